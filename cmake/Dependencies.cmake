@@ -1,0 +1,3 @@
+find_package(fmt REQUIRED)
+find_package(pugixml REQUIRED)
+find_package(SQLite3 REQUIRED)

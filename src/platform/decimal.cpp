@@ -1,0 +1,105 @@
+#include "platform/decimal.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/error.h"
+#include "platform/text.h"
+
+namespace plqb {
+namespace {
+
+[[noreturn]] void RaiseOverflow() {
+    throw Error(errors::kOverflow, "Overflow");
+}
+
+/// A number as 0.`digits` times 10^`point`.
+struct Digits {
+    std::string digits;
+    std::int64_t point = 0;
+};
+
+/// `text` is known to be a number.
+Digits DigitsOf(std::string_view text) {
+    const std::size_t e = text.find_first_of("eE");
+    const std::string mantissa = ReplaceEach(text.substr(0, e), " +-", "");
+    const double exponent = e == std::string_view::npos ? 0 : ParseNumber(text.substr(e + 1)).value_or(0);
+    const std::size_t whole = std::min(mantissa.find('.'), mantissa.size());
+    return {ReplaceEach(mantissa, ".", ""),
+            static_cast<std::int64_t>(whole) + static_cast<std::int64_t>(std::clamp(exponent, -1e4, 1e4))};
+}
+
+bool RoundsUp(std::string_view dropped, bool keptIsOdd, Halves halves) {
+    if (dropped.empty() || dropped.front() != '5') return !dropped.empty() && dropped.front() > '5';
+    const bool exactlyHalf = dropped.find_first_not_of('0', 1) == std::string_view::npos;
+    return !exactlyHalf || keptIsOdd || halves == Halves::AwayFromZero;
+}
+
+}  // namespace
+
+std::optional<double> ParseNumber(std::string_view text) {
+    std::string trimmed = Trim(text);
+    if (trimmed.starts_with('+') && !trimmed.starts_with("+-")) trimmed.erase(0, 1);
+    double number = 0;
+    const char* end = trimmed.data() + trimmed.size();
+    const auto [stop, problem] = std::from_chars(trimmed.data(), end, number);
+    if (problem != std::errc{} || stop != end || !std::isfinite(number)) return std::nullopt;
+    return number;
+}
+
+std::optional<std::int64_t> ParseScaled(std::string_view text, int places, Halves halves) {
+    const std::optional<double> number = ParseNumber(text);
+    if (!number) return std::nullopt;
+
+    const auto [digits, point] = DigitsOf(text);
+    if (point + places < 0) return 0;
+    const auto kept = static_cast<std::size_t>(point + places);
+
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    std::int64_t scaled = 0;
+    for (std::size_t i = 0; i < kept; ++i) {
+        const int digit = i < digits.size() ? digits[i] - '0' : 0;
+        if (scaled > (kMax - 1 - digit) / 10) RaiseOverflow();
+        scaled = scaled * 10 + digit;
+    }
+    if (RoundsUp(std::string_view(digits).substr(std::min(kept, digits.size())), scaled % 2 != 0, halves)) ++scaled;
+    return *number < 0 ? -scaled : scaled;
+}
+
+std::string FormatScaled(std::int64_t scaled, int places) {
+    const auto magnitude = scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
+    std::string text = fmt::format("{:0{}}", magnitude, places + 1);
+    if (places > 0) text.insert(text.end() - places, '.');
+    return scaled < 0 ? '-' + text : text;
+}
+
+std::int64_t Scale(double number, int places, Halves halves) {
+    const std::optional<std::int64_t> scaled = ParseScaled(FormatNumber(number), places, halves);
+    if (!scaled) RaiseOverflow();
+    return *scaled;
+}
+
+double Round(double number, int places, Halves halves) {
+    return *ParseNumber(FormatScaled(Scale(number, places, halves), places));
+}
+
+std::string FormatFixed(double number, int places) {
+    return FormatScaled(Scale(number, places, Halves::AwayFromZero), places);
+}
+
+std::string FormatNumber(double number) {
+    return number == 0 ? "0" : fmt::format("{:.15g}", number);
+}
+
+std::string DropTrailingZeros(std::string number) {
+    if (number.find('.') == std::string::npos) return number;
+    number.erase(number.find_last_not_of('0') + 1);
+    if (number.ends_with('.')) number.pop_back();
+    return number;
+}
+
+}  // namespace plqb

@@ -1,0 +1,87 @@
+#include <gmock/gmock.h>
+
+#include "platform/error.h"
+#include "platform/guid.h"
+#include "platform/sql.h"
+#include "platform/text.h"
+#include "platform/value.h"
+
+namespace plqb {
+namespace {
+
+using namespace literals;
+using testing::ElementsAre;
+
+int NumberRaisedBy(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const Error& error) {
+        return error.Number();
+    }
+    return 0;
+}
+
+TEST(Text, IsCutByCharactersAndNeverThroughOne) {
+    EXPECT_EQ(CharacterCount("Müller€"), 7U);
+    EXPECT_EQ(Left("Müller", 2), "Mü");
+    EXPECT_EQ(Right("a€€b", 2), "€b");
+    EXPECT_EQ(Left("ab", 5), "ab");
+    EXPECT_THAT(Split("a.|.|b.|", ".|"), ElementsAre("a", "", "b", ""));
+}
+
+TEST(Currency, RoundsOnTheDecimalDigits) {
+    const std::pair<double, const char*> cases[] = {{0.00005, "0"},     {0.00015, "0.0002"}, {-0.00025, "-0.0002"},
+                                                    {0.1 + 0.2, "0.3"}, {1e-9, "0"},         {1e12, "1000000000000"}};
+    for (const auto& [number, text] : cases) EXPECT_EQ(Currency::FromDouble(number).ToText(), text);
+
+    EXPECT_EQ((2.665_money).Round(2), 2.66_money);
+    EXPECT_EQ((2.665_money).ToFixed(2), "2.67");
+    EXPECT_EQ((-0.004_money).ToFixed(2), "0.00");
+    EXPECT_EQ(FormatFixed(2.675, 2), "2.68");
+    EXPECT_EQ(33.33_money * 1.5, 49.995_money);
+}
+
+TEST(Currency, RaisesRatherThanWraps) {
+    const Currency large = 900000000000000_money;
+    EXPECT_EQ(NumberRaisedBy([&] { large + large; }), errors::kOverflow);
+    EXPECT_EQ(NumberRaisedBy([] { Currency::Parse("1e300"); }), errors::kOverflow);
+    EXPECT_EQ(NumberRaisedBy([&] { large / 0; }), errors::kDivisionByZero);
+    for (const char* text : {"", "1,5", "abc", "1.2.3", "nan", "+-1"}) EXPECT_FALSE(Currency::Parse(text)) << text;
+}
+
+TEST(DateTime, ReadsTimesAsQuickBooksWritesThem) {
+    const DateTime afternoon(2013, 3, 4, 14, 39, 3);
+    for (const char* text : {"2013-03-04T14:39:03-08:00", "2013-03-04 14:39:03.250", "2013-03-04T14:39:03Z"}) {
+        EXPECT_EQ(DateTime::ParseIso(text), afternoon) << text;
+    }
+    for (const char* text : {"", "2013-02-30", "2013-03-04T25:00", "2013-03-04x", "03/04/2013"}) {
+        EXPECT_FALSE(DateTime::ParseIso(text)) << text;
+    }
+    EXPECT_EQ(DateTime(1899, 12, 30, 6).Date().ToIso(), "1899-12-30T00:00:00");
+}
+
+TEST(Value, ConvertsAsAutomationDoes) {
+    EXPECT_EQ(Value(true).Int(), -1);
+    EXPECT_EQ(Value(2.5).Int(), 2);
+    EXPECT_EQ(Value(" 12.50 ").Money(), 12.5_money);
+    EXPECT_TRUE(Value("true").Bool() && Value("-1").Bool() && !Value("0").Bool() && !Value().IsSet());
+    EXPECT_EQ(NumberRaisedBy([] { (void)Value().Money(); }), errors::kInvalidUseOfNull);
+    EXPECT_EQ(NumberRaisedBy([] { (void)Value("").Bool(); }), errors::kTypeMismatch);
+    EXPECT_EQ(NumberRaisedBy([] { (void)Value(DateTime(2013, 3, 4)).Int(); }), errors::kTypeMismatch);
+}
+
+TEST(Sql, KeepsValuesOutOfTheText) {
+    static_assert(!std::is_constructible_v<Sql, std::string> && !std::is_constructible_v<Sql, std::string_view>);
+
+    const std::vector<std::string> ids = {"a", "'; DROP TABLE x"};
+    const Sql query = Sql{"SELECT '?' WHERE n = ? AND id IN (", 7} + Sql::List(ids) + ")";
+    EXPECT_EQ(query.Text(), "SELECT '?' WHERE n = ? AND id IN (?,?)");
+    EXPECT_THAT(query.Values(), ElementsAre(Value(7), Value("a"), Value("'; DROP TABLE x")));
+
+    EXPECT_EQ(Sql::JetGuid("0000abcd-0000-0000-0000-0000000000ff").Text(),
+              "{guid {0000ABCD-0000-0000-0000-0000000000FF}}");
+    EXPECT_EQ(NumberRaisedBy([] { Sql::JetGuid("{x}} OR 1=1"); }), errors::kTypeMismatch);
+}
+
+}  // namespace
+}  // namespace plqb
