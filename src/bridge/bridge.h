@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/quickbooks.h"
@@ -121,11 +122,10 @@ public:
     std::string GetAccountsUsingXML();
 
 private:
-    struct SdkListReader;
     struct XmlListReader;
 
-    List ReadList(const SdkListReader& reader, bool includeInactive = false);
-    std::string ReadList(const XmlListReader& reader);
+    List ReadList(std::string_view query, std::string_view procedure, bool includeInactive = false);
+    std::string ReadXmlList(const XmlListReader& reader);
 
     bool m_blnUsePreferencesKX = false;
     bool m_blnIsSync = false;

@@ -39,6 +39,18 @@ void Recordset::SetCutIfPresent(std::string_view column, const Value& text) {
     if (!text.IsNull()) SetCut(column, text.Text());
 }
 
+int Connection::Execute(const Sql& statement) try { return m_driver->Execute(statement); } catch (const Error&) {
+    m_mustRollBack = true;
+    throw;
+}
+
+Recordset Connection::Open(const Sql& query, Lock lock) try {
+    return Recordset(m_driver->Open(query, lock));
+} catch (const Error&) {
+    m_mustRollBack = true;
+    throw;
+}
+
 Recordset Connection::NewRow(SqlName table) {
     Recordset row = Edit("SELECT * FROM " + Sql{table} + " WHERE 1 = 0");
     row.AddNew();

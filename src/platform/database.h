@@ -147,13 +147,13 @@ public:
     [[nodiscard]] std::string Provider() const { return m_driver->Provider(); }
 
     /// Returns the number of rows affected.
-    int Execute(const Sql& statement) { return m_driver->Execute(statement); }
+    int Execute(const Sql& statement);
 
     /// Opens a query for reading.
-    Recordset Open(const Sql& query) { return Recordset(m_driver->Open(query, Lock::ReadOnly)); }
+    Recordset Open(const Sql& query) { return Open(query, Lock::ReadOnly); }
 
     /// Opens "SELECT * FROM <one table> WHERE ..." for changing, adding and deleting.
-    Recordset Edit(const Sql& query) { return Recordset(m_driver->Open(query, Lock::Optimistic)); }
+    Recordset Edit(const Sql& query) { return Open(query, Lock::Optimistic); }
 
     /// A pending new row of the table, to be filled and saved with `Update`. No stored row is read.
     Recordset NewRow(SqlName table);
@@ -169,6 +169,8 @@ public:
 private:
     friend class Transaction;
 
+    Recordset Open(const Sql& query, Lock lock);
+
     std::unique_ptr<Driver> m_driver;
     int m_transactionDepth = 0;
     bool m_mustRollBack = false;
@@ -176,8 +178,9 @@ private:
 
 /// Makes the writes of a scope all or nothing: they are taken back unless `Commit` is reached.
 ///
-/// One opened inside another joins it, and if it fails the outer one cannot commit. While a transaction is open its
-/// rows are locked, so within it use no other connection (that would wait for this thread for ever) and show no box.
+/// One opened inside another joins it. Once an inner one or any statement has failed, even if that error was caught, it
+/// cannot commit: the server may have rolled back already. While a transaction is open its rows are locked, so within
+/// it use no other connection (that would wait for this thread for ever) and show no box.
 class [[nodiscard]] Transaction {
 public:
     explicit Transaction(Connection& db);

@@ -1,0 +1,66 @@
+#include "bridge/entities.h"
+
+#include <algorithm>
+
+#include "sync/common/import_loop.h"
+#include "sync/customers/customers.h"
+
+namespace plqb {
+namespace {
+
+/// A fetch of the SDK way: the generic reader, then the import.
+template <const RecordSource& source, SyncStatus (*import)(const FetchJob&, const Records&)>
+SyncStatus Read(const FetchJob& job) {
+    return ReadAndImport(job, source, import);
+}
+
+/// A fetch of several steps. It fails when any of them does, and only a stop keeps the later ones from running.
+template <FetchProcedure... steps>
+SyncStatus InTurn(const FetchJob& job) {
+    SyncStatus status = SyncStatus::UnknownId;
+    for (const FetchProcedure step : {steps...}) {
+        if (status != SyncStatus::Stopped) status = std::max(status, step(job));
+    }
+    return status;
+}
+
+constexpr Entity kEntities[] = {
+    {.table = enEmployees},
+
+    {.table = enVendors},
+
+    {.table = enClients,
+     .send = MoveClientsToQB,
+     .fetch = Read<kCustomerSource, MoveClientsToPL>,
+     .send_QBXML = MoveClientsToQB_QBXML,
+     .fetch_QBXML = MoveClientsToPL_QBXML},
+
+    {.table = enProjects},
+
+    {.table = enActivities},
+
+    {.table = enExpenseCodes},
+
+    {.table = enAccounts},
+
+    {.table = enExpenseLog},
+
+    {.table = enTimeEntries},
+
+    {.table = enInvoices},
+
+    {.table = enPayments},
+
+    {.table = enVendorBill},
+
+    {.table = enEstimates},
+};
+
+}  // namespace
+
+Entity EntityOf(enTables table) {
+    const auto* entity = std::ranges::find(kEntities, table, &Entity::table);
+    return entity == std::end(kEntities) ? Entity{table} : *entity;
+}
+
+}  // namespace plqb

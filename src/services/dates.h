@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/database.h"
+#include "platform/date_time.h"
+
+namespace plqb {
+
+/// What the host keeps for an empty date.
+inline constexpr DateTime kEmptyDate{1901, 1, 1};
+
+DateTime Now();
+DateTime Today();
+
+/// By the offset that is in force now, whatever the date.
+DateTime LocalToUTC(DateTime time);
+
+inline DateTime NowUTC() {
+    return LocalToUTC(Now());
+}
+
+bool IsDaylightSavingTime();
+
+/// "yyyy-mm-dd".
+std::string FormatQBDate(DateTime date);
+
+/// No earlier than the empty date.
+DateTime FixMinDate(DateTime date);
+
+/// Reads a date in the user's own format, in which the host stores them among the settings. Raises a type mismatch.
+DateTime ToLocalDate(std::string_view text);
+
+/// When the current row was last changed, else created, else the empty date. A failure is reported and gives day zero.
+DateTime GetPLDateOfUpdation(const Recordset& row, std::string_view modifiedColumn, std::string_view createdColumn);
+
+}  // namespace plqb

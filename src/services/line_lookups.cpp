@@ -1,0 +1,111 @@
+#include "services/line_lookups.h"
+
+#include "platform/error.h"
+#include "platform/text.h"
+#include "services/connection.h"
+#include "services/settings.h"
+
+namespace plqb {
+namespace {
+
+using KeyedQuery = SqlLiteral<1>;
+
+std::string LookUp(Connection& db, KeyedQuery query, std::string_view key) {
+    return key.empty() ? std::string() : gf_GetSQLValue(db, Sql{query, key});
+}
+
+/// Projects, activities and expense codes each have a class, and groups that have one too.
+struct ClassOwner {
+    KeyedQuery keyOfLink, ownClass, group, groupClass;
+};
+
+constexpr ClassOwner kProject{
+    "SELECT ProjectID FROM Project WHERE QBLinkID = ?;",
+    "SELECT QBClassID FROM Project WHERE ProjectID = ?;",
+    "SELECT Top 1 PGID FROM ProjectGroupDetail WHERE ProjectID = ? AND PGID <> 'ALL';",
+    "SELECT QBClassID FROM ProjectGroup WHERE PGID = ?;",
+};
+constexpr ClassOwner kActivity{
+    "SELECT ActivityID FROM Activity WHERE QBLinkID = ?;",
+    "SELECT QBClassID FROM Activity WHERE ActivityID = ?;",
+    "SELECT Top 1 AGID FROM ActivityGroupDetail WHERE ActivityID = ? AND AGID <> 'ALL';",
+    "SELECT QBClassID FROM ActivityGroup WHERE AGID = ?;",
+};
+constexpr ClassOwner kExpense{
+    "SELECT ExpID FROM Expense WHERE QBLinkID = ?;",
+    "SELECT QBClassID FROM Expense WHERE ExpID = ?;",
+    "SELECT Top 1 XGID FROM ExpenseGroupDetail WHERE ExpID = ? AND XGID <> 'ALL';",
+    "SELECT QBClassID FROM ExpenseGroup WHERE XGID = ?;",
+};
+
+std::string ClassOf(Connection& db, const ClassOwner& owner, std::string_view link) {
+    const std::string key = LookUp(db, owner.keyOfLink, link);
+    if (key.empty()) return {};
+    if (std::string own = LookUp(db, owner.ownClass, key); !own.empty()) return own;
+    const std::string group = LookUp(db, owner.group, key);
+    return LookUp(db, owner.groupClass, group.empty() ? "ALL" : group);
+}
+
+std::string LinkOfProjectActivity(Connection& db, std::string_view key) {
+    const std::string companyCode =
+        LookUp(db, "SELECT pref_job_code_id FROM project_job_code WHERE project_job_code_ID = ?;", key);
+    return companyCode.empty()
+               ? LookUp(db, "SELECT QBLinkID FROM project_job_code WHERE project_job_code_ID = ?;", key)
+               : LookUp(db, "SELECT QBLinkID FROM pref_job_codes WHERE pref_job_code_id = ?;", companyCode);
+}
+
+}  // namespace
+
+std::string GetQBProjectIncomeAccountID(Connection& db, std::string_view projectId, LineItemType kind) {
+    if (projectId.empty()) return {};
+    return gf_GetSQLValue(
+        db, Sql{"SELECT QBIncomeAccountID FROM QBProjectAccounts WHERE ProjectID = ? AND LineItemType = ?;", projectId,
+                static_cast<int>(kind)});
+}
+
+std::string GetQBClassIDForLine(Connection& db, const LineSubject& line) {
+    if (std::string projectClass = ClassOf(db, kProject, line.job); !projectClass.empty()) return projectClass;
+    return line.serviceItem.empty() ? ClassOf(db, kExpense, line.otherChargeItem)
+                                    : ClassOf(db, kActivity, line.serviceItem);
+}
+
+std::string GetQBLinkIDForEntity(Connection& db, LinkedEntity kind, std::string_view key) {
+    switch (kind) {
+        case LinkedEntity::Employee: return LookUp(db, "SELECT QBLinkID FROM [user_table] WHERE user_id = ?;", key);
+        case LinkedEntity::Client: return LookUp(db, "SELECT QBLinkID FROM contact WHERE contact_id = ?;", key);
+        case LinkedEntity::Project: return LookUp(db, "SELECT QBLinkID FROM Project WHERE project_id = ?;", key);
+        case LinkedEntity::ProjectPhase:
+            return LookUp(db, "SELECT QBLinkID FROM Project_phase WHERE project_phase_id = ?;", key);
+        case LinkedEntity::Activity:
+            return LookUp(db,
+                          "SELECT pref_job_codes.QBLinkID from project_job_code inner join pref_job_codes on "
+                          "pref_job_codes.pref_job_code_id = project_job_code.pref_job_code_id "
+                          "WHERE project_job_code_ID = ?;",
+                          key);
+        case LinkedEntity::ProjectActivity: return LinkOfProjectActivity(db, key);
+        case LinkedEntity::Expense: return LookUp(db, "SELECT QBLinkID FROM Expense WHERE ExpID = ?;", key);
+        case LinkedEntity::AccountCode:
+            return LookUp(db, "SELECT QBLinkID FROM account_code WHERE account_code_id = ?;", key);
+    }
+    return {};
+}
+
+std::string GetValueListDescription(Connection& db, std::string_view valueId) {
+    return Trim(LookUp(db, "SELECT description FROM value_lists_values WHERE vl_values_id = ?", valueId));
+}
+
+Sql GetVendorContactTypeList(Connection& db) {
+    // Without a file name this finds the setting only in the table. Every id is followed by the separator.
+    const std::string setting =
+        OrOnError(std::string(), [] { return gf_ReadSettings("GENERAL", "VENDORCONTYPE", {}, {}); });
+    std::vector<std::string> ids = Split(setting, ".|");
+    if (!ids.empty()) ids.pop_back();
+
+    std::vector<std::string> types;
+    for (const std::string& id : ids) {
+        if (std::string type = GetValueListDescription(db, id); !type.empty()) types.push_back(std::move(type));
+    }
+    return types.empty() ? Sql{"'Nothing'"} : Sql::List(types);
+}
+
+}  // namespace plqb

@@ -1,0 +1,46 @@
+#pragma once
+
+// What the host knows about the lines of a transaction. All of it is optional: an empty key, no row and a failure alike
+// give the empty text.
+
+#include <string>
+#include <string_view>
+
+#include "platform/database.h"
+#include "services/tables.h"
+
+namespace plqb {
+
+/// The ListID of the income account that the project has chosen for that kind of line.
+std::string GetQBProjectIncomeAccountID(Connection& db, std::string_view projectId, LineItemType kind);
+
+/// The ListIDs of what a line is about. A service item wins over an other-charge item.
+struct LineSubject {
+    std::string_view job;
+    std::string_view serviceItem;
+    std::string_view otherChargeItem;
+};
+
+/// The ListID of the line's class: the project's, else its group's, else the item's, else that item's group's.
+std::string GetQBClassIDForLine(Connection& db, const LineSubject& line);
+
+enum class LinkedEntity {
+    Employee,
+    Client,
+    Project,
+    ProjectPhase,
+    Activity,         ///< a project job code, by the company job code that it was made from
+    ProjectActivity,  ///< the same, or by its own link when it was made from none
+    Expense,
+    AccountCode,
+};
+
+/// The QuickBooks id that the host record is linked to.
+std::string GetQBLinkIDForEntity(Connection& db, LinkedEntity kind, std::string_view key);
+
+std::string GetValueListDescription(Connection& db, std::string_view valueId);
+
+/// The contact types that make a contact a vendor, for IN (...); 'Nothing' when there are none.
+Sql GetVendorContactTypeList(Connection& db);
+
+}  // namespace plqb

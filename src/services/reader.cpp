@@ -1,0 +1,79 @@
+#include "services/reader.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+
+#include "services/progress.h"
+#include "services/requests.h"
+
+namespace plqb {
+namespace {
+
+bool IsExpected(const Response& response) {
+    return response.IsOk() || response.statusCode == status::kNoMatch || response.statusCode == status::kUnknownId;
+}
+
+/// Of the responses to several queries, the one that decides: a failure of the first, else any that found records,
+/// else any other failure. The records count as absent only when every response says so.
+Response Decisive(const ResponseSet& responses) {
+    Response first = responses.At(0);
+    if (!IsExpected(first)) return first;
+    auto found = std::find_if(responses.begin(), responses.end(), [](const Response& r) { return r.IsOk(); });
+    if (found == responses.end()) found = std::find_if_not(responses.begin(), responses.end(), IsExpected);
+    return found == responses.end() ? first : *found;
+}
+
+Reading Collect(const RecordSource& source, const ResponseSet& responses, const QueryFilters& filters) {
+    Reading reading{Reading::Found};
+    for (const Response& response : responses) {
+        if (!response.IsOk()) continue;
+        const Records records = source.reader(response, filters);
+        reading.records.insert(reading.records.end(), records.begin(), records.end());
+    }
+    return reading;
+}
+
+Reading Read(const RecordSource& source, const QueryFilters& filters) {
+    MessageSet set = fnCreateMsgSetRequest();
+    try {
+        source.filter(set, filters);
+    } catch (const Error& error) {
+        source.filterFailure(error);
+        return {};  // half a query would ask for more than the user chose
+    }
+
+    if (filters.id.empty()) {
+        const std::string name = GetTableDisplayName(Side::QuickBooks, source.table);
+        Progress(fmt::format("Reading ...{}(may take some time)", name), 10).MoveTo(8);
+    }
+
+    const ResponseSet responses = DoRequests(set);
+    if (responses.Count() < set.Count()) throw Error(errors::kAnswerNotUnderstood, "QuickBooks' answer is incomplete.");
+
+    const Reading::Status status = JudgeQuery(Decisive(responses));
+    if (status != Reading::Found) return {status};
+    return OrReport(source.readerFailure, Reading{}, [&] { return Collect(source, responses, filters); });
+}
+
+}  // namespace
+
+std::optional<TextRange> RangeOf(std::string from, std::string to) {
+    if (from.empty() || to.empty()) return std::nullopt;
+    return TextRange{std::move(from), std::move(to)};
+}
+
+Reading::Status JudgeQuery(const Response& response) {
+    switch (response.statusCode) {
+        case status::kOk: return Reading::Found;
+        case status::kNoMatch: return Reading::NoMatch;
+        case status::kUnknownId: return Reading::UnknownId;
+        default: ShowQBError(response); return Reading::Failed;
+    }
+}
+
+Reading ApplyQBFiltersAndReadRecords(const RecordSource& source, const QueryFilters& filters) {
+    return OrReport({"ApplyQBFiltersAndReadRecords"}, Reading{}, [&] { return Read(source, filters); });
+}
+
+}  // namespace plqb

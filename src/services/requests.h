@@ -1,0 +1,49 @@
+#pragma once
+
+// Sends requests over the session that is open. Nothing here connects.
+
+#include <string>
+
+#include "platform/qbxml/request.h"
+#include "platform/qbxml/response.h"
+#include "platform/quickbooks.h"
+
+namespace plqb {
+
+// The SDK way.
+
+/// An empty message set of the country and the version of the running QuickBooks.
+MessageSet fnCreateMsgSetRequest();
+
+/// Raises when there is no session.
+SessionManager& TheSessionManager();
+
+ResponseSet DoRequests(const MessageSet& set);
+
+/// The response to the request that was appended last, which for most sets is the only one.
+Response DoRequest(const MessageSet& set);
+
+// The qbXML way.
+
+/// The answer as text. Raises when there is no request processor.
+std::string ProcessRequest(const MessageSet& document);
+
+/// The response to the document's first request.
+Response Query_QBXML(const MessageSet& document);
+
+namespace status {
+
+/// Not one of QuickBooks' own: we do not know whether the request was carried out, or under which id.
+inline constexpr int kNoAnswer = -1;
+
+}  // namespace status
+
+/// Sends an add or a modify and returns the response to it. It never raises: a request without a usable answer is
+/// reported and logged here, and comes back as `status::kNoAnswer`. A successful add always has a record with an id.
+/// For a modify, `status::kCannotModify` counts as success.
+Response MoveTOQB_UsingQBXML(const MessageSet& document);
+
+/// The id of the record in a successful response. Raises when it has none: there must never be an empty link.
+std::string NewIdOf(const Response& response);
+
+}  // namespace plqb

@@ -1,0 +1,107 @@
+#include "sync/common/links.h"
+
+#include <fmt/core.h>
+
+#include "platform/text.h"
+#include "services/log.h"
+#include "services/requests.h"
+
+namespace plqb {
+namespace {
+
+constexpr int kMaxNameAttempts = 100;
+
+Reading Check(SendRun& run, std::string_view link, const std::function<Reading()>& read) {
+    if (IsBlank(link)) return {Reading::NoMatch};
+    Reading reading = read();
+    if (reading.status == Reading::Failed) {
+        run.Note(SyncStatus::Failed);
+        run.AskToTransferRest();
+    }
+    return reading;
+}
+
+Reading ReadById_QBXML(std::string_view query, std::string_view link, QBVersion version) {
+    MessageSet document = MessageSet::ForProcessor(version);
+    document.Append(query)["ListID"].Set(link);
+
+    const Response response = Query_QBXML(document);
+    if (response.statusCode == status::kNoMatch || response.statusCode == status::kUnknownId)
+        return {Reading::UnknownId};
+    if (!response.IsOk()) throw Error(response.statusCode, response.statusMessage);
+    if (!response.Record()) throw Error(errors::kAnswerNotUnderstood, "QuickBooks' answer holds no record.");
+    return {Reading::Found, {response.Record()}};
+}
+
+SendPlan Plan(const SendRun& run, const Reading& reading, const Recordset& row, DateColumns dates) {
+    if (reading.IsAbsent()) return {SendPlan::Add};
+    if (reading.records.size() != 1 || run.options.KeepsRecord(reading.records.front(), row, dates)) return {};
+    return {SendPlan::Modify, reading.records.front()};
+}
+
+}  // namespace
+
+Reading CheckLink(SendRun& run, const RecordSource& source, std::string_view link) {
+    return Check(run, link, [&] { return ApplyQBFiltersAndReadRecords(source, {.id = std::string(link)}); });
+}
+
+Reading fp_GetUpdateXml(SendRun& run, std::string_view query, std::string_view link, QBVersion version) {
+    return Check(run, link, [&] {
+        return OrReport({"fp_GetUpdateXml"}, Reading{}, [&] { return ReadById_QBXML(query, link, version); });
+    });
+}
+
+SendPlan PlanSend(SendRun& run, const RecordSource& source, const Recordset& row, std::string_view linkColumn,
+                  DateColumns dates) {
+    return Plan(run, CheckLink(run, source, row.Text(linkColumn)), row, dates);
+}
+
+SendPlan PlanSend_QBXML(SendRun& run, std::string_view query, const Recordset& row, std::string_view linkColumn,
+                        DateColumns dates) {
+    const std::string link = row.Text(linkColumn);
+    if (run.options.blnOptNever && !IsBlank(link)) return {};
+    return Plan(run, fp_GetUpdateXml(run, query, link), row, dates);
+}
+
+RequestElement AppendAdd(MessageSet& set, std::string_view kind) {
+    return set.Append(fmt::format("{}AddRq", kind))[fmt::format("{}Add", kind)];
+}
+
+RequestElement AppendAdd_QBXML(MessageSet& document, std::string_view kind) {
+    return document.Append(fmt::format("{}AddRq", kind), "0")[fmt::format("{}Add", kind)];
+}
+
+RequestElement AppendMod(MessageSet& set, std::string_view kind, const Element& record) {
+    const RequestElement mod = set.Append(fmt::format("{}ModRq", kind))[fmt::format("{}Mod", kind)];
+    for (const std::string_view field : {"ListID", "EditSequence"}) {
+        if (record.Text(field).empty()) {
+            throw Error(errors::kAnswerNotUnderstood, fmt::format("QuickBooks' record has no {}.", field));
+        }
+        mod[field].Set(record.Text(field));
+    }
+    return mod;
+}
+
+std::string NumberedName(std::string_view name, int attempt) {
+    return attempt == 0 ? std::string(name) : fmt::format("{}{}", attempt, name);
+}
+
+Response RetryWhileNameInUse(const std::function<Response(int attempt)>& add) {
+    for (int attempt = 0;; ++attempt) {
+        Response response = add(attempt);
+        if (response.statusCode != status::kNameInUse || attempt + 1 == kMaxNameAttempts) return response;
+    }
+}
+
+void WriteLink(std::string_view hostKey, std::string_view quickBooksId, const std::function<void()>& statements) {
+    try {
+        statements();
+    } catch (const Error&) {
+        WriteLog(fmt::format(
+            "A record was added to QuickBooks, but its link could not be saved. Host ID = {}, QuickBooks ID = {}",
+            hostKey, quickBooksId));
+        throw;
+    }
+}
+
+}  // namespace plqb

@@ -1,0 +1,60 @@
+#pragma once
+
+// A link is the QuickBooks id kept on a host row. A row that loses its link, or never gets it, is added to the books a
+// second time; so every send checks, plans and writes its links through here.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/qbxml/request.h"
+#include "services/reader.h"
+#include "sync/common/send_loop.h"
+
+namespace plqb {
+
+/// Asks QuickBooks for the linked record, the SDK way. An empty link is absent without asking. When the check fails,
+/// so does the run, and the user is asked whether to go on with the other rows. Add only when `IsAbsent()`.
+Reading CheckLink(SendRun& run, const RecordSource& source, std::string_view link);
+
+/// The same on the qbXML way, with a query such as "CustomerQueryRq" in that version.
+Reading fp_GetUpdateXml(SendRun& run, std::string_view query, std::string_view link, QBVersion version = {2, 1});
+
+/// What becomes of one row of a list.
+struct SendPlan {
+    enum Action { PassOver, Add, Modify };
+
+    Action action = PassOver;
+    Element record;  ///< to modify
+};
+
+/// A row is added when QuickBooks has no record for it, and modified when it has one and the run's options allow that.
+/// A link that names a record of another kind is passed over.
+SendPlan PlanSend(SendRun& run, const RecordSource& source, const Recordset& row, std::string_view linkColumn,
+                  DateColumns dates);
+
+/// The same on the qbXML way, where never-overwrite passes over a linked row without asking whether it still exists.
+SendPlan PlanSend_QBXML(SendRun& run, std::string_view query, const Recordset& row, std::string_view linkColumn,
+                        DateColumns dates);
+
+/// Appends `<kind>AddRq` and returns the `<kind>Add` in it.
+RequestElement AppendAdd(MessageSet& set, std::string_view kind);
+
+/// The same with the requestID that the adds of the qbXML way carry.
+RequestElement AppendAdd_QBXML(MessageSet& document, std::string_view kind);
+
+/// Appends `<kind>ModRq` and returns the `<kind>Mod` in it, with the record's ListID and EditSequence.
+RequestElement AppendMod(MessageSet& set, std::string_view kind, const Element& record);
+
+/// The name, then "1" + name, "2" + name and so on.
+std::string NumberedName(std::string_view name, int attempt);
+
+/// Repeats an add for as long as the name is in use, and returns the last response. Attempts count from 0. There is a
+/// limit to them, after which the response still says that the name is in use.
+Response RetryWhileNameInUse(const std::function<Response(int attempt)>& add);
+
+/// Runs the statements that store a new link; call it straight after the add. When one fails, both ids are logged, so
+/// that the link can be made by hand, and the error is raised again to end the run.
+void WriteLink(std::string_view hostKey, std::string_view quickBooksId, const std::function<void()>& statements);
+
+}  // namespace plqb

@@ -1,0 +1,119 @@
+#include "sync/common/send_loop.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/scope_exit.h"
+#include "services/log.h"
+#include "services/progress.h"
+#include "services/requests.h"
+#include "services/state.h"
+#include "ui/messages.h"
+
+namespace plqb {
+namespace {
+
+using RowSender = std::function<void(SendRun&, const Recordset&)>;
+
+class Sender {
+public:
+    Sender(const SendJob& job, const SendLoop& loop, const RowSender& sendRow)
+        : m_job(job), m_loop(loop), m_sendRow(sendRow), m_run(job) {}
+
+    SyncStatus Run() {
+        const ScopeExit cleanUp(CleanUpObjects);
+        try {
+            Call(m_loop.beforeQuery);
+            if (!m_run.HasEnded()) SendRows();
+        } catch (const Error& error) {
+            m_run.Abort();
+            m_loop.report(error);
+            LogError(fmt::format("{}{}", m_loop.logLead, m_key), error);
+        }
+        return m_run.Status();
+    }
+
+private:
+    void Call(const std::function<void(SendRun&)>& hook) {
+        if (hook) hook(m_run);
+    }
+
+    void SendRows() {
+        Recordset rows = m_job.db.Open(m_job.query);
+        if (rows.Eof()) return;
+
+        Progress progress(m_loop.progress, rows.RecordCount());
+        Call(m_loop.beforeRows);
+
+        std::unordered_set<std::string> seen;
+        for (; !rows.Eof() && !m_run.HasEnded(); rows.MoveNext()) {
+            m_key = rows.Text(m_loop.keyColumn);
+            progress.Advance(m_loop.item ? m_loop.item(rows) : m_key);
+            if (seen.insert(m_key).second) SendRow(rows);
+            if (m_loop.cancellable) HearStopRequest();
+        }
+        Call(m_loop.afterRows);
+    }
+
+    void SendRow(const Recordset& row) {
+        try {
+            m_sendRow(m_run, row);
+        } catch (const Error& error) {
+            if (!m_loop.passesOverInvalid || error.Number() != errors::kRequestNotValid) throw;
+            m_loop.report(error);
+            m_run.Note(SyncStatus::DoneWithRefusals);
+        }
+    }
+
+    void HearStopRequest() {
+        if (m_run.Status() == SyncStatus::Stopped) g_blnCancel = true;
+        if (HonourStopRequest()) m_run.Note(SyncStatus::Stopped);
+    }
+
+    const SendJob& m_job;
+    const SendLoop& m_loop;
+    const RowSender& m_sendRow;
+    SendRun m_run;
+    std::string m_key;
+};
+
+}  // namespace
+
+void SendRun::Note(SyncStatus status) {
+    m_status = std::max(m_status, status);
+}
+
+void SendRun::Abort() {
+    Note(SyncStatus::Failed);
+    m_aborted = true;
+}
+
+bool SendRun::AskToContinue(std::string_view text) {
+    return Ask(fmt::format("{}\r\n\r\nDo you want to continue?", text), box::kQuestion, "Error");
+}
+
+bool SendRun::AskToTransferRest() {
+    return Ask("Do you want to transfer rest of the records?", 0, {});
+}
+
+bool SendRun::Ask(std::string_view question, unsigned style, std::string_view title) {
+    const bool goOn = AskYesNo(question, style, title);
+    if (!goOn) Note(SyncStatus::Stopped);
+    return goOn;
+}
+
+Response SendRun::Send_QBXML(const MessageSet& document) {
+    Response response = MoveTOQB_UsingQBXML(document);
+    if (response.statusCode == status::kNoAnswer || response.statusCode == status::kCannotModify) {
+        Note(SyncStatus::Failed);
+    }
+    return response;
+}
+
+SyncStatus RunSend(const SendJob& job, const SendLoop& loop, const RowSender& sendRow) {
+    return Sender(job, loop, sendRow).Run();
+}
+
+}  // namespace plqb

@@ -1,0 +1,82 @@
+#pragma once
+
+// The loop of every send: the progress window, Cancel, the questions, the error handler and the outcome. An entity
+// supplies its texts and what happens to one row.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/qbxml/request.h"
+#include "services/errors.h"
+#include "sync/common/job.h"
+
+namespace plqb {
+
+/// A send under way, as the work on one row sees it. The outcome only ever gets worse.
+class SendRun {
+public:
+    explicit SendRun(const SendJob& job) : db(job.db), options(job.options) {}
+
+    Connection& db;
+    const RunOptions options;
+
+    /// Notes something that decides the outcome; the run goes on.
+    void Note(SyncStatus status);
+
+    /// Ends the run after this row, as failed.
+    void Abort();
+
+    /// Shows the text with "Do you want to continue?" below it. No ends the run after this row. True for Yes.
+    bool AskToContinue(std::string_view text);
+
+    /// "Do you want to transfer rest of the records?", likewise.
+    bool AskToTransferRest();
+
+    /// Either of those with a text of the caller's own.
+    bool Ask(std::string_view question, unsigned style, std::string_view title);
+
+    /// `MoveTOQB_UsingQBXML`, and the run fails when it is not known what became of the request.
+    Response Send_QBXML(const MessageSet& document);
+
+    [[nodiscard]] SyncStatus Status() const { return m_status; }
+    [[nodiscard]] bool HasEnded() const { return m_aborted || m_status == SyncStatus::Stopped; }
+
+private:
+    SyncStatus m_status = SyncStatus::Done;
+    bool m_aborted = false;
+};
+
+struct SendLoop {
+    /// How an error, which ends the run, is shown. It is then logged as `logLead` followed by the row's key.
+    ErrorReport report;
+    std::string_view logLead;
+
+    std::string_view progress;  ///< "Sending Clients to QuickBooks..."
+
+    /// A key is sent once, however often the query's joins repeat it.
+    std::string_view keyColumn;
+
+    /// What the progress window calls the row; by default its key.
+    std::function<std::string(const Recordset& row)> item;
+
+    /// Whether a row whose request the SDK finds invalid is reported and passed over, rather than ending the run.
+    bool passesOverInvalid = false;
+
+    /// When false, Cancel is not heard, and No ends the run without "Operation cancelled!".
+    bool cancellable = true;
+
+    /// Runs first of all, before the query is opened.
+    std::function<void(SendRun&)> beforeQuery;
+
+    /// Runs when there are rows, before the first.
+    std::function<void(SendRun&)> beforeRows;
+
+    /// Runs after the last row or a stop, but not after an error.
+    std::function<void(SendRun&)> afterRows;
+};
+
+SyncStatus RunSend(const SendJob& job, const SendLoop& loop,
+                   const std::function<void(SendRun& run, const Recordset& row)>& sendRow);
+
+}  // namespace plqb

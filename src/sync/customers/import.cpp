@@ -1,0 +1,167 @@
+#include "services/cleaning.h"
+#include "services/customer_pull.h"
+#include "services/dates.h"
+#include "services/keys.h"
+#include "services/state.h"
+#include "sync/common/contacts.h"
+#include "sync/common/filters.h"
+#include "sync/common/import_loop.h"
+#include "sync/common/links.h"
+#include "sync/customers/customers.h"
+
+namespace plqb {
+namespace {
+
+ImportLoop ClientLoop(std::string_view itemField) {
+    return {.report = {"MoveClientsToPL"},
+            .logLead = [](const Element& customer) { return ImportLogLead("Client", "Client", customer.Text("Name")); },
+            .progress = "Getting Clients from QuickBooks...",
+            .item = [itemField](const Element& customer) { return customer.Text(itemField); },
+            .progressFrom = 2};
+}
+
+// The SDK way, into the current tables.
+
+void StartClient(Recordset& contact, Recordset& address, const std::string& name) {
+    const std::string contactId = NewGUID();
+    for (Recordset* row : {&contact, &address}) {
+        row->AddNew();
+        row->Set({{"contact_id", contactId},
+                  {"qz_client_id", 1},
+                  {"created_by_id", g_strSyncUserID},
+                  {"modified_by_id", g_strSyncUserID}});
+    }
+    contact.Set({{"contact_name", name}, {"contact_type", "Client"}, {"create_date", Today()}});
+    address.Set({{"address_id", NewGUID()}, {"tab_number", 1}, {"tab_name", "Work"}, {"billing_flag", 1}});
+}
+
+/// What the contact and its address both hold, alike and so cut to the contact's columns.
+void FillShared(Recordset& row, const Recordset& contact, const Element& customer) {
+    const PersonName name = PersonNameOf(customer);
+    row.Set({{"first_name", contact.Fit("first_name", name.first)},
+             {"middle_initial", contact.Fit("middle_initial", name.middle)},
+             {"last_name", contact.Fit("last_name", name.last)},
+             {"QBLinkID", customer.Text("ListID")},
+             {"modify_date", Today()}});
+    for (const auto& [column, field] : {std::pair{"salutation", "Salutation"}, {"company_name", "CompanyName"}}) {
+        if (customer.Has(field)) row.Set(column, contact.Fit(column, customer.Text(field)));
+    }
+}
+
+void FillAddress(Recordset& address, const Element& customer) {
+    // Of three lines the first is the addressee, not a street.
+    const Element bill = customer["BillAddress"];
+    const bool threeLines = bill.Has("Addr3");
+    address.SetCutIfPresent("address1", bill.Get(threeLines ? "Addr2" : "Addr1"));
+    address.SetCutIfPresent("address2", bill.Get(threeLines ? "Addr3" : "Addr2"));
+    address.SetCutIfPresent("city", bill.Get("City"));
+    address.SetCutIfPresent("state", bill.Get(StateElement(g_strQBCountry)));
+    address.SetCutIfPresent("zip", bill.Get("PostalCode"));
+    address.SetCutIfPresent("country", bill.Get("Country"));
+    if (customer.Has("TimeCreated")) address.Set("create_date", customer.Get("TimeCreated").Date());
+}
+
+void ReplaceCommunications(Connection& db, const ContactAddress& owner, const Element& customer) {
+    const std::string listId = customer.Text("ListID");
+    ReplaceCommunication(db, owner, kPhone, StoredPhoneNumber(customer, "Phone"), listId);
+    ReplaceCommunication(db, owner, kAltPhone, StoredPhoneNumber(customer, "AltPhone"), listId);
+    ReplaceCommunication(db, owner, kEmail, customer.Get("Email"), listId);
+    ReplaceCommunication(db, owner, kFax, StoredPhoneNumber(customer, "Fax"), listId);
+}
+
+/// An active client is among the contacts of the user who synchronises.
+void UpdateUserContact(Connection& db, const std::string& contactId, const std::string& listId, bool isActive) {
+    Recordset entry = db.Edit(Sql{"SELECT * FROM user_contact WHERE QBLinkID = ?", listId});
+    if (!isActive) {
+        if (!entry.Eof()) entry.Delete();
+        return;
+    }
+    if (entry.Eof()) {
+        entry.AddNew();
+        entry.Set("user_contact_id", NewGUID());
+    }
+    entry.Set({{"user_id", g_strSyncUserID}, {"contact_id", contactId}, {"qz_client_id", 1}, {"QBLinkID", listId}});
+    entry.Update();
+}
+
+void ImportClient(Connection& db, const Element& customer, const RunOptions& options) {
+    const std::string listId = customer.Text("ListID");
+    Recordset contact = db.Edit(Sql{"SELECT * FROM contact WHERE QBLinkID = ?", listId});
+    const bool isNew = contact.Eof();
+    if (!isNew && options.KeepsRow(contact, {"modify_date", "create_date"}, customer)) return;
+
+    Recordset address = db.Edit(Sql{"SELECT * FROM address WHERE QBLinkID = ?", listId});
+    const std::string name = isNew ? ReplaceJunkChars(customer.Text("Name")) : customer.Text("Name");
+    const bool isActive = customer.Get("IsActive").Bool();
+    if (isNew) StartClient(contact, address, name);
+
+    contact.Set({{"clc_contact_name_display", name}, {"clc_flag_active", isActive ? 1 : 0}});
+    FillShared(contact, contact, customer);
+    FillShared(address, contact, customer);
+    FillAddress(address, customer);
+    const ContactAddress owner{contact.Text("contact_id"), address.Text("address_id")};
+
+    Transaction transaction(db);
+    contact.Update();
+    address.Update();
+    ReplaceCommunications(db, owner, customer);
+    UpdateUserContact(db, owner.contactId, listId, isActive);
+    transaction.Commit();
+}
+
+// The qbXML way, into the older table.
+
+void FillClient_QBXML(Recordset& client, const Element& customer) {
+    const PersonName name = PersonNameOf(customer);
+    client.Set({{"ClientCompany", Cut{customer.Text("CompanyName")}},
+                {"ClientMainSalt", Cut{customer.Text("Salutation")}},
+                {"ClientFName", Cut{name.first}},
+                {"ClientMI", Cut{name.middle}},
+                {"ClientLName", Cut{name.last}},
+                {"ClientStreet", Cut{customer.Text("BillAddress/Addr2")}},
+                {"ClientStreet2", Cut{customer.Text("BillAddress/Addr3")}},
+                {"ClientCity", Cut{customer.Text("BillAddress/City")}},
+                {"ClientState", Cut{customer.Text("BillAddress/State")}},
+                {"ClientZip", Cut{customer.Text("BillAddress/PostalCode")}},
+                {"ClientPhone", Cut{RemoveSpecialChars(customer.Text("Phone"))}},
+                {"ClientMainPhone", Cut{RemoveSpecialChars(customer.Text("AltPhone"))}},
+                {"ClientFax", Cut{RemoveSpecialChars(customer.Text("Fax"))}},
+                {"ClientEmail", Cut{customer.Text("Email")}},
+                {"QBLinkID", customer.Text("ListID")},
+                {"LastUpdated", NowUTC()}});
+    if (customer.Has("TimeCreated")) client.Set("ClientSince", customer.Get("TimeCreated").Date().Date());
+    if (customer.Has("IsActive")) client.Set("Status", customer.Get("IsActive").Bool() ? "Active" : "InActive");
+}
+
+void ImportClient_QBXML(Connection& db, const Element& customer, const RunOptions& options) {
+    Recordset client = db.Edit(Sql{"SELECT * FROM Client WHERE QBLinkID = ?", customer.Text("ListID")});
+    if (client.Eof()) {
+        const std::string name = ReplaceJunkChars(customer.Text("Name"));
+        const std::string key = FirstFreeValue(db, "SELECT ClientID from Client WHERE ClientID = ?;", [&](int attempt) {
+            return client.Fit("ClientID", NumberedName(name, attempt));
+        });
+        client.AddNew();
+        client.Set("ClientID", key);
+    } else if (options.KeepsRow(client, {"LastUpdated", "ClientSince"}, customer)) {
+        return;
+    }
+    FillClient_QBXML(client, customer);
+    client.Update();
+}
+
+}  // namespace
+
+SyncStatus MoveClientsToPL(const FetchJob& job, const Records& customers) {
+    return RunImport(job, ClientLoop("FullName"), customers,
+                     [&](const Element& customer) { ImportClient(job.db, customer, job.options); });
+}
+
+SyncStatus MoveClientsToPL_QBXML(const FetchJob& job) {
+    return RunImport_QBXML(
+        job, ClientLoop("Name"), [&] { return ListQuery_QBXML("CustomerQueryRq", job.filters); },
+        [&](const Element& customer) {
+            if (IsCustomer_QBXML(customer)) ImportClient_QBXML(job.db, customer, job.options);
+        });
+}
+
+}  // namespace plqb
