@@ -36,6 +36,7 @@ HostRow Office::AddProject(const HostRow& client, std::string_view name, Assignm
                            {"modify_date", m_system.Now()}},
                           columns);
     Add("project_address", "project_address_id", {{"project_id", project.key}});
+    Add("project_contact", "project_contact_id", {{"project_id", project.key}, {"contact_id", client.key}});
     Add("project_bill", "project_bill_id", {{"project_id", project.key}, {"invoice_method", "Hourly Rate"}});
     return project;
 }

@@ -17,7 +17,8 @@ struct HostRow {
 
 /// Plays the host application: enters rows as its screens would, and looks at them again.
 ///
-/// Each `Add...` makes a complete, active record that was last changed now and has no link; `columns` go on top of that.
+/// Each `Add...` makes a complete, active record that was last changed now and has no link; `columns` go on top of
+/// that.
 class Office {
 public:
     Office(Connection connection, System& system) : db(std::move(connection)), m_system(system) {}
@@ -27,14 +28,15 @@ public:
     /// With a billing address.
     HostRow AddClient(std::string_view name, Assignments columns = {}, Assignments address = {});
 
-    /// With its address and its billing options.
+    /// With its address, its contact and its billing options.
     HostRow AddProject(const HostRow& client, std::string_view name, Assignments columns = {});
     HostRow AddPhase(const HostRow& project, std::string_view name, Assignments columns = {});
 
     /// The row in user_table, with a contact, a mailing address and a user_hr row.
     HostRow AddEmployee(std::string_view firstName, std::string_view lastName, Assignments columns = {});
 
-    /// A contact with a mailing address, whose link is QB_ID. Contacts of its type are made vendors in the settings table.
+    /// A contact with a mailing address, whose link is QB_ID. Contacts of its type are made vendors in the settings
+    /// table.
     HostRow AddVendor(std::string_view name, Assignments columns = {});
 
     HostRow AddJobCode(std::string_view description, Assignments columns = {});

@@ -4,6 +4,7 @@
 
 #include "sync/common/import_loop.h"
 #include "sync/customers/customers.h"
+#include "sync/jobs/jobs.h"
 
 namespace plqb {
 namespace {
@@ -35,7 +36,12 @@ constexpr Entity kEntities[] = {
      .send_QBXML = MoveClientsToQB_QBXML,
      .fetch_QBXML = MoveClientsToPL_QBXML},
 
-    {.table = enProjects},
+    {.table = enProjects,
+     .send = MoveProjectsToQB,
+     .sendPhases = MovePhasesToQB,
+     .fetch = Read<kJobSource, MoveProjectsToPL>,
+     .send_QBXML = MoveProjectsToQB_QBXML,
+     .fetch_QBXML = MoveProjectsToPL_QBXML},
 
     {.table = enActivities},
 

@@ -57,19 +57,7 @@ void AddLegacyProject(Connection& db, const Recordset& client, std::string_view 
                  {"modify_date", Today()}});
     project.Update();
 
-    db.Insert("project_bill", {{"project_bill_id", NewGUID()},
-                               {"project_id", projectId},
-                               {"qz_client_id", 1},
-                               {"payment_terms", kImportedPaymentTerms},
-                               {"invoice_method", "Hourly Rate"},
-                               {"flag_cap", 0},
-                               {"expense_markup_by", 0},
-                               {"expense_markup_amount", 0},
-                               {"tax_method", "no_tax"},
-                               {"tax_rate1", 0},
-                               {"tax_rate2", 0},
-                               {"tax_rate_time", 0},
-                               {"tax_rate_exp", 0}});
+    AddBillingOptions(db, projectId);
     db.Insert("project_address", {{"project_address_id", NewGUID()}, {"project_id", projectId}, {"qz_client_id", 1}});
     transaction.Commit();
 }
@@ -101,6 +89,22 @@ bool Ensure(Connection& db, const Placeholder& placeholder, std::string_view lin
 }
 
 }  // namespace
+
+void AddBillingOptions(Connection& db, std::string_view projectId) {
+    db.Insert("project_bill", {{"project_bill_id", NewGUID()},
+                               {"project_id", projectId},
+                               {"qz_client_id", 1},
+                               {"payment_terms", kImportedPaymentTerms},
+                               {"invoice_method", "Hourly Rate"},
+                               {"flag_cap", 0},
+                               {"expense_markup_by", 0},
+                               {"expense_markup_amount", 0},
+                               {"tax_method", "no_tax"},
+                               {"tax_rate1", 0},
+                               {"tax_rate2", 0},
+                               {"tax_rate_time", 0},
+                               {"tax_rate_exp", 0}});
+}
 
 bool EnsureLegacyProject(Connection& db, std::string_view customerListId) {
     static constexpr Placeholder kProject{

@@ -11,7 +11,7 @@ namespace plqb {
 namespace {
 
 bool IsExpected(const Response& response) {
-    return response.IsOk() || response.statusCode == status::kNoMatch || response.statusCode == status::kUnknownId;
+    return StatusOfQuery(response) != Reading::Failed;
 }
 
 /// Of the responses to several queries, the one that decides: a failure of the first, else any that found records,
@@ -63,13 +63,19 @@ std::optional<TextRange> RangeOf(std::string from, std::string to) {
     return TextRange{std::move(from), std::move(to)};
 }
 
-Reading::Status JudgeQuery(const Response& response) {
+Reading::Status StatusOfQuery(const Response& response) {
     switch (response.statusCode) {
         case status::kOk: return Reading::Found;
         case status::kNoMatch: return Reading::NoMatch;
         case status::kUnknownId: return Reading::UnknownId;
-        default: ShowQBError(response); return Reading::Failed;
+        default: return Reading::Failed;
     }
+}
+
+Reading::Status JudgeQuery(const Response& response) {
+    const Reading::Status status = StatusOfQuery(response);
+    if (status == Reading::Failed) ShowQBError(response);
+    return status;
 }
 
 Reading ApplyQBFiltersAndReadRecords(const RecordSource& source, const QueryFilters& filters) {

@@ -60,7 +60,10 @@ struct Reading {
     [[nodiscard]] bool IsAbsent() const { return status == NoMatch || status == UnknownId; }
 };
 
-/// What a response says, its records apart. An unexpected status is shown in the QuickBooks error box.
+/// What a response says, its records apart.
+Reading::Status StatusOfQuery(const Response& response);
+
+/// The same, and an unexpected status is shown in the QuickBooks error box.
 Reading::Status JudgeQuery(const Response& response);
 
 /// Never raises. A read that is not by id may be long, so it shows the progress window and leaves it to the import.

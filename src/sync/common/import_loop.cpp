@@ -14,10 +14,19 @@
 namespace plqb {
 namespace {
 
-SyncStatus Fail(const ImportLoop& loop, const Element& record, const Error& error) {
+void Report(const ImportLoop& loop, const Element& record, const Error& error) {
     loop.report(error);
     if (loop.logLead) LogError(loop.logLead(record), error);
-    return SyncStatus::Failed;
+}
+
+bool AskToGoOn() {
+    g_blnCancel = !AskYesNo("Do you want to continue transfering rest of the records?", box::kQuestion, "Question");
+    return !g_blnCancel;
+}
+
+SyncStatus FailBeforeFirst(const ImportLoop& loop, const Error& error) {
+    Report(loop, {}, error);
+    return loop.asksBeforeFirst && !AskToGoOn() ? SyncStatus::Stopped : SyncStatus::Failed;
 }
 
 SyncStatus ImportOne(const ImportLoop& loop, const Element& record, const RecordImporter& importRecord) {
@@ -28,12 +37,10 @@ SyncStatus ImportOne(const ImportLoop& loop, const Element& record, const Record
     } catch (const RunStopped&) {
         return SyncStatus::Stopped;
     } catch (const Error& error) {
-        Fail(loop, record, error);
+        Report(loop, record, error);
     }
     if (!loop.interactive) return SyncStatus::Failed;
-
-    g_blnCancel = !AskYesNo("Do you want to continue transfering rest of the records?", box::kQuestion, "Question");
-    return g_blnCancel ? SyncStatus::Stopped : SyncStatus::DoneWithErrors;
+    return AskToGoOn() ? SyncStatus::DoneWithErrors : SyncStatus::Stopped;
 }
 
 SyncStatus ImportAll(const FetchJob& job, const ImportLoop& loop, const Records& records,
@@ -72,7 +79,7 @@ SyncStatus RunImport(const FetchJob& job, const ImportLoop& loop, const Records&
         if (loop.beforeRecords) loop.beforeRecords();
         return ImportAll(job, loop, records, importRecord);
     } catch (const Error& error) {
-        return Fail(loop, {}, error);
+        return FailBeforeFirst(loop, error);
     }
 }
 
@@ -82,9 +89,9 @@ SyncStatus RunImport_QBXML(const FetchJob& job, const ImportLoop& loop, const st
     try {
         response = Query_QBXML(makeQuery());
     } catch (const Error& error) {
-        return Fail(loop, {}, error);
+        return FailBeforeFirst(loop, error);
     }
-    const Reading::Status reading = JudgeQuery(response);
+    const Reading::Status reading = loop.showsRefusedQuery ? JudgeQuery(response) : StatusOfQuery(response);
     if (reading != Reading::Found) return StatusWithoutRecords(reading, SyncStatus::Done);
     return RunImport(job, loop, response.Records(), importRecord);
 }

@@ -35,6 +35,12 @@ struct ImportLoop {
     /// When false, Cancel is not heard, and a record's error ends the run instead of raising the question.
     bool interactive = true;
 
+    /// Whether an error that ends the run before its first record raises the question all the same.
+    bool asksBeforeFirst = false;
+
+    /// On the qbXML way: whether a query that QuickBooks refuses is shown in its error box. The run fails either way.
+    bool showsRefusedQuery = false;
+
     /// Runs when there are records, before the first. An error in it ends the run.
     std::function<void()> beforeRecords;
 };

@@ -17,7 +17,8 @@ ImportLoop ClientLoop(std::string_view itemField) {
             .logLead = [](const Element& customer) { return ImportLogLead("Client", "Client", customer.Text("Name")); },
             .progress = "Getting Clients from QuickBooks...",
             .item = [itemField](const Element& customer) { return customer.Text(itemField); },
-            .progressFrom = 2};
+            .progressFrom = 2,
+            .showsRefusedQuery = true};
 }
 
 // The SDK way, into the current tables.
