@@ -17,7 +17,8 @@ struct HostRow {
 
 /// Plays the host application: enters rows as its screens would, and looks at them again.
 ///
-/// Each `Add...` makes a complete, active record that was last changed now and has no link; `columns` go on top of that.
+/// Each `Add...` makes a complete, active record that was last changed now and has no link; `columns` go on top of
+/// that.
 class Office {
 public:
     Office(Connection connection, System& system) : db(std::move(connection)), m_system(system) {}
@@ -34,7 +35,8 @@ public:
     /// The row in user_table, with a contact, a mailing address and a user_hr row.
     HostRow AddEmployee(std::string_view firstName, std::string_view lastName, Assignments columns = {});
 
-    /// A contact with a mailing address, whose link is QB_ID. Contacts of its type are made vendors in the settings table.
+    /// A contact with a mailing address, whose link is QB_ID. Contacts of its type are made vendors in the settings
+    /// table.
     HostRow AddVendor(std::string_view name, Assignments columns = {});
 
     HostRow AddJobCode(std::string_view description, Assignments columns = {});
