@@ -68,7 +68,8 @@ void Catalog::ReadTable(Tokens& tokens) {
     } while (tokens.Accept(","));
     tokens.Expect(")");
 
-    m_definitions += fmt::format("CREATE TABLE IF NOT EXISTS {} ({});", QuoteName(table.name), Join(lines, ", "));
+    m_definitions[table.name] =
+        fmt::format("CREATE TABLE IF NOT EXISTS {} ({});", QuoteName(table.name), Join(lines, ", "));
     m_tables.push_back(table.name);
     Add(std::move(table));
 }
@@ -99,9 +100,9 @@ void Catalog::ReadIndex(Tokens& tokens) {
     tokens.Expect("INDEX");
     const std::string index = tokens.ExpectName();
     tokens.Expect("ON");
-    const std::string table = tokens.ExpectName();
-    m_definitions += fmt::format("CREATE {}INDEX IF NOT EXISTS {} ON {} {};", unique ? "UNIQUE " : "", QuoteName(index),
-                                 QuoteName(table), ReadColumnList(tokens));
+    const std::string table = Get(tokens.ExpectName())->name;
+    m_definitions[table] += fmt::format("CREATE {}INDEX IF NOT EXISTS {} ON {} {};", unique ? "UNIQUE " : "",
+                                        QuoteName(index), QuoteName(table), ReadColumnList(tokens));
 }
 
 void Catalog::ReadView(Tokens& tokens) {

@@ -36,8 +36,8 @@ public:
 
     [[nodiscard]] const std::vector<std::string>& Tables() const { return m_tables; }
 
-    /// SQLite's statements that make whichever tables and indexes are missing.
-    [[nodiscard]] const std::string& Definitions() const { return m_definitions; }
+    /// SQLite's statements that make the table and its indexes, where they are missing.
+    [[nodiscard]] const std::string& DefinitionOf(const std::string& table) const { return m_definitions.at(table); }
 
 private:
     void ReadTable(Tokens& tokens);
@@ -48,7 +48,7 @@ private:
 
     std::map<std::string, std::shared_ptr<const Relation>> m_relations;  ///< by name in capitals
     std::vector<std::string> m_tables;
-    std::string m_definitions;
+    std::map<std::string, std::string> m_definitions;
 };
 
 }  // namespace plqb::sandbox

@@ -11,8 +11,17 @@ namespace {
 
 }  // namespace
 
-Server::Server(std::string_view schema, const std::string& path) : m_catalog(schema), m_engine(path) {
-    m_engine.RunScript("BEGIN;" + m_catalog.Definitions() + "COMMIT");
+Server::Server(std::shared_ptr<const Catalog> catalog, const std::string& path)
+    : m_catalog(std::move(catalog)), m_engine(path) {
+    // A file is there for others to look into. In memory a table is made on first use, since a test uses few of them.
+    if (path.empty()) return;
+    m_engine.RunScript("BEGIN");
+    for (const std::string& table : Tables()) MakeTable(table);
+    m_engine.RunScript("COMMIT");
+}
+
+void Server::MakeTable(const std::string& table) {
+    if (m_madeTables.insert(table).second) m_engine.RunScript(m_catalog->DefinitionOf(table));
 }
 
 ConnectionId Server::Connect() {
@@ -49,7 +58,8 @@ const Server::Compiled& Server::Compile(const std::string& text, std::span<const
     if (const auto known = m_compiled.find(key); known != m_compiled.end()) return known->second;
 
     Tokens tokens(text);
-    Translation translation = Translator(m_catalog, tokens, values).ReadStatement();
+    Translation translation = Translator(*m_catalog, tokens, values).ReadStatement();
+    for (const std::string& table : translation.tables) MakeTable(table);
     Engine::Prepared statement = m_engine.Prepare(translation.sql);
     return m_compiled.emplace(key, Compiled{std::move(translation), std::move(statement)}).first->second;
 }
@@ -84,6 +94,8 @@ void Server::Rollback(ConnectionId connection) {
     CheckOwnsTransaction(connection);
     ReleaseLocks();
     if (m_engine.InTransaction()) m_engine.RunScript("ROLLBACK");
+    // Tables that were first used within the transaction have gone with it.
+    for (const std::string& table : m_madeTables) m_engine.RunScript(m_catalog->DefinitionOf(table));
 }
 
 void Server::CheckOwnsTransaction(ConnectionId connection) const {

@@ -30,7 +30,7 @@ public:
     /// Told of each statement before it runs; may raise.
     using Observer = std::function<void(std::string_view text, std::span<const Value> values, bool writes)>;
 
-    Server(std::string_view schema, const std::string& path);
+    Server(std::shared_ptr<const Catalog> catalog, const std::string& path);
 
     void SetObserver(Observer observer) { m_observer = std::move(observer); }
 
@@ -46,7 +46,7 @@ public:
     void Commit(ConnectionId connection);
     void Rollback(ConnectionId connection);
 
-    [[nodiscard]] const std::vector<std::string>& Tables() const { return m_catalog.Tables(); }
+    [[nodiscard]] const std::vector<std::string>& Tables() const { return m_catalog->Tables(); }
     [[nodiscard]] int OpenConnections() const { return static_cast<int>(m_connections.size()); }
     [[nodiscard]] std::int64_t FullScanSteps() const { return m_engine.FullScanSteps(); }
 
@@ -56,14 +56,16 @@ private:
         Engine::Prepared statement;
     };
 
+    void MakeTable(const std::string& table);
     const Compiled& Compile(const std::string& text, std::span<const Value> values);
     Answer Run(ConnectionId connection, const Compiled& compiled, std::span<const Value> values);
     void Lock(ConnectionId connection, const Translation& statement);
     void CheckOwnsTransaction(ConnectionId connection) const;
     void ReleaseLocks();
 
-    Catalog m_catalog;
+    std::shared_ptr<const Catalog> m_catalog;
     Engine m_engine;
+    std::set<std::string> m_madeTables;
     std::unordered_map<std::string, Compiled> m_compiled;  ///< by text and the kinds of the values
     Observer m_observer;
 

@@ -7,6 +7,12 @@
 namespace plqb::sandbox {
 namespace {
 
+std::shared_ptr<const Catalog> CatalogOf(std::string_view schema) {
+    if (schema.data() != HostSchema().data()) return std::make_shared<const Catalog>(schema);
+    static const auto kHost = std::make_shared<const Catalog>(HostSchema());
+    return kHost;
+}
+
 class SqliteDriver : public Driver {
 public:
     SqliteDriver(std::shared_ptr<Server> server, std::shared_ptr<const std::string> provider)
@@ -44,7 +50,7 @@ bool Statement::Contains(std::string_view piece) const {
 SqliteDatabase::SqliteDatabase() : SqliteDatabase(Options{}) {}
 
 SqliteDatabase::SqliteDatabase(const Options& options)
-    : m_server(std::make_shared<Server>(options.schema, options.file)) {
+    : m_server(std::make_shared<Server>(CatalogOf(options.schema), options.file)) {
     m_server->SetObserver([this](std::string_view text, std::span<const Value> values, bool writes) {
         Observe({text, values, writes});
     });

@@ -63,6 +63,17 @@ TEST_F(Connections, CanBeWatchedAndMadeToFail) {
     EXPECT_EQ(database.Connect().Scalar(Sql{"SELECT COUNT(*) FROM note WHERE name = 'y'"}), Value(2));
 }
 
+TEST(HostDatabase, KeepsATableThatWasFirstUsedInAFailedTransaction) {
+    SqliteDatabase database;
+    Connection db = database.Connect();
+    {
+        const Transaction abandoned(db);
+        db.Insert("PLSTable", {{"ParamName", "A"}});
+    }
+    db.Insert("PLSTable", {{"ParamName", "A"}});
+    EXPECT_EQ(db.Scalar(Sql{"SELECT COUNT(*) FROM PLSTable"}), Value(1));
+}
+
 TEST(HostDatabase, KeepsItsRowsInAFile) {
     const std::string file = testing::TempDir() + "host_database_test.db";
     std::filesystem::remove(file);
