@@ -1,0 +1,200 @@
+#include "sandbox/database/snapshot_cursor.h"
+
+#include <fmt/core.h>
+
+#include <utility>
+
+#include "platform/text.h"
+
+namespace plqb::sandbox {
+namespace {
+
+[[noreturn]] void RaiseNoSuchField(std::string_view column) {
+    throw Error(errors::kNoSuchField, fmt::format("Item '{}' cannot be found in the collection.", column));
+}
+
+}  // namespace
+
+SnapshotCursor::SnapshotCursor(std::shared_ptr<Server> server, ConnectionId connection, Answer answer, Lock lock)
+    : m_server(std::move(server)),
+      m_connection(connection),
+      m_query(answer.translation),
+      m_lock(lock),
+      m_rows(std::move(answer.outcome.rows)) {}
+
+int SnapshotCursor::RecordCount() const {
+    return static_cast<int>(m_rows.size()) - m_deletedRows;
+}
+
+void SnapshotCursor::MoveFirst() {
+    SavePending();
+    MoveTo(0);
+}
+
+void SnapshotCursor::MoveNext() {
+    if (Eof()) CheckOnRow();
+    SavePending();
+    MoveTo(m_position + 1);
+}
+
+void SnapshotCursor::MoveTo(std::size_t position) {
+    m_position = position;
+    while (!Eof() && m_rows[m_position].empty()) ++m_position;
+}
+
+bool SnapshotCursor::HasField(std::string_view column) const {
+    return m_query.positions.contains(ToUpper(column));
+}
+
+Value SnapshotCursor::GetAt(int position) const {
+    const std::size_t visible = m_query.columns.size() - (m_query.editableTable.empty() ? 0 : 1);
+    if (position < 0 || std::cmp_greater_equal(position, visible)) RaiseNoSuchField(std::to_string(position));
+    return ValueAt(static_cast<std::size_t>(position));
+}
+
+int SnapshotCursor::DefinedSize(std::string_view column) const {
+    const Type& type = m_query.columns[PositionOf(column)].type;
+    switch (type.kind) {
+        case Kind::Text: return type.width;
+        case Kind::Guid:
+        case Kind::Date: return 16;
+        case Kind::Money:
+        case Kind::Float: return 8;
+        case Kind::Bit:
+        case Kind::SmallInt: return 2;
+        default: return 4;
+    }
+}
+
+void SnapshotCursor::Set(std::string_view column, const Value& value) {
+    const std::size_t position = PositionOf(column);
+    CheckEditable();
+    CheckOnRow();
+    const Type& type = m_query.columns[position].type;
+    Value converted = ConvertTo(type.kind, value);
+    const bool fits = type.kind != Kind::Text || Fits(converted, type.width);
+    if (!fits || m_query.origins.at(position).empty()) {
+        throw Error(sql_errors::kFieldRefused, fmt::format("Multiple-step operation generated errors: '{}' is {}.",
+                                                           column, fits ? "not a column of the table" : "too narrow"));
+    }
+    m_pending[position] = std::move(converted);
+}
+
+void SnapshotCursor::AddNew() {
+    CheckEditable();
+    SavePending();
+    m_positionBeforeNew = std::exchange(m_position, m_rows.size());
+    m_rows.emplace_back(m_query.columns.size());
+}
+
+void SnapshotCursor::Update() {
+    CheckEditable();
+    CheckOnRow();
+    SavePending();
+}
+
+void SnapshotCursor::CancelUpdate() {
+    m_pending.clear();
+    if (!m_positionBeforeNew) return;
+    m_rows.pop_back();
+    m_position = *std::exchange(m_positionBeforeNew, std::nullopt);
+}
+
+void SnapshotCursor::Delete() {
+    CheckEditable();
+    CheckOnRow();
+    if (!m_positionBeforeNew) {
+        WriteOneRow(fmt::format("DELETE FROM {} WHERE [{}] = ?", m_query.editableTable, kRowKey),
+                    {m_rows[m_position].back()});
+    }
+    m_pending.clear();
+    m_positionBeforeNew.reset();
+    m_rows[m_position].clear();
+    ++m_deletedRows;
+}
+
+std::size_t SnapshotCursor::PositionOf(std::string_view column) const {
+    const auto found = m_query.positions.find(ToUpper(column));
+    if (found == m_query.positions.end()) RaiseNoSuchField(column);
+    return found->second;
+}
+
+Value SnapshotCursor::ValueAt(std::size_t position) const {
+    CheckOnRow();
+    const auto pending = m_pending.find(position);
+    return pending == m_pending.end() ? m_rows[m_position][position] : pending->second;
+}
+
+std::string SnapshotCursor::OriginAt(std::size_t position) const {
+    return m_query.origins[position].empty() ? "NULL" : '[' + m_query.origins[position] + ']';
+}
+
+void SnapshotCursor::CheckOnRow() const {
+    if (!Eof() && !m_rows[m_position].empty()) return;
+    throw Error(errors::kNoCurrentRecord,
+                "Either BOF or EOF is True, or the current record has been deleted. "
+                "Requested operation requires a current record.");
+}
+
+void SnapshotCursor::CheckEditable() const {
+    if (m_lock == Lock::Optimistic && !m_query.editableTable.empty()) return;
+    throw Error(sql_errors::kNotUpdatable, "Current Recordset does not support updating.");
+}
+
+void SnapshotCursor::SavePending() {
+    if (m_positionBeforeNew) {
+        SaveNewRow();
+    } else if (!m_pending.empty()) {
+        SaveChanges();
+    }
+    m_pending.clear();
+    m_positionBeforeNew.reset();
+}
+
+void SnapshotCursor::SaveNewRow() {
+    std::string columns;
+    std::string marks;
+    Row values;
+    for (const auto& [position, value] : m_pending) {
+        columns += (values.empty() ? "" : ", ") + OriginAt(position);
+        marks += values.empty() ? "?" : ", ?";
+        values.push_back(value);
+    }
+    const std::string& table = m_query.editableTable;
+    const std::string insert = values.empty() ? fmt::format("INSERT INTO {} DEFAULT VALUES", table)
+                                              : fmt::format("INSERT INTO {} ({}) VALUES ({})", table, columns, marks);
+    const Row key{m_server->Run(m_connection, insert, values).outcome.insertedRowKey};
+
+    // Reads back the defaults and the identity.
+    std::string select = "SELECT ";
+    for (std::size_t i = 0; i < m_query.origins.size(); ++i) select += (i == 0 ? "" : ", ") + OriginAt(i);
+    select += fmt::format(" FROM {} WHERE [{}] = ?", table, kRowKey);
+    m_rows[m_position] = std::move(m_server->RunUnobserved(m_connection, select, key).outcome.rows.at(0));
+}
+
+void SnapshotCursor::SaveChanges() {
+    Row& row = m_rows[m_position];
+    std::string assignments;
+    std::string unchanged;
+    Row values;
+    Row expected{row.back()};
+    for (const auto& [position, value] : m_pending) {
+        assignments += (values.empty() ? "" : ", ") + OriginAt(position) + " = ?";
+        values.push_back(value);
+        unchanged += " AND " + OriginAt(position) + (row[position].IsNull() ? " IS NULL" : " = ?");
+        if (!row[position].IsNull()) expected.push_back(row[position]);
+    }
+    values.insert(values.end(), expected.begin(), expected.end());
+    WriteOneRow(
+        fmt::format("UPDATE {} SET {} WHERE [{}] = ?{}", m_query.editableTable, assignments, kRowKey, unchanged),
+        values);
+    for (const auto& [position, value] : m_pending) row[position] = value;
+}
+
+void SnapshotCursor::WriteOneRow(const std::string& text, const Row& values) {
+    if (m_server->Run(m_connection, text, values).outcome.rowsAffected == 1) return;
+    throw Error(sql_errors::kRowChanged,
+                "Row cannot be located for updating. Some values may have been changed since it was last read.");
+}
+
+}  // namespace plqb::sandbox
