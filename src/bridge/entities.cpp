@@ -4,6 +4,7 @@
 
 #include "sync/common/import_loop.h"
 #include "sync/customers/customers.h"
+#include "sync/employees/employees.h"
 #include "sync/jobs/jobs.h"
 
 namespace plqb {
@@ -26,9 +27,17 @@ SyncStatus InTurn(const FetchJob& job) {
 }
 
 constexpr Entity kEntities[] = {
-    {.table = enEmployees},
+    {.table = enEmployees,
+     .send = [](const SendJob& job) { return MoveEmployeesToQB(job, Staff::Employee); },
+     .fetch = Read<kEmployeeSource, MoveEmployeesToPL>,
+     .send_QBXML = [](const SendJob& job) { return MoveEmployeesToQB_QBXML(job, Staff::Employee); },
+     .fetch_QBXML = [](const FetchJob& job) { return MoveEmployeesToPL_QBXML(job, Staff::Employee); }},
 
-    {.table = enVendors},
+    {.table = enVendors,
+     .send = [](const SendJob& job) { return MoveEmployeesToQB(job, Staff::Vendor); },
+     .fetch = Read<kVendorSource, MoveVendorsToPL>,
+     .send_QBXML = [](const SendJob& job) { return MoveEmployeesToQB_QBXML(job, Staff::Vendor); },
+     .fetch_QBXML = [](const FetchJob& job) { return MoveEmployeesToPL_QBXML(job, Staff::Vendor); }},
 
     {.table = enClients,
      .send = MoveClientsToQB,

@@ -7,9 +7,9 @@
 namespace plqb {
 namespace {
 
-Sql FromCommunications(const ContactAddress& owner, const CommunicationKind& kind) {
+Sql FromCommunications(const ContactAddress& owner, std::string_view kind) {
     return Sql{" from communications WHERE address_id = ? AND contact_id = ? AND communication_type_id = ?",
-               NullIfEmpty(owner.addressId), NullIfEmpty(owner.contactId), kind.typeId};
+               NullIfEmpty(owner.addressId), NullIfEmpty(owner.contactId), kind};
 }
 
 }  // namespace
@@ -32,27 +32,26 @@ PersonName PersonNameOf(const Element& record) {
     return name;
 }
 
-Value FindCommunication(Connection& db, const ContactAddress& owner, const CommunicationKind& kind) {
+Value FindCommunication(Connection& db, const ContactAddress& owner, std::string_view kind) {
     return db.Scalar("SELECT description" + FromCommunications(owner, kind));
 }
 
-void ReplaceCommunication(Connection& db, const ContactAddress& owner, const CommunicationKind& kind,
-                          const Value& description, std::string_view link) {
+void DeleteCommunication(Connection& db, const ContactAddress& owner, std::string_view kind) {
     Recordset entries = db.Edit("SELECT *" + FromCommunications(owner, kind));
     if (!entries.Eof()) entries.Delete();
-    if (description.IsNull()) return;
+}
 
-    entries.AddNew();
-    entries.Set({{"communication_id", NewGUID()},
-                 {"qz_client_id", 1},
-                 {"communication_type_id", kind.typeId},
-                 {"sort_order", kind.sortOrder},
-                 {"system_type_id", kind.systemType},
-                 {"address_id", owner.addressId},
-                 {"contact_id", owner.contactId},
-                 {"QBLinkID", link},
-                 {"description", Cut{description.Text()}}});
-    entries.Update();
+void AddCommunication(Connection& db, const ContactAddress& owner, std::string_view kind, const Value& description,
+                      Assignments columns) {
+    Recordset entry = db.NewRow("communications");
+    entry.Set({{"communication_id", NewGUID()},
+               {"qz_client_id", 1},
+               {"communication_type_id", kind},
+               {"address_id", owner.addressId},
+               {"contact_id", owner.contactId}});
+    entry.Set("description", description.IsNull() ? Value() : entry.Fit("description", description.Text()));
+    entry.Set(columns);
+    entry.Update();
 }
 
 Value StoredPhoneNumber(const Element& record, std::string_view field) {

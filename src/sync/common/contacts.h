@@ -21,17 +21,17 @@ struct PersonName {
 /// but the last word run together as the first name.
 PersonName PersonNameOf(const Element& record);
 
-/// A kind of row in the host table `communications`.
-struct CommunicationKind {
-    std::string_view typeId;
-    int sortOrder;
-    int systemType;
-};
+/// The kinds of row in the host table `communications`.
+namespace communication {
 
-inline constexpr CommunicationKind kPhone{"{0000000A-0000-0000-0000-000000000000}", 1, 1};
-inline constexpr CommunicationKind kAltPhone{"{00000001-0000-0000-0000-000000000000}", 2, 1};
-inline constexpr CommunicationKind kEmail{"{00000002-0000-0000-0000-000000000000}", 3, 4};
-inline constexpr CommunicationKind kFax{"{00000007-0000-0000-0000-000000000000}", 4, 2};
+inline constexpr std::string_view kPhone = "{0000000A-0000-0000-0000-000000000000}";
+inline constexpr std::string_view kAltPhone = "{00000001-0000-0000-0000-000000000000}";
+inline constexpr std::string_view kEmail = "{00000002-0000-0000-0000-000000000000}";
+inline constexpr std::string_view kMobile = "{00000003-0000-0000-0000-000000000000}";  ///< a vendor's alternate phone
+inline constexpr std::string_view kPager = "{00000004-0000-0000-0000-000000000000}";
+inline constexpr std::string_view kFax = "{00000007-0000-0000-0000-000000000000}";
+
+}  // namespace communication
 
 /// Communications hang on one address of a contact.
 struct ContactAddress {
@@ -40,11 +40,13 @@ struct ContactAddress {
 };
 
 /// The number or the e-mail address; Null when there is none.
-Value FindCommunication(Connection& db, const ContactAddress& owner, const CommunicationKind& kind);
+Value FindCommunication(Connection& db, const ContactAddress& owner, std::string_view kind);
 
-/// Drops the owner's entry of that kind and, unless `description` is Null, adds a new one that carries the link.
-void ReplaceCommunication(Connection& db, const ContactAddress& owner, const CommunicationKind& kind,
-                          const Value& description, std::string_view link);
+/// Drops the owner's entry of that kind; of several, the first.
+void DeleteCommunication(Connection& db, const ContactAddress& owner, std::string_view kind);
+
+void AddCommunication(Connection& db, const ContactAddress& owner, std::string_view kind, const Value& description,
+                      Assignments columns);
 
 /// A phone number of a record as the host stores it, without punctuation; Null when the record has none.
 Value StoredPhoneNumber(const Element& record, std::string_view field);

@@ -63,11 +63,24 @@ void FillAddress(Recordset& address, const Element& customer) {
 }
 
 void ReplaceCommunications(Connection& db, const ContactAddress& owner, const Element& customer) {
-    const std::string listId = customer.Text("ListID");
-    ReplaceCommunication(db, owner, kPhone, StoredPhoneNumber(customer, "Phone"), listId);
-    ReplaceCommunication(db, owner, kAltPhone, StoredPhoneNumber(customer, "AltPhone"), listId);
-    ReplaceCommunication(db, owner, kEmail, customer.Get("Email"), listId);
-    ReplaceCommunication(db, owner, kFax, StoredPhoneNumber(customer, "Fax"), listId);
+    struct Entry {
+        std::string_view kind;
+        int systemType;
+        Value description;
+    };
+    const Entry entries[] = {{communication::kPhone, 1, StoredPhoneNumber(customer, "Phone")},
+                             {communication::kAltPhone, 1, StoredPhoneNumber(customer, "AltPhone")},
+                             {communication::kEmail, 4, customer.Get("Email")},
+                             {communication::kFax, 2, StoredPhoneNumber(customer, "Fax")}};
+    int sortOrder = 0;
+    for (const auto& [kind, systemType, description] : entries) {
+        ++sortOrder;
+        DeleteCommunication(db, owner, kind);
+        if (description.IsNull()) continue;
+        AddCommunication(
+            db, owner, kind, description,
+            {{"sort_order", sortOrder}, {"system_type_id", systemType}, {"QBLinkID", customer.Text("ListID")}});
+    }
 }
 
 /// An active client is among the contacts of the user who synchronises.

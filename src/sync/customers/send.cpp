@@ -55,6 +55,7 @@ void FillBillAddress(RequestElement address, const Recordset& row, bool isAdd) {
 }
 
 void FillCommunications(RequestElement customer, const Recordset& row, Connection& db) {
+    using namespace communication;
     const ContactAddress owner{row.Text("ClientID"), row.Text("AddressID")};
     for (const auto& [field, kind] : {std::pair{"Phone", kPhone}, {"AltPhone", kAltPhone}, {"Fax", kFax}}) {
         const Value number = FindCommunication(db, owner, kind);

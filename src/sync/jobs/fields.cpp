@@ -45,10 +45,10 @@ void FillBillAddress(RequestElement address, const Recordset& client) {
 }
 
 /// Only entries that carry the client's own link count.
-Value LinkedCommunication(Connection& db, const Recordset& client, const CommunicationKind& kind) {
+Value LinkedCommunication(Connection& db, const Recordset& client, std::string_view kind) {
     return db.Scalar(Sql{
         "SELECT description from communications WHERE contact_id = ? AND communication_type_id = ? AND QBLINKID = ?",
-        client["contact_id"], kind.typeId, client["qblinkid"]});
+        client["contact_id"], kind, client["qblinkid"]});
 }
 
 void FillFromClient(RequestElement job, const Value& clientId, Connection& db) {
@@ -61,9 +61,9 @@ void FillFromClient(RequestElement job, const Value& clientId, Connection& db) {
     FillBillAddress(job["BillAddress"], client);
     if (client.Text("qblinkid").empty()) return;
 
-    const Value phone = LinkedCommunication(db, client, kPhone);
+    const Value phone = LinkedCommunication(db, client, communication::kPhone);
     if (!phone.IsNull()) job["Phone"].SetCut(FormatPhoneNumber(phone.Text()));
-    const Value email = LinkedCommunication(db, client, kEmail);
+    const Value email = LinkedCommunication(db, client, communication::kEmail);
     if (!email.IsNull()) job["Email"].Set(email.Text());
     job["Contact"].SetCut(client.Text("contact_name"));
 }

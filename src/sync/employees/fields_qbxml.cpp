@@ -1,0 +1,82 @@
+#include "platform/text.h"
+#include "services/cleaning.h"
+#include "sync/common/links.h"
+#include "sync/employees/fields.h"
+
+namespace plqb {
+namespace {
+
+bool HasLastName(const Recordset& row) {
+    return !row.IsNull("EmpLName") && row.Text("EmpLName") != kMissingData;
+}
+
+std::string FullNameOf(const Recordset& row, std::string_view firstName) {
+    std::string name = firstName == kMissingData ? "" : Left(firstName, 25);
+    if (!row.IsNull("EmpMI")) name += ' ' + Left(row.Text("EmpMI"), 5);
+    if (HasLastName(row)) name += ' ' + Left(row.Text("EmpLName"), 25);
+    return name;
+}
+
+void SetPhone(RequestElement field, const Value& number) {
+    if (!number.IsNull()) field.SetCut(FormatPhoneNumber(number.Text()));
+}
+
+void SetDate(RequestElement field, const Value& date) {
+    if (!date.IsNull()) field.Set(date.Date());
+}
+
+void FillEmployee(RequestElement employee, const Recordset& row, bool isAdd) {
+    employee["EmployeeAddress/Addr1"].SetCut(row.Text("EmpStreet"));
+    employee["EmployeeAddress/Addr2"].SetCutIfPresent(row["EmpStreet2"]);
+    SetPhone(employee["Mobile"], row["MobileNumber"]);
+    if (!isAdd) return;
+
+    SetDate(employee["HiredDate"], row["EmpDateHired"]);
+    SetDate(employee["ReleasedDate"], row["EmpDateReleased"]);
+    employee["EmployeePayrollInfo/UseTimeDataToCreatePaychecks"].Set("UseTimeData");
+}
+
+void FillVendor(RequestElement vendor, const Recordset& row, const StaffRequest& request) {
+    // A firm has no person's name to be added under.
+    const bool isPerson = !IsBlank(FullNameOf(row, row.Text("EmpFName")));
+    vendor["Name"].SetCut(request.isAdd && isPerson
+                              ? FullNameOf(row, NumberedName(row.Text("EmpFName"), request.attempt))
+                              : NumberedName(row.Text("EmpName"), request.attempt));
+    vendor["CompanyName"].SetCutIfPresent(row["EmpCompany"]);
+
+    const RequestElement address = vendor["VendorAddress"];
+    address["Addr1"].SetCutIfPresent(request.isAdd ? row.Text(isPerson ? "EmpStreet" : "EmpCompany")
+                                                   : row["EmpCompany"]);
+    address["Addr2"].SetCutIfPresent(row["EmpStreet"]);
+    address["Addr3"].SetCutIfPresent(row["EmpStreet2"]);
+
+    if (!row.Text("EmpSSN").empty()) vendor["VendorTaxIdent"].Set("ACN-" + row.Text("EmpSSN"));
+    if (request.isAdd) SetDate(vendor["OpenBalanceDate"], row["EmpDateHired"]);
+}
+
+}  // namespace
+
+void AssignEmployeeFldValues_QBXML(RequestElement person, const Recordset& row, const StaffRequest& request) {
+    if (!IsBlank(row.Text("EmpSalt"))) person["Salutation"].SetCut(row.Text("EmpSalt"));
+    if (!row.Text("EmpFName").empty()) person["FirstName"].SetCut(NumberedName(row.Text("EmpFName"), request.attempt));
+    person["MiddleName"].SetCutIfPresent(row["EmpMI"]);
+    if (HasLastName(row)) person["LastName"].SetCut(row.Text("EmpLName"));
+
+    const RequestElement address = person[NameOf(request.staff, "Address")];
+    address.Keep();
+    address["City"].SetCutIfPresent(row["EmpCity"]);
+    address["PostalCode"].SetCutIfPresent(row["EmpZip"]);
+
+    SetPhone(person["Phone"], row["EmpHPhone"]);
+    SetPhone(person["AltPhone"], row["EmpContactPhone"]);
+    SetPhone(person["Fax"], row["EmpHFax"]);
+    person["Email"].SetCutIfPresent(row["EmpEmail"]);
+
+    if (request.staff == Staff::Vendor) {
+        FillVendor(person, row, request);
+    } else {
+        FillEmployee(person, row, request.isAdd);
+    }
+}
+
+}  // namespace plqb

@@ -1,0 +1,190 @@
+#include <fmt/core.h>
+
+#include "platform/text.h"
+#include "services/cleaning.h"
+#include "services/dates.h"
+#include "services/keys.h"
+#include "services/state.h"
+#include "sync/common/contacts.h"
+#include "sync/common/import_loop.h"
+#include "sync/employees/employees.h"
+#include "sync/employees/fields.h"
+#include "sync/employees/users.h"
+
+namespace plqb {
+namespace {
+
+/// No two employees share a name. The numbers pile up in front: Smith, 1Smith, 21Smith.
+std::string UniqueContactName(Connection& db, const Recordset& contact, const Element& record) {
+    std::string name = ReplaceJunkChars(record.Text("Name"));
+    return FirstFreeValue(db, "select contact_name from contact where contact_type='Employee' AND contact_name = ?;",
+                          [&](int attempt) {
+                              name = contact.Fit("contact_name", attempt == 0 ? name : std::to_string(attempt) + name);
+                              return name;
+                          });
+}
+
+void FillNames(Recordset& row, const Element& record, Staff staff) {
+    row.SetCutIfPresent("salutation", record.Get("Salutation"));
+    row.SetCutIfPresent("first_name", record.Get("FirstName"));
+    row.SetCutIfPresent("middle_initial", record.Get("MiddleName"));
+    row.SetCutIfPresent("last_name", record.Get("LastName"));
+    if (staff == Staff::Vendor) row.SetCutIfPresent("company_name", record.Get("CompanyName"));
+    row.Set("modify_date", Today());
+}
+
+void FillContact(Recordset& contact, const Element& record, Staff staff, const std::string& name) {
+    FillNames(contact, record, staff);
+    contact.Set({{"contact_name", Cut{name}},
+                 {"clc_contact_name_display", Cut{name}},
+                 {"clc_flag_active", record.Get("IsActive").Bool() ? 1 : 0},
+                 {"contact_type", NameOf(staff)}});
+    if (staff == Staff::Employee && record.Has("HiredDate")) contact.Set("create_date", record.Get("HiredDate").Date());
+}
+
+void FillAddress(Recordset& row, const Element& record, Staff staff) {
+    FillNames(row, record, staff);
+    const Element address = record[NameOf(staff, "Address")];
+
+    // QuickBooks starts a vendor's address with the vendor's name.
+    const bool startsWithName =
+        staff == Staff::Vendor && address.Has("Addr1") && EqualsNoCase(address.Text("Addr1"), record.Text("Name"));
+    if (!startsWithName || address.Has("Addr2")) {
+        row.SetCutIfPresent("address1", address.Get(startsWithName ? "Addr2" : "Addr1"));
+        row.SetCutIfPresent("address2", address.Get(startsWithName ? "Addr3" : "Addr2"));
+    }
+    row.SetCutIfPresent("city", address.Get("City"));
+    row.SetCutIfPresent("zip", address.Get("PostalCode"));
+    row.SetCutIfPresent("country", address.Get("Country"));
+
+    const Value state = address.Get(StateElement(g_strQBCountry));
+    if (state.Text() != kNoState && (staff == Staff::Vendor || g_strQBCountry != "UK"))
+        row.SetCutIfPresent("state", state);
+}
+
+/// Every kind gets its row, also where QuickBooks has no value for it.
+void ReplaceCommunications(Connection& db, const ContactAddress& owner, const Element& record, Staff staff) {
+    using namespace communication;
+    const auto replace = [&](int sortOrder, std::string_view kind, const Value& description) {
+        DeleteCommunication(db, owner, kind);
+        AddCommunication(db, owner, kind, description, {{"sort_order", sortOrder}});
+    };
+    replace(1, staff == Staff::Vendor ? kMobile : kAltPhone, StoredPhoneNumber(record, "AltPhone"));
+    if (staff == Staff::Employee && !IsCanadaOrUK()) replace(2, kMobile, StoredPhoneNumber(record, "Mobile"));
+    replace(3, kEmail, record.Get("Email"));
+    replace(4, kFax, record.Get("Fax"));
+    replace(5, kPhone, record.Get("Phone"));
+    replace(6, kPager, record.Get("Pager"));
+}
+
+void StartMailingAddress(Recordset& address, const Recordset& contact, const Element& record) {
+    address.Set({{"address_id", NewGUID()},
+                 {"contact_id", contact["contact_id"]},
+                 {"QBLinkID", record.Text("ListID")},
+                 {"qz_client_id", 1},
+                 {"mailing_flag", 1}});
+}
+
+class StaffImporter {
+public:
+    StaffImporter(const FetchJob& job, Staff staff) : m_job(job), m_db(job.db), m_staff(staff) {}
+
+    SyncStatus Run(const Records& records) {
+        const std::string progress = "Getting " + NameOf(m_staff, "s from QuickBooks...");
+        const ImportLoop loop{.report = {"MoveEmployeesToPL"},
+                              .logLead =
+                                  [](const Element& record) {
+                                      return fmt::format("Error transfering data to {}. Employee = {}",
+                                                         g_varProductName, record.Text("Name"));
+                                  },
+                              .progress = progress,
+                              .item = [](const Element& record) { return record.Text("Name"); },
+                              .beforeRecords = [this] { m_rates = RateSettings::Read(); }};
+
+        const SyncStatus status = RunImport(m_job, loop, records, [this](const Element& record) { Import(record); });
+        StoreFetchedUsers(m_db, m_newUserIds);
+        return status;
+    }
+
+private:
+    void Import(const Element& record) {
+        const Recordset match =
+            m_db.Open(m_staff == Staff::Vendor
+                          ? Sql{"SELECT contact_id From contact WHERE QB_ID = ?;", record.Text("ListID")}
+                          : Sql{"SELECT contact_id from [user_table] WHERE QBLinkID = ?;", record.Text("ListID")});
+        if (match.Eof()) {
+            AddPerson(record);
+        } else if (!m_job.options.blnOptNever && !match.IsNull("contact_id")) {
+            UpdatePerson(record, match["contact_id"]);
+        }
+    }
+
+    void AddPerson(const Element& record) {
+        Recordset contact = m_db.NewRow("contact");
+        const std::string name = UniqueContactName(m_db, contact, record);
+        const NewUser user{.userId = NewGUID(), .contactId = NewGUID(), .name = name};
+        contact.Set({{"contact_id", user.contactId},
+                     {m_staff == Staff::Vendor ? "QB_ID" : "QBLinkID", record.Text("ListID")},
+                     {"qz_client_id", 1},
+                     {"created_by_id", g_strSyncUserID},
+                     {"modified_by_id", g_strSyncUserID}});
+        if (m_staff == Staff::Employee) contact.Set("user_id", user.userId);
+
+        Recordset address = m_db.NewRow("address");
+        StartMailingAddress(address, contact, record);
+        address.Set({{"tab_number", 1}, {"tab_name", "Work"}, {"create_date", Today()}});
+
+        Transaction transaction(m_db);
+        if (m_staff == Staff::Employee) AddQBEmployeeUserRows(m_db, user, record, m_rates);
+        Save(contact, address, record, name);
+        transaction.Commit();
+        if (m_staff == Staff::Employee) m_newUserIds.push_back(user.userId);
+    }
+
+    void UpdatePerson(const Element& record, const Value& contactId) {
+        Recordset contact = m_db.Edit(Sql{"SELECT * FROM contact WHERE contact_id = ?", contactId});
+        if (contact.Eof()) {
+            // The user's contact is gone. A user without one is passed over, now and from now on.
+            m_db.Execute(Sql{"UPDATE user_table SET contact_id = NULL WHERE contact_id = ?", contactId});
+            return;
+        }
+        if (m_job.options.KeepsRow(contact, {"modify_date", "create_date"}, record)) return;
+
+        Recordset address =
+            m_db.Edit(Sql{"SELECT * FROM address WHERE contact_id = ? AND mailing_flag = 1", contactId});
+        if (address.Eof()) {
+            address.AddNew();
+            StartMailingAddress(address, contact, record);
+        }
+        Transaction transaction(m_db);
+        Save(contact, address, record, record.Text("Name"));
+        transaction.Commit();
+    }
+
+    void Save(Recordset& contact, Recordset& address, const Element& record, const std::string& name) {
+        FillContact(contact, record, m_staff, name);
+        FillAddress(address, record, m_staff);
+        const ContactAddress owner{contact.Text("contact_id"), address.Text("address_id")};
+        contact.Update();
+        address.Update();
+        ReplaceCommunications(m_db, owner, record, m_staff);
+    }
+
+    const FetchJob& m_job;
+    Connection& m_db;
+    Staff m_staff;
+    RateSettings m_rates;
+    std::vector<std::string> m_newUserIds;
+};
+
+}  // namespace
+
+SyncStatus MoveEmployeesToPL(const FetchJob& job, const Records& employees) {
+    return StaffImporter(job, Staff::Employee).Run(employees);
+}
+
+SyncStatus MoveVendorsToPL(const FetchJob& job, const Records& vendors) {
+    return StaffImporter(job, Staff::Vendor).Run(vendors);
+}
+
+}  // namespace plqb
