@@ -5,21 +5,13 @@
 #include "platform/sql.h"
 #include "platform/text.h"
 #include "platform/value.h"
+#include "support/raised.h"
 
 namespace plqb {
 namespace {
 
 using namespace literals;
 using testing::ElementsAre;
-
-int NumberRaisedBy(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const Error& error) {
-        return error.Number();
-    }
-    return 0;
-}
 
 TEST(Text, IsCutByCharactersAndNeverThroughOne) {
     EXPECT_EQ(CharacterCount("Müller€"), 7U);

@@ -75,7 +75,7 @@ public:
     /// Raises `kVersionNotSupported` for a version that does not exist.
     static MessageSet ForSdk(std::string_view country, QBVersion version);
 
-    /// The same for subscription requests.
+    /// The same for subscription requests, whose envelope has no onError attribute.
     static MessageSet ForSubscriptions(std::string_view country, QBVersion version);
 
     /// A document for the request processor. It is put into wire order and otherwise left for QuickBooks to judge. Its
