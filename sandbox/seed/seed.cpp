@@ -1,0 +1,17 @@
+#include "sandbox/seed/seed.h"
+
+#include "sandbox/seed/sample.h"
+
+namespace plqb::sandbox {
+
+void Seed(Office& office, Company& company, const std::string& country, DateTime today) {
+    company.AddDefaults();
+    office.SetSetting("GENERAL_FIRST_TIME", "False");  // there are no files to back up
+
+    Sample sample{office, company, country, today};
+    SeedPeople(sample);
+    SeedProjects(sample);
+    SeedItems(sample);
+}
+
+}  // namespace plqb::sandbox

@@ -1,0 +1,66 @@
+#include "support/bridge_test.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace plqb {
+
+namespace fs = std::filesystem;
+
+void PrintTo(const Value& value, std::ostream* out) {
+    *out << (value.IsNull() ? "Null" : '"' + value.Text() + '"');
+}
+
+void PrintTo(Currency amount, std::ostream* out) {
+    *out << amount.ToText();
+}
+
+void PrintTo(DateTime time, std::ostream* out) {
+    *out << time.ToIso();
+}
+
+std::vector<std::string> TextsOf(const std::vector<Element>& elements, std::string_view path) {
+    std::vector<std::string> texts;
+    for (const Element& element : elements) texts.push_back(element.Text(path));
+    return texts;
+}
+
+TemporaryFolder::TemporaryFolder()
+    : path(fs::temp_directory_path() / ("plqb-" + std::to_string(std::random_device()()))) {
+    fs::create_directories(path);
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+}
+
+BridgeWorld::BridgeWorld() : simulation(desktop, {.folder = folder.path}) {
+    system.SetNow(kNow);
+    system.SetTimeZone({.bias = std::chrono::hours(5), .daylightBias = std::chrono::hours(-1)});
+    system.Seed(1);
+    office.SetSetting("GENERAL_FIRST_TIME", "False");
+}
+
+void BridgeWorld::Play(const std::string& country) {
+    company.SetEdition({.country = country});
+    company.AddDefaults();
+}
+
+std::string BridgeWorld::Log() const {
+    std::ostringstream text;
+    for (const fs::directory_entry& file : fs::directory_iterator(folder.path)) {
+        if (file.path().extension() == ".txt") text << std::ifstream(file.path(), std::ios::binary).rdbuf();
+    }
+    return text.str();
+}
+
+void BridgeTest::TearDown() {
+    EXPECT_EQ(database.OpenConnections(), 1) << "only the office's own may be left";
+    if (!CPLQBBridge::LeaveMsgBoxOpen()) {
+        EXPECT_EQ(desktop.Progress().alive, 0);
+    }
+}
+
+}  // namespace plqb
