@@ -1,0 +1,33 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sandbox/company/edition.h"
+#include "sandbox/company/store.h"
+
+namespace plqb::sandbox::qb {
+
+struct Subscription {
+    std::string type;  ///< "Data", "UI" or "UIExtension"
+    std::string subscriber;
+
+    friend auto operator<=>(const Subscription&, const Subscription&) = default;
+};
+
+/// All that requests read and change.
+struct CompanyState {
+    Edition edition;
+    Store store;
+    std::set<Subscription> subscriptions;
+    std::vector<std::string> displayed;  ///< the ids of the transactions that were brought to the screen
+};
+
+/// Carries out one well-formed request, and appends its response.
+void Respond(std::string& answer, CompanyState& company, const Element& request, std::string_view envelope);
+
+/// Appends a response that holds nothing but a status.
+void RespondWithStatus(std::string& answer, const Element& request, int status, std::string_view message);
+
+}  // namespace plqb::sandbox::qb
