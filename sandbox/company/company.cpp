@@ -77,6 +77,12 @@ std::vector<Element> Company::All(std::string_view kind) const {
     return records;
 }
 
+std::vector<std::string_view> Company::Kinds() {
+    std::vector<std::string_view> names;
+    for (const Kind& kind : AllKinds()) names.push_back(kind.name);
+    return names;
+}
+
 std::size_t Company::Count(std::string_view kind) const {
     return m_server->company.store.All(KindNamed(kind).name).size();
 }

@@ -57,6 +57,8 @@ public:
     /// By its id, a list's full name or a transaction's reference number; absent when there is none.
     [[nodiscard]] Element Find(std::string_view kind, const std::string& key) const;
 
+    [[nodiscard]] static std::vector<std::string_view> Kinds();
+
     /// In the order of adding.
     [[nodiscard]] std::vector<Element> All(std::string_view kind) const;
     [[nodiscard]] std::size_t Count(std::string_view kind) const;

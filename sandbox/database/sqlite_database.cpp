@@ -1,5 +1,6 @@
 #include "sandbox/database/sqlite_database.h"
 
+#include "platform/scope_exit.h"
 #include "platform/text.h"
 #include "sandbox/database/server.h"
 #include "sandbox/database/snapshot_cursor.h"
@@ -88,6 +89,13 @@ std::int64_t SqliteDatabase::FullScanSteps() const {
 
 const std::vector<std::string>& SqliteDatabase::Tables() const {
     return m_server->Tables();
+}
+
+std::size_t SqliteDatabase::RowCount(const std::string& table) const {
+    const ConnectionId connection = m_server->Connect();
+    const ScopeExit disconnect([&] { m_server->Disconnect(connection); });
+    const Answer answer = m_server->RunUnobserved(connection, "SELECT COUNT(*) FROM [" + table + "]", {});
+    return static_cast<std::size_t>(answer.outcome.rows.at(0).at(0).Int());
 }
 
 void SqliteDatabase::Observe(const Statement& statement) {

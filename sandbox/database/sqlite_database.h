@@ -75,6 +75,9 @@ public:
 
     [[nodiscard]] const std::vector<std::string>& Tables() const;
 
+    /// Of one of those tables. No hook is told, and no statement counted.
+    [[nodiscard]] std::size_t RowCount(const std::string& table) const;
+
 private:
     struct Failure {
         std::string containing;

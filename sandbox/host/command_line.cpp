@@ -10,10 +10,10 @@ namespace plqb::sandbox {
 namespace {
 
 /// In the order of their values.
-constexpr std::string_view kTableNames[] = {
-    "enEmployees",  "enVendors",   "enClients",     "enProjects", "enActivities", "enExpenseCodes",
-    "enAccounts",   "enExpenseLog", "enTimeEntries", "enInvoices", "enPayments",   "enVendorBill",
-    "enEstimates",  "enAll",       "enCreditMemo",  "enPhases"};
+constexpr std::string_view kTableNames[] = {"enEmployees",   "enVendors",      "enClients",    "enProjects",
+                                            "enActivities",  "enExpenseCodes", "enAccounts",   "enExpenseLog",
+                                            "enTimeEntries", "enInvoices",     "enPayments",   "enVendorBill",
+                                            "enEstimates",   "enAll",          "enCreditMemo", "enPhases"};
 
 std::optional<Step> ParseTransfer(bool isSend, const std::string& tableName) {
     const auto* found = std::ranges::find(kTableNames, tableName);
@@ -28,22 +28,23 @@ std::optional<Step> ParseProperty(const std::string& name, const std::string& va
         {"ConnectString", Bridge::SetConnectString}, {"KXSettingsPath", Bridge::SetKXSettingsPath},
         {"PassedID", Bridge::SetPassedID},           {"NewQBLinkID", Bridge::SetNewQBLinkID},
         {"HelpFilePath", Bridge::SetHelpFilePath},   {"SetAppName", Bridge::SetAppName}};
-    static const std::map<std::string, void (*)(bool)> kLibraryFlags = {
-        {"UseKXSTable", Bridge::SetUseKXSTable},
-        {"LeaveMsgBoxOpen", Bridge::SetLeaveMsgBoxOpen},
-        {"NoProgressBar", Bridge::SetNoProgressBar},
-        {"IsSilentMode", Bridge::SetIsSilentMode}};
+    static const std::map<std::string, void (*)(bool)> kLibraryFlags = {{"UseKXSTable", Bridge::SetUseKXSTable},
+                                                                        {"LeaveMsgBoxOpen", Bridge::SetLeaveMsgBoxOpen},
+                                                                        {"NoProgressBar", Bridge::SetNoProgressBar},
+                                                                        {"IsSilentMode", Bridge::SetIsSilentMode}};
     static const std::map<std::string, void (Bridge::*)(bool)> kObjectFlags = {
         {"UsePreferencesKX", &Bridge::SetUsePreferencesKX},
         {"IsSync", &Bridge::SetIsSync},
         {"IsQBSingleMode", &Bridge::SetIsQBSingleMode}};
 
     if (kTexts.contains(name)) return [set = kTexts.at(name), value](Bridge&) { set(value); };
-    if (kLibraryFlags.contains(name)) return [set = kLibraryFlags.at(name), flag = Value(value).Bool()](Bridge&) { set(flag); };
+    if (kLibraryFlags.contains(name))
+        return [set = kLibraryFlags.at(name), flag = Value(value).Bool()](Bridge&) { set(flag); };
     if (kObjectFlags.contains(name)) {
         return [set = kObjectFlags.at(name), flag = Value(value).Bool()](Bridge& bridge) { (bridge.*set)(flag); };
     }
-    if (name == "HelpID") return [id = static_cast<std::int16_t>(Value(value).Int())](Bridge&) { Bridge::SetHelpID(id); };
+    if (name == "HelpID")
+        return [id = static_cast<std::int16_t>(Value(value).Int())](Bridge&) { Bridge::SetHelpID(id); };
     return std::nullopt;
 }
 
@@ -51,7 +52,8 @@ std::optional<Step> ParseWord(const std::string& word) {
     if (word == "seed") return SeedStep{};
     const std::size_t equals = word.find('=');
     if (equals == std::string::npos) return std::nullopt;
-    return OrOnError(std::optional<Step>(), [&] { return ParseProperty(word.substr(0, equals), word.substr(equals + 1)); });
+    return OrOnError(std::optional<Step>(),
+                     [&] { return ParseProperty(word.substr(0, equals), word.substr(equals + 1)); });
 }
 
 }  // namespace

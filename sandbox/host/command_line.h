@@ -15,7 +15,8 @@
 namespace plqb::sandbox {
 
 inline constexpr std::string_view kUsage =
-    "usage: sandbox DIR [--country US|CA|UK|AU] [--answer yes|no] (seed | send TABLE | fetch TABLE | Property=value)...";
+    "usage: sandbox DIR [--country US|CA|UK|AU] [--answer yes|no] (seed | send TABLE | fetch TABLE | "
+    "Property=value)...";
 
 struct SeedStep {};
 

@@ -77,7 +77,8 @@ private:
             result = fmt::format("error {}: {}", error.Number(), error.Description());
         }
         m_desktop.ClearStatus();
-        std::cout << fmt::format("{}({}): {}\n", step.isSend ? "SendDataToQB" : "GetDataFromQB", step.tableName, result);
+        std::cout << fmt::format("{}({}): {}\n", step.isSend ? "SendDataToQB" : "GetDataFromQB", step.tableName,
+                                 result);
         return succeeded;
     }
 

@@ -18,9 +18,11 @@ void SeedHost(Sample& sample) {
                                             {"zip", "04101"}});
     office.AddCommunication(sample.libraryTrust, kPhone, "207 555 0142");
     office.AddCommunication(sample.libraryTrust, kEmail, "helen@riverside.example");
-    sample.schoolBoard = office.AddClient(
-        "Hillcrest School Board", {{"company_name", "Hillcrest School Board"}},
-        {{"company_name", "Hillcrest School Board"}, {"address1", "400 Summit Road"}, {"city", "Bangor"}, {"state", "ME"}});
+    sample.schoolBoard = office.AddClient("Hillcrest School Board", {{"company_name", "Hillcrest School Board"}},
+                                          {{"company_name", "Hillcrest School Board"},
+                                           {"address1", "400 Summit Road"},
+                                           {"city", "Bangor"},
+                                           {"state", "ME"}});
 
     sample.maya = office.AddEmployee("Maya", "Lindqvist");
     sample.tom = office.AddEmployee("Tom", "Béranger");

@@ -14,7 +14,8 @@ void SeedProjects(Sample& sample) {
                                                         {"ShipAddress/Addr1", "90 Elm Avenue"},
                                                         {"JobStatus", "InProgress"},
                                                         {"JobStartDate", sample.DaysAgo(90)}});
-    sample.wingSurvey = sample.company.Add("Customer", {{"Name", "Survey"}, {"ParentRef", "Northgate Clinic:East Wing"}});
+    sample.wingSurvey =
+        sample.company.Add("Customer", {{"Name", "Survey"}, {"ParentRef", "Northgate Clinic:East Wing"}});
 }
 
 }  // namespace plqb::sandbox

@@ -19,23 +19,23 @@ struct Sample {
     [[nodiscard]] DateTime DaysAgo(int days) const { return today - std::chrono::days(days); }
 
     // In the host alone, until they are sent.
-    HostRow libraryTrust, schoolBoard;       ///< clients
-    HostRow readingRoom, gymnasium;          ///< their projects, in that order
-    HostRow design, construction;            ///< the reading room's phases
-    HostRow maya, tom;                       ///< employees
-    HostRow printShop;                       ///< a vendor
-    HostRow drafting, siteVisit;             ///< company job codes
-    HostRow roomDrafting, roomSiteVisit;     ///< the same, in the reading room
-    HostRow printing, mileage;               ///< account codes
+    HostRow libraryTrust, schoolBoard;    ///< clients
+    HostRow readingRoom, gymnasium;       ///< their projects, in that order
+    HostRow design, construction;         ///< the reading room's phases
+    HostRow maya, tom;                    ///< employees
+    HostRow printShop;                    ///< a vendor
+    HostRow drafting, siteVisit;          ///< company job codes
+    HostRow roomDrafting, roomSiteVisit;  ///< the same, in the reading room
+    HostRow printing, mileage;            ///< account codes
 
     // In QuickBooks alone, until they are fetched.
-    Element clinic;       ///< a customer
-    Element clinicWing;   ///< its job
-    Element wingSurvey;   ///< a sub-job of that
-    Element priya;        ///< an employee
-    Element engineers;    ///< a vendor
-    Element consulting;   ///< a service item
-    Element permitFees;   ///< an other-charge item
+    Element clinic;      ///< a customer
+    Element clinicWing;  ///< its job
+    Element wingSurvey;  ///< a sub-job of that
+    Element priya;       ///< an employee
+    Element engineers;   ///< a vendor
+    Element consulting;  ///< a service item
+    Element permitFees;  ///< an other-charge item
 };
 
 // In this order.
