@@ -1,0 +1,172 @@
+#include "support/bridge_test.h"
+#include "sync/common/contacts.h"
+
+namespace plqb {
+namespace {
+
+using StaffOnBothWays = BothWaysTest;
+INSTANTIATE_TEST_SUITE_P(, StaffOnBothWays, kBothWays, CountryName);
+
+TEST_P(StaffOnBothWays, AreAddedOnceUnderAFreeName) {
+    company.Add("Customer", {{"Name", "Ann Lee"}});
+    const HostRow user = office.AddEmployee("Ann", "Lee");
+    const HostRow vendor = office.AddVendor("Harbor Prints");
+    office.db.Execute(Sql{"UPDATE address SET zip = '2000'"});
+
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(Send(enEmployees) && Send(enVendors));
+    EXPECT_THAT(TextsOf(company.Sent("EmployeeAddRq"), "EmployeeAdd/FirstName").back(), "1Ann");
+    EXPECT_THAT(TextsOf(company.All("Employee"), "ListID"), ElementsAre(office.LinkOf(user)));
+    EXPECT_EQ(IdOf(company.Find("Vendor", "Harbor Prints")), office.Read(vendor).Text("QB_ID"));
+    EXPECT_THAT(TextsOf(company.All("Vendor"), "VendorAddress/PostalCode"), ElementsAre("2000"));
+}
+
+TEST_P(StaffOnBothWays, KeepTheirLinksWhenAModifyIsRefused) {
+    const HostRow user = office.AddEmployee("Ann", "Lee");
+    office.AddEmployee("Bo", "Ng");
+    ASSERT_TRUE(Send(enEmployees));
+    const std::string link = office.LinkOf(user);
+
+    company.On("EmployeeModRq").Answer(status::kNameInUse);
+    EXPECT_TRUE(Send(enEmployees));
+    EXPECT_EQ(office.LinkOf(user), link);
+    EXPECT_EQ(company.Count("Employee"), 2U);
+
+    company.ClearSent();
+    company.On("EmployeeModRq").Answer(3261);
+    EXPECT_FALSE(Send(enEmployees));
+    EXPECT_THAT(Boxes().back(), StartsWith("Please open the company file in QuickBooks"));
+    EXPECT_THAT(company.Sent("EmployeeModRq"), SizeIs(1));
+}
+
+TEST_P(StaffOnBothWays, HaveARejectedStateCorrectedAtMostOnce) {
+    office.AddVendor("Harbor Prints");
+    office.db.Execute(Sql{"UPDATE address SET state = 'Nowhere'"});
+    company.On("VendorAddRq").Always().Answer(status::kInvalidValue, "The State is invalid");
+
+    EXPECT_TRUE(Send(enVendors));
+    const std::vector<std::string> states = TextsOf(company.Sent("VendorAddRq"), "VendorAdd/VendorAddress/State");
+    EXPECT_EQ(states, IsAustralian() ? std::vector<std::string>{""} : (std::vector<std::string>{"Nowhere", "None"}));
+    EXPECT_THAT(Boxes(), ElementsAre(EndsWith("Do you want to continue?")));
+}
+
+TEST_P(StaffOnBothWays, AreImportedOnceAndKeepTheirRates) {
+    const std::string link = IdOf(company.Add("Employee", {{"FirstName", "Ann"}}));
+    company.Add("Vendor", {{"Name", "Keel"}, {"VendorAddress/Addr1", "KEEL"}, {"VendorAddress/Addr2", "5 Lane"}});
+    const SqlName rates = IsAustralian() ? SqlName("Employee") : SqlName("user_hr");
+    const std::string_view billRate = IsAustralian() ? "EmpBillRate" : "bill_rate";
+    office.SetSetting("QBGET__Employees(QB)_DefaultBR", "80.5");
+    ASSERT_TRUE(Fetch(enEmployees) && Fetch(enVendors));
+    const auto rows = simulation.RowCounts();
+
+    office.SetSetting("QBGET__Employees(QB)_DefaultBR", "1");
+    ASSERT_TRUE(Fetch(enEmployees) && Fetch(enVendors));
+    EXPECT_EQ(simulation.RowCounts(), rows);
+    EXPECT_EQ(office.Linked(rates, link)[billRate], 80.5_money);
+    const Recordset street =
+        office.db.Open(IsAustralian() ? Sql{"SELECT EmpStreet, EmpStreet2 FROM Employee WHERE IsSub = -1"}
+                                      : Sql{"SELECT address1, address2 FROM address WHERE address1 <> ''"});
+    EXPECT_EQ(street.At(0).Text() + '|' + street.At(1).Text(), "5 Lane|");
+}
+
+TEST_P(StaffOnBothWays, TakeTheirRatesFromThePayrollWhenAsked) {
+    company.Add("PayrollItemWage", {{"Name", "Salary"}});
+    const std::string link = IdOf(company.Add(
+        "Employee", {{"FirstName", "Ann"},
+                     Line("EmployeePayrollInfo/Earnings", {{"PayrollItemWageRef", "Salary"}, {"Rate", 41600}})}));
+    office.SetSetting("QBGET__Employees(QB)_chkBillRate", "1");
+    office.SetSetting("QBGET__Employees(QB)_DefaultCRM", "2.5");
+
+    ASSERT_TRUE(Fetch(enEmployees));
+    const Recordset row = IsAustralian() ? office.Linked("Employee", link) : office.Linked("user_hr", link);
+    EXPECT_EQ(row[IsAustralian() ? "EmpBillRate" : "bill_rate"], 50_money);
+    EXPECT_EQ(row[IsAustralian() ? "EmpCostRate" : "cost_rate"], 20_money);
+}
+
+TEST(IdentityNumbers, AreSentInTheCountrysFormAndNeverLoggedOrShown) {
+    struct Case {
+        const char *country, *stored, *field, *sent;
+    };
+    const Case cases[] = {{"US", "123456789", "SSN", "123-45-6789"},
+                          {"US", "123-45-6789", "SSN", "123-45-6789"},
+                          {"US", "111111111", "SSN", ""},
+                          {"CA", "046454286", "SIN", "046 454 286"},
+                          {"CA", "046454287", "SIN", ""},
+                          {"UK", "QQ123456C", "NiNumber", "QQ 12 34 56 C"},
+                          {"UK", "1Q123456C", "NiNumber", "AA 00 00 00 A"}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.stored);
+        BridgeWorld world;
+        world.Play(each.country);
+        world.office.AddEmployee("Ann", "Lee");
+        world.office.db.Execute(Sql{"UPDATE user_hr SET ssn = ?", each.stored});
+        world.company.On("EmployeeAddRq").Answer(3080, std::string("Invalid: ") + each.sent);
+
+        EXPECT_TRUE(world.Send(enEmployees));
+        EXPECT_EQ(world.company.Sent("EmployeeAddRq").at(0)["EmployeeAdd"].Text(each.field), each.sent);
+        EXPECT_THAT(world.Log() + world.Boxes().at(0), Not(testing::ContainsRegex("123-45|046 454|QQ 12")));
+    }
+}
+
+using Staff = BridgeTest;
+
+TEST_F(Staff, GetOnlyTheFieldsThatTheEditionHas) {
+    Play("CA");
+    const HostRow user = office.AddEmployee("Anne", std::string(25, 'x'));
+    office.db.Execute(Sql{"UPDATE address SET first_name = 'Annabella-Christina'"});
+    const HostRow contact{"contact", "contact_id", office.Read(user).Text("contact_id")};
+    for (const std::string_view kind : {communication::kPhone, communication::kMobile, communication::kFax}) {
+        office.AddCommunication(contact, kind, "514 555 0100");
+    }
+
+    ASSERT_TRUE(Send(enEmployees));
+    const Element employee = company.All("Employee").at(0);
+    EXPECT_EQ(employee.Text("Phone"), "(514)-555-0100");
+    EXPECT_FALSE(employee.Has("Mobile") || employee.Has("Fax"));
+    EXPECT_EQ(employee.Text("EmployeeAddress/Province"), "None");
+    EXPECT_EQ(employee.Text("LastName"), std::string(19, 'x'));
+}
+
+TEST_F(Staff, KeepTheirRealBirthDateInBritainAndAreNotSentHalfFilled) {
+    Play("UK");
+    const HostRow user = office.AddEmployee("Ann", "Lee");
+    database.FailNext("from communications");
+    EXPECT_FALSE(Send(enEmployees));
+    EXPECT_THAT(company.Sent("EmployeeAddRq"), IsEmpty());
+
+    ASSERT_TRUE(Send(enEmployees));
+    EXPECT_EQ(company.Change(office.LinkOf(user), {}).Text("BirthDate"), "1990-01-01");
+    company.Change(office.LinkOf(user), {{"BirthDate", "1975-06-01"}});
+    ASSERT_TRUE(Send(enEmployees));
+    EXPECT_EQ(company.All("Employee").at(0).Text("BirthDate"), "1975-06-01");
+}
+
+TEST_F(Staff, BecomeUsersWholeOrNotAtAll) {
+    office.AddEmployee("Ann", "Lee");
+    office.AddEmployee("1Ann", "Lee");
+    for (const char* page : {"TODO", "News"}) office.Add("home_master", "home_master_id", {{"form_name", page}});
+    const std::string link =
+        IdOf(company.Add("Employee", {{"FirstName", "Ann"}, {"LastName", "Lee"}, {"Mobile", "(555) 1"}}));
+    const auto before = simulation.RowCounts();
+
+    database.FailNth(6, "INSERT INTO communications");
+    EXPECT_TRUE(Fetch(enEmployees));
+    EXPECT_EQ(simulation.RowCounts(), before);
+    EXPECT_EQ(office.Setting("PLQB_FETCHEDUSERS"), "");
+
+    ASSERT_TRUE(Fetch(enEmployees));
+    const Recordset user = office.Linked("user_table", link);
+    EXPECT_EQ(user.Text("user_logon"), "21Ann Lee");
+    EXPECT_EQ(user["user_hr_id"], office.Linked("user_hr", link)["user_hr_id"]);
+    EXPECT_EQ(user["user_id"], office.Linked("contact", link)["user_id"]);
+    EXPECT_EQ(office.Setting("PLQB_FETCHEDUSERS"), user.Text("user_id"));
+    EXPECT_EQ(office.db.Scalar(Sql{"SELECT home_name FROM home WHERE flag_system = 1"}), "TODO");
+    EXPECT_EQ(office.db.Scalar(Sql{"SELECT description FROM communications WHERE sort_order = 2"}), "5551");
+
+    office.db.Execute(Sql{"DELETE FROM contact WHERE QBLinkID = ?", link});
+    ASSERT_TRUE(Fetch(enEmployees));
+    EXPECT_TRUE(office.Linked("user_table", link).IsNull("contact_id"))
+        << "a user whose contact is gone is let go of it";
+}
+
+}  // namespace
+}  // namespace plqb
