@@ -55,6 +55,11 @@ inline bool IsCanadaOrUK() {
     return g_strQBCountry == "CA" || g_strQBCountry == "UK";
 }
 
+/// The later editions of those countries take the message sets of the US, and only name their own country.
+inline bool IsCanadianOrUKCompany() {
+    return g_strQBCountry2008 == "CA" || g_strQBCountry2008 == "UK";
+}
+
 inline bool IsSqlServer() {
     return g_strDBType == "SQL";
 }

@@ -43,6 +43,7 @@ private:
     void SendRows() {
         Recordset rows = m_job.db.Open(m_job.query);
         if (rows.Eof()) return;
+        if (m_loop.prepare && !m_loop.prepare()) return m_run.Abort();
 
         Progress progress(m_loop.progress, rows.RecordCount());
         Call(m_loop.beforeRows);

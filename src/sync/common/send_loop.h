@@ -69,6 +69,9 @@ struct SendLoop {
     /// Runs first of all, before the query is opened.
     std::function<void(SendRun&)> beforeQuery;
 
+    /// Runs when there are rows, before the progress window shows. False, which it has explained, ends the run.
+    std::function<bool()> prepare;
+
     /// Runs when there are rows, before the first.
     std::function<void(SendRun&)> beforeRows;
 
