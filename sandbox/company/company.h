@@ -38,7 +38,7 @@ public:
 
     // ---- Records
 
-    /// Adds what a new company file of the edition starts with: the usual accounts, terms and tax codes.
+    /// Adds what a new company file of the edition starts with: the usual accounts, terms, tax codes, cheques.
     void AddDefaults();
 
     /// Adds a record as a user of QuickBooks would. Ids, times, full names, references, amounts of lines, totals and

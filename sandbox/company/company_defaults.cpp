@@ -41,6 +41,10 @@ void Company::AddDefaults() {
         Add("StandardTerms", {{"Name", fmt::format("Net {}", days)}, {"StdDueDays", days}});
 
     const Edition& edition = m_server->company.edition;
+    const bool isAmerican =
+        edition.country == "US" && edition.reportedCountry != "CA" && edition.reportedCountry != "UK";
+    Add("PaymentMethod", {{"Name", isAmerican ? "Check" : "Cheque"}});
+
     for (const TaxCode& code : kTaxCodes) {
         const bool belongs = code.country == edition.country || code.country == edition.reportedCountry;
         if (belongs && !Find("SalesTaxCode", std::string(code.name))) {

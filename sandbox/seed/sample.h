@@ -28,6 +28,8 @@ struct Sample {
     HostRow roomDrafting, roomSiteVisit;  ///< the same, in the reading room
     HostRow printing, mileage;            ///< account codes
 
+    HostRow hourlyInvoice, fixedSumInvoice;  ///< unpaid, of the reading room and of the gymnasium
+
     // In QuickBooks alone, until they are fetched.
     Element clinic;      ///< a customer
     Element clinicWing;  ///< its job
@@ -42,5 +44,6 @@ struct Sample {
 void SeedPeople(Sample& sample);
 void SeedProjects(Sample& sample);
 void SeedItems(Sample& sample);
+void SeedHostInvoices(Sample& sample);
 
 }  // namespace plqb::sandbox

@@ -5,6 +5,7 @@
 #include "sync/common/import_loop.h"
 #include "sync/customers/customers.h"
 #include "sync/employees/employees.h"
+#include "sync/invoices/invoice_export.h"
 #include "sync/jobs/jobs.h"
 
 namespace plqb {
@@ -62,7 +63,7 @@ constexpr Entity kEntities[] = {
 
     {.table = enTimeEntries},
 
-    {.table = enInvoices},
+    {.table = enInvoices, .send = MoveInvoicesToQB, .send_QBXML = MoveInvoicesToQB_QBXML},
 
     {.table = enPayments},
 

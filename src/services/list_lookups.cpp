@@ -73,13 +73,13 @@ Records GetSalesTaxItems() {
     });
 }
 
-void CheckQBSalesTaxItems() {
+void CheckQBSalesTaxItems(const std::string& taxPrefix) {
     const Records items = IsCanadaOrUK() ? Records{} : GetSalesTaxItems();
     const auto has = [&](std::string_view name) {
         return std::any_of(items.begin(), items.end(), [&](const Element& item) { return item.Text("Name") == name; });
     };
-    g_blnHasPSTItem = has("PL-PST");
-    g_blnHasGSTItem = has("PL-GST");
+    g_blnHasPSTItem = has(taxPrefix + "-PST");
+    g_blnHasGSTItem = has(taxPrefix + "-GST");
     g_blnHasMainServiceTaxItem = has("PLMainServiceTaxAmt");
     g_blnHasMainExpenseTaxItem = has("PLMainExpenseTaxAmt");
 }

@@ -38,8 +38,9 @@ inline bool g_blnHasGSTItem = false;
 inline bool g_blnHasMainServiceTaxItem = false;
 inline bool g_blnHasMainExpenseTaxItem = false;
 
-/// Sets those four. Canada and the UK have no such items, and are not asked.
-void CheckQBSalesTaxItems();
+/// Sets those four. Canada and the UK have no such items, and are not asked. `taxPrefix` begins the names under
+/// which the invoice lines know the first two.
+void CheckQBSalesTaxItems(const std::string& taxPrefix = "PL");
 
 /// For each account its ListID, FullName, Name and type.
 using AccountRows = std::vector<std::array<std::string, 4>>;

@@ -1,0 +1,229 @@
+#include "sync/invoices/export_items.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "services/list_lookups.h"
+#include "services/requests.h"
+#include "services/settings.h"
+#include "services/state.h"
+#include "sync/common/links.h"
+#include "sync/common/preparation.h"
+#include "ui/messages.h"
+
+namespace plqb {
+namespace {
+
+/// A row of the host's screen of invoice accounts.
+struct AccountRow {
+    int number;                   ///< ends the keys of its settings
+    std::string_view defaultKey;  ///< of the setting that names the account when the row chooses none
+    bool isTax = false;
+};
+
+constexpr std::string_view kServiceSide = "INVOICE_SERVICE_ACCOUNT";
+constexpr std::string_view kExpenseSide = "INVOICE_EXP_ACCOUNT";
+
+constexpr AccountRow kDiscount{1, kServiceSide};
+constexpr AccountRow kRetainer{2, kServiceSide};
+constexpr AccountRow kMisc{3, kServiceSide};
+constexpr AccountRow kPaid{4, kServiceSide};
+constexpr AccountRow kServices{5, kServiceSide};
+constexpr AccountRow kOtherServices{5, kExpenseSide};
+constexpr AccountRow kPst{6, kServiceSide, true};
+constexpr AccountRow kExpenses{7, kExpenseSide};
+constexpr AccountRow kGst{8, kExpenseSide, true};
+constexpr AccountRow kMainServiceTax{9, kServiceSide, true};
+constexpr AccountRow kMainExpenseTax{10, kExpenseSide, true};
+constexpr AccountRow kLateFee{12, kServiceSide};
+constexpr AccountRow kFixedFee{13, kServiceSide};
+
+struct SpecialItem {
+    SpecialItem(std::string_view itemName, std::string_view text, AccountRow accounts, std::string_view alias = {})
+        : name(itemName), description(text), row(accounts), expenseAlias(alias) {}
+
+    std::string name;
+    std::string description;
+    AccountRow row;
+    std::string expenseAlias;  ///< a FullName that goes along with a chosen expense account; the ListID wins over it
+};
+
+bool IsGirdlex() {
+    return g_varProductName == "Girdlex";
+}
+
+std::vector<SpecialItem> SpecialItems() {
+    const std::string prefix = EditionPrefix();
+    const std::string& product = g_varProductName;
+    const SpecialItem discount{prefix + "InvDiscount", product + " Invoice Discount Amount", kDiscount};
+    const SpecialItem expenses{prefix + "ExpenseAmt", product + " Expense Amount", kExpenses};
+    const SpecialItem fixedFee{prefix + "FixedFee", "Fixed Fee Charges", kFixedFee};
+
+    std::vector<SpecialItem> items{
+        discount,
+        {prefix + "InvRetainerAmtApplied", product + " Retainer Amount Applied", kRetainer},
+        {prefix + "-DPE-DSE-MiscAmt", product + " Misc Amount", kMisc},
+        {kBasicServicesItem, "Basic Services", kServices},
+        {prefix + "-PST", " " + product + " Provincial Sales Tax", kPst},
+        expenses,
+        {prefix + "-GST", product + " Goods and Services Tax", kGst},
+        {kAdjustmentItem, "Adjustment", kOtherServices, kAdjustmentItem},
+        {FallbackItem(), "Standard Services", kOtherServices, FallbackItem()},
+        {LateFeeItem(), "Late Fee Charges", kLateFee},
+        fixedFee,
+    };
+    if (IsGirdlex()) {
+        // The lines name these three alike in both editions.
+        items.emplace_back(kExpenseItem, expenses.description, kExpenses);
+        items.emplace_back(kDiscountItem, discount.description, kDiscount);
+        items.emplace_back(kFixedFeeItem, fixedFee.description, kFixedFee);
+    }
+    return items;
+}
+
+std::vector<SpecialItem> SpecialItems_QBXML() {
+    const std::string product = " " + g_varProductName;
+    std::vector<SpecialItem> items{
+        {kDiscountItem, product + " Invoice Discount Amount", kDiscount},
+        {"PLInvRetainerAmtApplied", product + " Retainer Amount Applied", kRetainer},
+        {kMiscItem, product + " Misc Amount", kMisc},
+        {"PL-DPE-DSE-PaidToday", product + " Amount Paid", kPaid},
+        {kBasicServicesItem, " Basic Services", kServices},
+        {"PL-PST", product + " Provincial Sales Tax", kPst},
+        {kExpenseItem, product + " Expense Amount", kExpenses},
+        {"PL-GST", product + " Goods and Services Tax", kGst},
+        {kMainServiceTaxItem, product + " Main Service Tax Amount", kMainServiceTax},
+        {kMainExpenseTaxItem, product + " Main Expense Tax Amount", kMainExpenseTax},
+        {kAdjustmentItem, "Write Up / Down Adjustments", kOtherServices, kAdjustmentItem},
+        {FallbackItem(), "Standard Services", kOtherServices, kAdjustmentItem},
+        {"PLLateFeeAmt", "Late Fee Charges", kLateFee},
+        {kFixedFeeItem, "Fixed Fee Charges", kFixedFee},
+    };
+    // The one name that follows the edition on this way.
+    if (IsGirdlex()) items.emplace_back(LateFeeItem(), "Late Fee Charges", kLateFee);
+    return items;
+}
+
+std::string SettingOf(const AccountRow& row, std::string_view name) {
+    return ReadSetting("GENERAL", fmt::format("{}_No{}", name, row.number));
+}
+
+AccountRows ReadAccounts() {
+    AccountRows accounts;
+    if (!GetQBAccountList(accounts, true)) {
+        throw Error(errors::kSubscriptOutOfRange, "The accounts could not be read from QuickBooks.");
+    }
+    return accounts;
+}
+
+/// A tax that is owed to a vendor through a liability account is a sales-tax item. Empty for any other row.
+std::string TaxVendorOf(const AccountRow& row, const AccountRows& accounts) {
+    if (!row.isTax) return {};
+    const std::string chosen = SettingOf(row, "InvIncomeAcct");
+    const bool isLiability = std::ranges::any_of(accounts, [&](const auto& account) {
+        const auto& [listId, fullName, name, type] = account;
+        return listId == chosen && type == "OtherCurrentLiability";
+    });
+    return isLiability ? SettingOf(row, "InvVendorID") : "";
+}
+
+void SetAccount(RequestElement reference, const AccountRow& row, std::string_view setting,
+                std::string_view alias = {}) {
+    if (const std::string chosen = SettingOf(row, setting); chosen.empty()) {
+        reference["FullName"].Set(ReadSetting("GENERAL", row.defaultKey, "Other Income"));
+    } else {
+        reference["ListID"].Set(chosen);
+        if (!alias.empty()) reference["FullName"].Set(alias);
+    }
+}
+
+void FillServiceItem(RequestElement request, const SpecialItem& item, bool withPrices) {
+    request["Name"].Set(item.name);
+
+    const RequestElement trade = request["SalesAndPurchase"];
+    trade["SalesDesc"].Set(item.description);
+    SetAccount(trade["IncomeAccountRef"], item.row, "InvIncomeAcct");
+    SetAccount(trade["ExpenseAccountRef"], item.row, "InvExpenseAcct", item.expenseAlias);
+    if (withPrices) {
+        trade["SalesPrice"].Set(1);
+        trade["PurchaseCost"].Set(1);
+    }
+}
+
+void FillSalesTaxItem(RequestElement request, const SpecialItem& item, const std::string& vendor) {
+    request["Name"].Set(item.name);
+    request["ItemDesc"].Set(item.description);
+    request["TaxRate"].Set(0);
+    request["TaxVendorRef/ListID"].Set(vendor);
+}
+
+void AppendItems(MessageSet& set) {
+    const AccountRows accounts = ReadAccounts();
+    for (const SpecialItem& item : SpecialItems()) {
+        if (const std::string vendor = TaxVendorOf(item.row, accounts); vendor.empty()) {
+            FillServiceItem(AppendAdd(set, "ItemService"), item, g_strQBCountry == "CA");
+        } else {
+            FillSalesTaxItem(AppendAdd(set, "ItemSalesTax"), item, vendor);
+        }
+    }
+}
+
+/// Goes out at once, in a document of its own, and is not judged.
+void AddSalesTaxItem_QBXML(const SpecialItem& item, const std::string& vendor) {
+    MessageSet document = MessageSet::ForProcessor({3, 0});
+    FillSalesTaxItem(AppendAdd_QBXML(document, "ItemSalesTax"), item, vendor);
+    MoveTOQB_UsingQBXML(document);
+}
+
+void AppendItems_QBXML(MessageSet& document) {
+    const AccountRows accounts = ReadAccounts();
+    for (const SpecialItem& item : SpecialItems_QBXML()) {
+        if (const std::string vendor = TaxVendorOf(item.row, accounts); vendor.empty()) {
+            const auto append = document.Count() == 0 ? AppendAdd_QBXML : AppendAdd;  // only the first has a requestID
+            FillServiceItem(append(document, "ItemService"), item, true);
+        } else {
+            AddSalesTaxItem_QBXML(item, vendor);
+        }
+    }
+}
+
+void ShowRefusal(const Response& response) {
+    if (response.statusCode != status::kInvalidReference) return ShowQBError(response);
+    MsgBox(InvalidAccountText(response, "\"Sync Settings \"  Screen."));
+}
+
+Preparation ItemPreparation(void (*append)(MessageSet&)) {
+    return {.report = {"ValidateInvRelatedItems"}, .fill = append, .onRefusal = ShowRefusal, .showsHourglass = true};
+}
+
+}  // namespace
+
+std::string EditionPrefix() {
+    return IsGirdlex() ? "GX" : "PL";
+}
+
+std::string LateFeeItem() {
+    return EditionPrefix() + "LateFeeAmt";
+}
+
+std::string FallbackItem() {
+    return "From  " + g_varProductName;
+}
+
+bool ValidateInvRelatedItems() {
+    return Prepare(ItemPreparation(AppendItems));
+}
+
+bool ValidateInvRelatedItems_QBXML() {
+    return Prepare_QBXML(ItemPreparation(AppendItems_QBXML));
+}
+
+std::string InvalidAccountText(const Response& response, std::string_view settings) {
+    return InvalidReferenceText(
+        response,
+        fmt::format("If this table needs an account, please choose a valid account from the\r\n{}", settings));
+}
+
+}  // namespace plqb

@@ -1,0 +1,37 @@
+#pragma once
+
+// The special items: QuickBooks items that invoice lines name and the host has no record of. Company files hold these
+// names, odd blanks and all.
+
+#include <string>
+#include <string_view>
+
+#include "platform/qbxml/response.h"
+
+namespace plqb {
+
+inline constexpr std::string_view kBasicServicesItem = "Basic Services";
+inline constexpr std::string_view kAdjustmentItem = "Adjustment";
+inline constexpr std::string_view kExpenseItem = "PLExpenseAmt";
+inline constexpr std::string_view kDiscountItem = "PLInvDiscount";
+inline constexpr std::string_view kMiscItem = "PL-DPE-DSE-MiscAmt";
+inline constexpr std::string_view kMainServiceTaxItem = "PLMainServiceTaxAmt";
+inline constexpr std::string_view kMainExpenseTaxItem = "PLMainExpenseTaxAmt";
+inline constexpr std::string_view kFixedFeeItem = "PLFixedFee";
+
+/// "GX" in the Girdlex edition, else "PL". Only some of the names follow it.
+std::string EditionPrefix();
+
+std::string LateFeeItem();
+
+/// For a slip whose job code or expense code has no item of its own.
+std::string FallbackItem();
+
+/// Adds the special items. False, after a box, unless QuickBooks takes or has the first of them.
+bool ValidateInvRelatedItems();
+bool ValidateInvRelatedItems_QBXML();
+
+/// The text for an invalid reference, which sends the user to `settings` for a valid account.
+std::string InvalidAccountText(const Response& response, std::string_view settings);
+
+}  // namespace plqb
