@@ -42,5 +42,6 @@ struct Sample {
 void SeedPeople(Sample& sample);
 void SeedProjects(Sample& sample);
 void SeedItems(Sample& sample);
+void SeedExpenseLog(Sample& sample);
 
 }  // namespace plqb::sandbox

@@ -64,26 +64,26 @@ std::string EnsureUser(Connection& db, std::string_view logon, Rates rates) {
     std::string userId = NewGUID();
     const std::string contactId = NewGUID();
     Transaction transaction(db);
-    db.Insert("[user_table]", {{"user_id", userId},
-                               {"contact_id", contactId},
-                               {"user_logon", logon},
-                               {"status", "Active"},
-                               {"clc_user_name", logon},
-                               {"qz_client_id", 1}});
-    db.Insert("[contact]", {{"user_id", userId},
-                            {"contact_id", contactId},
-                            {"contact_name", logon},
-                            {"clc_contact_name_display", logon},
-                            {"clc_flag_billing", "media:///checkbox_unchecked.gif"},
-                            {"clc_flag_active", 1},
-                            {"qz_client_id", 1}});
+    db.Insert("user_table", {{"user_id", userId},
+                             {"contact_id", contactId},
+                             {"user_logon", logon},
+                             {"status", "Active"},
+                             {"clc_user_name", logon},
+                             {"qz_client_id", 1}});
+    db.Insert("contact", {{"user_id", userId},
+                          {"contact_id", contactId},
+                          {"contact_name", logon},
+                          {"clc_contact_name_display", logon},
+                          {"clc_flag_billing", "media:///checkbox_unchecked.gif"},
+                          {"clc_flag_active", 1},
+                          {"qz_client_id", 1}});
     if (rates == Rates::With) {
-        db.Insert("[user_hr]", {{"user_hr_id", NewGUID()},
-                                {"qz_client_id", 1},
-                                {"bill_rate", 1},
-                                {"cost_rate", 1},
-                                {"is_hourly", 0},
-                                {"user_id", userId}});
+        db.Insert("user_hr", {{"user_hr_id", NewGUID()},
+                              {"qz_client_id", 1},
+                              {"bill_rate", 1},
+                              {"cost_rate", 1},
+                              {"is_hourly", 0},
+                              {"user_id", userId}});
     }
     transaction.Commit();
     return userId;

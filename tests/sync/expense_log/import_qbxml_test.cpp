@@ -18,11 +18,12 @@ protected:
 };
 
 TEST_F(ExpenseImportQbxml, ImportsEachLineOfACheckByItself) {
-    const Element check = Pay("Check", stranger,
-                              {Item(tower, {{"Quantity", 3}, {"Cost", 10}, {"BillableStatus", "HasBeenBilled"}}),
-                               Item(tower, {{"ClassRef", travel}, {"Desc", "Taxi"}, {"Amount", 8}}),
-                               Expense(tower, 20, {{"BillableStatus", "NotBillable"}, {"AccountRef", "PLUnearnedRetAccount"}}),
-                               Expense(kNull, 1), Expense(elsewhere, 1), Expense(roof, 1)});
+    const Element check =
+        Pay("Check", stranger,
+            {Item(tower, {{"Quantity", 3}, {"Cost", 10}, {"BillableStatus", "HasBeenBilled"}}),
+             Item(tower, {{"ClassRef", travel}, {"Desc", "Taxi"}, {"Amount", 8}}),
+             Expense(tower, 20, {{"BillableStatus", "NotBillable"}, {"AccountRef", "PLUnearnedRetAccount"}}),
+             Expense(kNull, 1), Expense(elsewhere, 1), Expense(roof, 1)});
     const Element cash = Pay("Check", kNull, {Expense(tower, 5)});
 
     EXPECT_TRUE(Fetch(enExpenseLog));
@@ -39,13 +40,16 @@ TEST_F(ExpenseImportQbxml, ImportsEachLineOfACheckByItself) {
                               {"LastUpdated", kNow + std::chrono::hours(5)},
                               {"ELBillable", -1},
                               {"ELBilled", "P"}});
-    ExpectRow(Row(check, 1), {{"ExpID", "FROMQB:"}, {"ELDescription", "Taxi"}, {"ELChgAmt", 8}, {"ELCost", 0}, {"ELUnits", 1}});
-    ExpectRow(Row(check, 2), {{"ELDescription", "Stranger"}, {"ELChgAmt", 0}, {"ELCost", 20}, {"ELBillable", 0}, {"ELBilled", "N"}});
+    ExpectRow(Row(check, 1),
+              {{"ExpID", "FROMQB:"}, {"ELDescription", "Taxi"}, {"ELChgAmt", 8}, {"ELCost", 0}, {"ELUnits", 1}});
+    ExpectRow(Row(check, 2),
+              {{"ELDescription", "Stranger"}, {"ELChgAmt", 0}, {"ELCost", 20}, {"ELBillable", 0}, {"ELBilled", "N"}});
     ExpectRow(Row(cash), {{"ELDescription", "FROMQB"}, {"ELBillable", -1}});
     ExpectRow(office.Read({"Expense", "ExpID", "FROMQB:"}), {{"ExpDescription", "From QuickBooks"}});
     EXPECT_EQ(office.Count("ExpenseLog"), 4);
-    EXPECT_THAT(Log(), AllOf(HasSubstr(elsewhere + " - Acme:Elsewhere' has not been transferred from QuickBooks to  Plandrel"),
-                             HasSubstr("Employee ID not found in the Projects table where QBLinkID = '" + roof + "'")));
+    EXPECT_THAT(Log(),
+                AllOf(HasSubstr(elsewhere + " - Acme:Elsewhere' has not been transferred from QuickBooks to  Plandrel"),
+                      HasSubstr("Employee ID not found in the Projects table where QBLinkID = '" + roof + "'")));
 
     const auto rows = simulation.RowCounts();
     EXPECT_TRUE(Fetch(enExpenseLog));
@@ -54,19 +58,23 @@ TEST_F(ExpenseImportQbxml, ImportsEachLineOfACheckByItself) {
 }
 
 TEST_F(ExpenseImportQbxml, TakesOnlyTheExpenseLinesOfBillsAndCardCharges) {
-    const RecordFields lines = {Item(tower, {{"Amount", 1}}),
-                                Expense(tower, 100, {{"ClassRef", travel}, {"Memo", "Train"}, {"BillableStatus", "NotBillable"}}),
-                                Expense(tower, 2, {{"Memo", std::string(120, 'x')}}),
-                                Expense(tower, 3, {{"AccountRef", "PLUnearnedRetAccount"}}), Expense(kNull, 4)};
+    const RecordFields lines = {
+        Item(tower, {{"Amount", 1}}),
+        Expense(tower, 100, {{"ClassRef", travel}, {"Memo", "Train"}, {"BillableStatus", "NotBillable"}}),
+        Expense(tower, 2, {{"Memo", std::string(120, 'x')}}),
+        Expense(tower, 3, {{"AccountRef", "PLUnearnedRetAccount"}}), Expense(kNull, 4)};
     const Element bill = Pay("Bill", supplier, lines);
     const Element charge = Pay("CreditCardCharge", supplier, lines);
     Pay("CreditCardCharge", stranger, lines);
 
     EXPECT_TRUE(Fetch(enExpenseLog));
 
-    ExpectRow(Row(bill, 1), {{"EmployeeID", "BEST"}, {"ELDescription", "Travel"}, {"ELChgAmt", 0}, {"ELCost", 100}, {"ELBilled", "N"}});
+    ExpectRow(
+        Row(bill, 1),
+        {{"EmployeeID", "BEST"}, {"ELDescription", "Travel"}, {"ELChgAmt", 0}, {"ELCost", 100}, {"ELBilled", "N"}});
     ExpectRow(Row(bill, 2), {{"ELDescription", std::string(100, 'x')}, {"ELChgAmt", 2}});
-    ExpectRow(Row(charge, 1), {{"ELDescription", "Best Supply"}, {"ELChgAmt", 100}, {"ELBillable", 0}, {"ELBilled", kNull}});
+    ExpectRow(Row(charge, 1),
+              {{"ELDescription", "Best Supply"}, {"ELChgAmt", 100}, {"ELBillable", 0}, {"ELBilled", kNull}});
     ExpectRow(Row(charge, 3), {{"ELChgAmt", 3}});
     EXPECT_EQ(office.Count("ExpenseLog"), 5);
     EXPECT_THAT(Log(), HasSubstr("the job with List ID = '' has not been transferred"));
@@ -90,8 +98,10 @@ TEST_F(ExpenseImportQbxml, RewritesOnlyRowsThatAreNeitherBilledNorProtected) {
     };
     for (const auto& [never, changed, billed, isRewritten] : kCases) {
         office.SetSetting("QBGET__Expense Log (QB)_OptNever", never ? "True" : "False");
-        office.db.Execute(Sql{"UPDATE ExpenseLog SET ELChgAmt = 1, ELMarkup = 10, ELTax1 = 5, ELTax2 = 5, "
-                              "LastUpdated = ?, ELBilled = ?", changed, billed});
+        office.db.Execute(
+            Sql{"UPDATE ExpenseLog SET ELChgAmt = 1, ELMarkup = 10, ELTax1 = 5, ELTax2 = 5, "
+                "LastUpdated = ?, ELBilled = ?",
+                changed, billed});
 
         EXPECT_TRUE(Fetch(enExpenseLog));
 

@@ -15,8 +15,9 @@ protected:
     }
 
     HostRow leader = office.AddEmployee("Ann", "Lee");
-    HostRow project = office.AddProject(office.AddClient("Acme", {{"QBLinkID", acme}}), "Tower",
-                                        {{"QBLinkID", tower}, {"project_number", "T-1"}, {"project_leader_id", leader.key}});
+    HostRow project =
+        office.AddProject(office.AddClient("Acme", {{"QBLinkID", acme}}), "Tower",
+                          {{"QBLinkID", tower}, {"project_number", "T-1"}, {"project_leader_id", leader.key}});
     HostRow phase = office.AddPhase(project, "Roof", {{"QBLinkID", roof}});
 };
 
@@ -60,11 +61,11 @@ TEST_F(ExpenseImport, TurnsAnItemLineIntoACompleteSlip) {
 
 TEST_F(ExpenseImport, BooksEachLineByItselfAndAddsNothingTheSecondTime) {
     const HostRow fares = office.AddAccountCode("Fares", {{"QBLinkID", travel}});
-    const Element charge =
-        Pay("CreditCardCharge", supplier,
-            {Expense(tower, 20, {{"ClassRef", travel}, {"Memo", std::string(300, 'x')}, {"BillableStatus", "NotBillable"}}),
-             Expense(acme, 30, {{"BillableStatus", "HasBeenBilled"}}), Expense(kNull, 40), Expense(elsewhere, 50),
-             Expense(roof, 60, {{"AccountRef", "PLUnearnedRetAccount"}})});
+    const Element charge = Pay(
+        "CreditCardCharge", supplier,
+        {Expense(tower, 20, {{"ClassRef", travel}, {"Memo", std::string(300, 'x')}, {"BillableStatus", "NotBillable"}}),
+         Expense(acme, 30, {{"BillableStatus", "HasBeenBilled"}}), Expense(kNull, 40), Expense(elsewhere, 50),
+         Expense(roof, 60, {{"AccountRef", "PLUnearnedRetAccount"}})});
     const Element check = Pay("Check", stranger, {Item(roof, {{"Amount", 7}})});
 
     EXPECT_TRUE(Fetch(enExpenseLog));
@@ -129,14 +130,16 @@ TEST_F(ExpenseImport, GivesAVendorsSlipsToWhomTheSettingNames) {
         office.db.Execute(Sql{"DELETE FROM time_expense"});
         office.SetSetting("GENERAL_DEFAULTVENDOR", setting);
         EXPECT_TRUE(Fetch(enExpenseLog));
-        EXPECT_EQ(office.db.Scalar(Sql{"SELECT user_id FROM time_expense WHERE QBLinkID = ?", line}).Text(), owner) << setting;
+        EXPECT_EQ(office.db.Scalar(Sql{"SELECT user_id FROM time_expense WHERE QBLinkID = ?", line}).Text(), owner)
+            << setting;
     }
     EXPECT_THAT(Log(), HasSubstr("Vendor ID not found in the Projects table where QBLinkID = '" + roof + "'"));
 }
 
 TEST_F(ExpenseImport, RecomputesASlipWithTheHostsMarkupAndTaxes) {
-    const Element bill = Pay("Bill", supplier, {Item(roof, {{"Quantity", 3}, {"Cost", 10}, {"Amount", 99}}),
-                                                Item(roof, {{"Amount", 30}}), Expense(roof, 30)});
+    const Element bill = Pay(
+        "Bill", supplier,
+        {Item(roof, {{"Quantity", 3}, {"Cost", 10}, {"Amount", 99}}), Item(roof, {{"Amount", 30}}), Expense(roof, 30)});
     EXPECT_TRUE(Fetch(enExpenseLog));
     office.db.Execute(Sql{"UPDATE time_expense SET markup = 10, tax1 = 5, slip_date = ?", kNow});
 
@@ -173,7 +176,8 @@ TEST_F(ExpenseImport, LeavesProtectedSlipsAloneAndAddsNoneBesideThem) {
         for (const std::string each : {"_OptNever", "_OptMostRecent"}) {
             office.SetSetting("QBGET__Expense Log (QB)" + each, each == option ? "True" : "False");
         }
-        office.db.Execute(Sql{"UPDATE time_expense SET total = 1, modify_date = ?, completion_image = ?", changed, image});
+        office.db.Execute(
+            Sql{"UPDATE time_expense SET total = 1, modify_date = ?, completion_image = ?", changed, image});
 
         EXPECT_TRUE(Fetch(enExpenseLog));
 
@@ -196,14 +200,15 @@ TEST_F(ExpenseImport, ImportsWholeOnlyWhatIsPaidToAJobAndGaveNoSlip) {
     EXPECT_TRUE(Fetch(enExpenseLog));
 
     EXPECT_EQ(office.Count("time_expense"), 2);
-    ExpectRow(Slip(IdOf(check)), {{"total", 75},
-                                  {"bill_rate", 75},
-                                  {"hours", 1},
-                                  {"clc_display_phasename", "Legacy"},
-                                  {"account_code_id", office.Read({"account_code", "name", "Outside Service"})["account_code_id"]},
-                                  {"clc_slip_code", "Expense"},
-                                  {"charge_status_id", -1},
-                                  {"completion_image", kComplete}});
+    ExpectRow(Slip(IdOf(check)),
+              {{"total", 75},
+               {"bill_rate", 75},
+               {"hours", 1},
+               {"clc_display_phasename", "Legacy"},
+               {"account_code_id", office.Read({"account_code", "name", "Outside Service"})["account_code_id"]},
+               {"clc_slip_code", "Expense"},
+               {"charge_status_id", -1},
+               {"completion_image", kComplete}});
     ExpectRow(Slip(IdOf(charge)), {{"total", 5}, {"phase_id", phase.key}});
     EXPECT_THAT(Log(), HasSubstr("List ID = '" + elsewhere + "' has not been transferred"));
 }
@@ -227,7 +232,7 @@ TEST_F(ExpenseImport, AnErrorEndsItsKindAndLeavesNoHalfSlip) {
 TEST_F(ExpenseImport, GoesOnWithoutAPlaceholderUserThatCannotBeMade) {
     Pay("Check", stranger, {Expense(roof, 1)});
     Pay("Check", supplier, {Expense(roof, 2)});
-    database.FailNext("INSERT INTO [contact]");
+    database.FailNext("INSERT INTO contact");
 
     EXPECT_TRUE(Fetch(enExpenseLog));
 
@@ -239,7 +244,8 @@ TEST_F(ExpenseImport, GoesOnWithoutAPlaceholderUserThatCannotBeMade) {
 
 TEST_F(ExpenseImport, WalksNoTablePerLine) {
     const auto stepsOfAFetch = [&] {
-        for (int check = 0; check < 10; ++check) Pay("Check", supplier, {Item(tower, {{"Amount", 1}}), Expense(acme, 1)});
+        for (int check = 0; check < 10; ++check)
+            Pay("Check", supplier, {Item(tower, {{"Amount", 1}}), Expense(acme, 1)});
         const std::int64_t before = database.FullScanSteps();
         EXPECT_TRUE(Fetch(enExpenseLog));
         return database.FullScanSteps() - before;
@@ -273,7 +279,8 @@ TEST_P(ExpenseQueries, AskForEitherPayeeExceptOnCardChargesOrForOneIdAlone) {
         const std::vector<Element> sent = company.Sent(query);
         EXPECT_THAT(TextsOf(sent, "ModifiedDateRangeFilter/ToModifiedDate"), ElementsAre("2013-01-31", "")) << query;
         EXPECT_THAT(TextsOf(sent, "TxnID"), ElementsAre("", id)) << query;
-        EXPECT_THAT(sent.at(0)["EntityFilter"].Children("FullName"), SizeIs(query == "CreditCardChargeQueryRq" ? 0 : 2));
+        EXPECT_THAT(sent.at(0)["EntityFilter"].Children("FullName"),
+                    SizeIs(query == "CreditCardChargeQueryRq" ? 0 : 2));
     }
     EXPECT_THAT(Boxes(), IsEmpty());
 }

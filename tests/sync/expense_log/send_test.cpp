@@ -40,7 +40,9 @@ protected:
     }
 
     /// One slip each, so three bills.
-    std::vector<HostRow> AddThreeRuns() { return {AddSlip(ann, "first"), AddSlip(bob, "second"), AddSlip(ann, "third")}; }
+    std::vector<HostRow> AddThreeRuns() {
+        return {AddSlip(ann, "first"), AddSlip(bob, "second"), AddSlip(ann, "third")};
+    }
 
     bool SendSlips(std::string keys = {}) {
         CPLQBBridge::SetPassedID(std::move(keys));
@@ -111,8 +113,10 @@ TEST_P(ExpenseSend, FillsEachLineFromItsOwnSlipAlone) {
     EXPECT_TRUE(SendSlips());
 
     const std::vector<Element> requests = company.Sent("BillAddRq");
-    EXPECT_THAT(TextsOf(requests, "BillAdd/TxnDate"), ElementsAre(IsAustralian() ? "2009-03-05" : "2009-03-02", "1990-01-01"));
-    EXPECT_THAT(TextsOf(requests, "BillAdd/DueDate"), ElementsAre(IsAustralian() ? "2009-04-04" : "2009-04-01", "1990-01-31"));
+    EXPECT_THAT(TextsOf(requests, "BillAdd/TxnDate"),
+                ElementsAre(IsAustralian() ? "2009-03-05" : "2009-03-02", "1990-01-01"));
+    EXPECT_THAT(TextsOf(requests, "BillAdd/DueDate"),
+                ElementsAre(IsAustralian() ? "2009-04-04" : "2009-04-01", "1990-01-31"));
     const std::vector<Element> lines = requests.at(0)["BillAdd"].Children("ItemLineAdd");
     EXPECT_THAT(TextsOf(lines, "Quantity"), ElementsAre("1.50", "1.00", ""));
     EXPECT_THAT(TextsOf(lines, "Amount"), ElementsAre("15.50", "1234.50", "0.00"));
@@ -136,7 +140,8 @@ TEST_P(ExpenseSend, StampsTheSlipsOfABillWhoseLastRowHasNoDateOfChange) {
 }
 
 TEST_P(ExpenseSend, AsksOncePerRunAndRemembersTheVendorPicked) {
-    const HostRow courier = AddVendor("Courier", "QBLinkID", {{"contact_id", "{00000003-0000-0000-0000-000000000000}"}});
+    const HostRow courier =
+        AddVendor("Courier", "QBLinkID", {{"contact_id", "{00000003-0000-0000-0000-000000000000}"}});
     office.AddVendor("Not in QuickBooks");
     AddSlip(ann, "a1");
     AddSlip(bob, "b1");
@@ -154,7 +159,8 @@ TEST_P(ExpenseSend, AsksOncePerRunAndRemembersTheVendorPicked) {
     const std::vector<VendorChoice>& pickers = desktop.VendorPickers();
     ASSERT_THAT(pickers, SizeIs(3));
     EXPECT_THAT(pickers[0].vendors, ElementsAre("Petty Cash", "Courier"));
-    EXPECT_THAT(pickers[0].explanation, AllOf(StartsWith(" Plandrel allows you"), EndsWith("employee " + ann.key + ".")));
+    EXPECT_THAT(pickers[0].explanation,
+                AllOf(StartsWith(" Plandrel allows you"), EndsWith("employee " + ann.key + ".")));
     EXPECT_EQ(pickers[1].preselected, std::nullopt);
     EXPECT_EQ(pickers[2].preselected, 1U);
     EXPECT_EQ(office.Setting("QBRelatedVendorFor__" + ann.key), courier.key);
@@ -226,7 +232,9 @@ TEST_P(ExpenseSend, StopsAndLogsBothIdsWhenTheLinksCannotBeWritten) {
     const std::function<void()> kFailures[] = {
         [&] { database.FailNext("SET QBLinkID"); },
         [&] { company.On(IsAustralian() ? "BillQueryRq" : "BillAddRq").Replace("ItemLineRet", "Other"); },
-        [&] { IsAustralian() ? company.On("BillQueryRq").Answer(1) : company.On("BillAddRq").Replace("TxnLineID", "Id"); },
+        [&] {
+            IsAustralian() ? company.On("BillQueryRq").Answer(1) : company.On("BillAddRq").Replace("TxnLineID", "Id");
+        },
     };
     const std::vector<HostRow> slips = AddThreeRuns();
     for (const auto& fail : kFailures) {
