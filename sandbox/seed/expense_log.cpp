@@ -52,6 +52,8 @@ void SeedSlips(Sample& sample) {
 }
 
 void SeedSpending(Sample& sample) {
+    sample.office.SetSetting("GENERAL_DEFAULTVENDOR", sample.tom.key);  // who owns what was paid to vendors
+
     Company& company = sample.company;
     company.Add("Account", {{"Name", "Office Card"}, {"AccountType", "CreditCard"}});
     company.Add("Account", {{"Name", "Project Travel"}, {"AccountType", "Expense"}});
