@@ -76,6 +76,8 @@ private:
         } catch (const Error& error) {
             result = fmt::format("error {}: {}", error.Number(), error.Description());
         }
+        // That send leaves the ids of its bills there, which the next transfer would take for its filter.
+        if (step.isSend && step.table == enExpenseLog) CPLQBBridge::SetPassedID({});
         m_desktop.ClearStatus();
         std::cout << fmt::format("{}({}): {}\n", step.isSend ? "SendDataToQB" : "GetDataFromQB", step.tableName,
                                  result);

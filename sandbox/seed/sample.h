@@ -45,5 +45,6 @@ void SeedPeople(Sample& sample);
 void SeedProjects(Sample& sample);
 void SeedItems(Sample& sample);
 void SeedHostInvoices(Sample& sample);
+void SeedExpenseLog(Sample& sample);
 
 }  // namespace plqb::sandbox

@@ -5,6 +5,7 @@
 #include "sync/common/import_loop.h"
 #include "sync/customers/customers.h"
 #include "sync/employees/employees.h"
+#include "sync/expense_log/expense_log.h"
 #include "sync/invoices/invoice_export.h"
 #include "sync/jobs/jobs.h"
 
@@ -59,7 +60,15 @@ constexpr Entity kEntities[] = {
 
     {.table = enAccounts},
 
-    {.table = enExpenseLog},
+    {.table = enExpenseLog,
+     .send = MoveExpenseLogToQB,
+     .fetch = InTurn<Read<kCheckSource, MoveExpenseLogToPL<ExpenseKind::Check>>,
+                     Read<kCardChargeSource, MoveExpenseLogToPL<ExpenseKind::CardCharge>>,
+                     Read<kExpenseBillSource, MoveExpenseLogToPL<ExpenseKind::Bill>>>,
+     .send_QBXML = MoveExpenseLogToQB_QBXML,
+     .fetch_QBXML =
+         InTurn<MoveExpenseLogToPL_QBXML<ExpenseKind::Check>, MoveExpenseLogToPL_QBXML<ExpenseKind::CardCharge>,
+                MoveExpenseLogToPL_QBXML<ExpenseKind::Bill>>},
 
     {.table = enTimeEntries},
 

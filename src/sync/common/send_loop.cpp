@@ -49,13 +49,21 @@ private:
         Call(m_loop.beforeRows);
 
         std::unordered_set<std::string> seen;
-        for (; !rows.Eof() && !m_run.HasEnded(); rows.MoveNext()) {
+        for (; !rows.Eof() && !m_run.HasEnded(); MoveOn(rows)) {
             m_key = rows.Text(m_loop.keyColumn);
             progress.Advance(m_loop.item ? m_loop.item(rows) : m_key);
             if (seen.insert(m_key).second) SendRow(rows);
             if (m_loop.cancellable) HearStopRequest();
         }
         Call(m_loop.afterRows);
+    }
+
+    void MoveOn(Recordset& rows) {
+        if (!m_loop.afterGroup || m_run.HasEnded()) return rows.MoveNext();
+
+        const Value group = rows[m_loop.groupColumn];
+        rows.MoveNext();
+        if (rows.Eof() || rows[m_loop.groupColumn] != group) m_loop.afterGroup(m_run);
     }
 
     void SendRow(const Recordset& row) {

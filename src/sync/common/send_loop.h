@@ -77,6 +77,10 @@ struct SendLoop {
 
     /// Runs after the last row or a stop, but not after an error.
     std::function<void(SendRun&)> afterRows;
+
+    /// For a record made of several rows: runs after each last one of consecutive rows that agree in `groupColumn`.
+    std::string_view groupColumn;
+    std::function<void(SendRun&)> afterGroup;
 };
 
 SyncStatus RunSend(const SendJob& job, const SendLoop& loop,

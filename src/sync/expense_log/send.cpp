@@ -1,0 +1,197 @@
+#include <fmt/core.h>
+
+#include <optional>
+#include <utility>
+
+#include "platform/platform.h"
+#include "platform/text.h"
+#include "services/connection.h"
+#include "services/dates.h"
+#include "services/line_lookups.h"
+#include "services/log.h"
+#include "services/requests.h"
+#include "services/state.h"
+#include "sync/common/links.h"
+#include "sync/expense_log/expense_log.h"
+#include "sync/expense_log/transactions.h"
+#include "sync/expense_log/vendor_choice.h"
+#include "sync/expense_log/ways.h"
+#include "ui/messages.h"
+
+namespace plqb::expense_log {
+namespace {
+
+std::string MissingDataText(std::string_view lists) {
+    return fmt::format(
+        "There was a problem in transfering Bill(s). Please make sure\r\n"
+        "the associated data does exist in QuickBooks. Specifically, make\r\n"
+        "sure all the associated {} and Projects are tranfered to QuickBooks.\r\n",
+        lists);
+}
+
+void ShowSendError(const Error& error, std::string_view procedure) {
+    TheDesktop().SetPointer(Pointer::Default);
+    if (error.Number() != errors::kRequestNotValid) return gp_ShowError(error, procedure);
+
+    const std::string text = MissingDataText("Expense Codes, Vendors");
+    Inform(text, "Error");
+    WriteLog(text);
+}
+
+void HandleRefusal(SendRun& run, const Response& response) {
+    if (response.statusCode == status::kInvalidReference) {
+        MsgBox(InvalidReferenceText(
+            response, "If this table needs an account, please choose a valid account from the\r\nSync Settings Form."));
+        run.Abort();
+    } else if (run.AskToContinue(QBErrorText(response))) {
+        run.Note(SyncStatus::DoneWithErrors);
+    }
+}
+
+std::string Caption(const Recordset& slip) {
+    const std::string date = slip.IsNull("ELDate") ? "" : TheSystem().FormatLocalDate(slip["ELDate"].Date());
+    return fmt::format("{}, {}", date, slip.Text("EmployeeID"));
+}
+
+void DateBy(Bill& bill, const Recordset& slip) {
+    if (!slip.IsNull("ELDate")) bill.date = FixMinDate(slip["ELDate"].Date());
+}
+
+/// Gathers the slips of one owner at a time, and sends them as a bill. A slip that is left out stays without a link,
+/// so the next send offers it again.
+class BillSender {
+public:
+    BillSender(const SendJob& job, const Way& way) : m_job(job), m_way(way) {}
+
+    SyncStatus Run() {
+        const SendLoop loop{.report = {"MoveExpenseLogToQB", ShowSendError},
+                            .logLead = "Error tranfering Bill to QB. ELID = ",
+                            .progress = "Sending Expenses to QuickBooks...",
+                            .keyColumn = "ELID",
+                            .item = Caption,
+                            .cancellable = false,
+                            .beforeQuery = [](SendRun&) { g_strPassedID.clear(); },
+                            .afterRows = [this](SendRun&) { Finish(); },
+                            .groupColumn = "EmployeeID",
+                            .afterGroup = [this](SendRun& run) { CloseBill(run); }};
+        return RunSend(m_job, loop, [this](SendRun&, const Recordset& slip) { TakeSlip(slip); });
+    }
+
+private:
+    void TakeSlip(const Recordset& slip) {
+        m_lastSlipId = slip.Text("ELID");
+        m_lastSlipIsUnstamped = slip.IsNull("LastUpdated");
+        // The query holds linked slips too when the host names them.
+        if (!IsBlank(slip.Text("QBLinkID"))) return;
+
+        if (!m_bill) {
+            m_bill = Bill{.vendorLink = FindVendorLink(slip)};
+            if (m_way.isDatedByFirstSlip) DateBy(*m_bill, slip);
+        }
+        if (!m_bill->vendorLink.empty()) AddLine(*m_bill, slip);
+    }
+
+    /// Empty when the owner has no vendor, or the user skips the question.
+    [[nodiscard]] std::string FindVendorLink(const Recordset& slip) const {
+        std::string vendorId = slip.Text("EmployeeID");
+        if (slip.Text("isSub") == "Employee") {
+            if (gf_GetSQLValue(m_job.db, m_way.selectAnyVendor(m_job.db)).empty()) return {};
+            vendorId = ChooseVendorFor(m_job.db, vendorId);
+        }
+        return gf_GetSQLValue(m_job.db, Sql{m_way.selectVendorLink, NullIfEmpty(vendorId)});
+    }
+
+    /// Empty when the slip names no such row; nothing when it names one that QuickBooks does not know.
+    [[nodiscard]] std::optional<std::string> FindLink(SqlLiteral<1> select, const Value& key) const {
+        if (key.IsNull()) return std::string();
+        std::string link = gf_GetSQLValue(m_job.db, Sql{select, key});
+        return link.empty() ? std::nullopt : std::optional(std::move(link));
+    }
+
+    void AddLine(Bill& bill, const Recordset& slip) const {
+        const std::optional<std::string> job = FindLink(m_way.selectJobLink, slip["ProjectID"]);
+        const std::optional<std::string> item = FindLink(m_way.selectItemLink, slip["ExpID"]);
+        if (!job || !item) return;
+
+        bill.lines.push_back({.slipId = slip.Text("ELID"),
+                              .jobLink = *job,
+                              .itemLink = *item,
+                              .classLink = GetQBClassIDForLine(m_job.db, {.job = *job, .otherChargeItem = *item}),
+                              .description = slip["ELDescription"],
+                              .units = slip["ELUnits"],
+                              .cost = slip["ELCost"],
+                              .chargeStatus = slip["ELBillable"]});
+        if (!m_way.isDatedByFirstSlip) DateBy(bill, slip);
+    }
+
+    void CloseBill(SendRun& run) {
+        const std::optional<Bill> bill = std::exchange(m_bill, std::nullopt);
+        if (!bill || bill->lines.empty()) return;
+
+        const Response response = Send(run, m_way.makeRequest(*bill));
+        if (response.IsOk()) {
+            RecordAdded(*bill, response);
+        } else if (response.statusCode != status::kNoAnswer) {
+            HandleRefusal(run, response);
+        }
+    }
+
+    Response Send(SendRun& run, const MessageSet& request) {
+        try {
+            return m_way.send(run, request);
+        } catch (const Error&) {
+            WriteLog("Could not transfer Bill to QB, because its amount is zero. ELID = " + m_lastSlipId);
+            m_hadSendProblem = true;
+            run.Note(SyncStatus::Failed);
+            return {.statusCode = status::kNoAnswer};
+        }
+    }
+
+    void RecordAdded(const Bill& bill, const Response& response) const {
+        const std::string txnId = NewIdOf(response);
+        g_strPassedID += fmt::format("{}'{}'", g_strPassedID.empty() ? "" : ",", txnId);
+
+        std::vector<std::string> slipIds;
+        for (const BillLine& line : bill.lines) slipIds.push_back(line.slipId);
+        WriteLink(Join(slipIds, ","), txnId, [&] { LinkSlips(slipIds, m_way.readBack(response.Record())); });
+
+        if (!m_lastSlipIsUnstamped) return;
+        for (const std::string& slipId : slipIds) IgnoringErrors([&] { m_way.stampSlip(m_job.db, slipId); });
+    }
+
+    /// Not in a transaction: every link that does get written keeps a slip from being billed twice.
+    void LinkSlips(const std::vector<std::string>& slipIds, const Element& bill) const {
+        const std::vector<Element> lines = bill.Children("ItemLineRet");
+        for (std::size_t position = 0; position < slipIds.size(); ++position) {
+            m_way.linkSlip(m_job.db, slipIds[position],
+                           LinkOfLine(position < lines.size() ? lines[position] : Element()));
+        }
+    }
+
+    void Finish() const {
+        TheDesktop().SetPointer(Pointer::Default);
+        if (m_hadSendProblem) Inform(MissingDataText("Vendors, Expense Codes"), "Error");
+    }
+
+    const SendJob& m_job;
+    const Way& m_way;
+    std::optional<Bill> m_bill;  ///< of the owner at hand, from that owner's first unlinked slip on
+    std::string m_lastSlipId;
+    bool m_lastSlipIsUnstamped = false;
+    bool m_hadSendProblem = false;
+};
+
+}  // namespace
+}  // namespace plqb::expense_log
+
+namespace plqb {
+
+SyncStatus MoveExpenseLogToQB(const SendJob& job) {
+    return expense_log::BillSender(job, expense_log::kSdkWay).Run();
+}
+
+SyncStatus MoveExpenseLogToQB_QBXML(const SendJob& job) {
+    return expense_log::BillSender(job, expense_log::kQbxmlWay).Run();
+}
+
+}  // namespace plqb

@@ -1,0 +1,146 @@
+#include "sync/expense_log/slip.h"
+
+#include "platform/text.h"
+#include "services/dates.h"
+#include "services/keys.h"
+
+namespace plqb::expense_log {
+namespace {
+
+constexpr int kExpenseSlipType = 2;
+
+std::string_view ImageOf(Billing billing) {
+    if (billing == Billing::NotBillable) return "../PL_Images/slip_hold.png";
+    return billing == Billing::HasBeenBilled ? "../PL_Images/slip_billed.png" : "../PL_Images/slip_complete.png";
+}
+
+void FillAmounts(Recordset& slip, const SlipContent& content, bool isNew) {
+    Currency total = content.amounts.amount;
+    if (isNew || !content.keepsHostTerms) {
+        slip.Set({{"markup", 0}, {"slip_date", content.date}, {"create_date", content.date}});
+    } else {
+        const double tax1 = slip["tax1"].Or(0).Double();
+        const double tax2 = slip["tax2"].Or(0).Double();
+        slip.Set({{"tax1", tax1}, {"tax2", tax2}});
+        total = content.amounts.Charge(slip["markup"].Or(0).Double(), tax1 + tax2);
+    }
+    slip.Set({{"total", total},
+              {"total_with_tax", total},
+              {"clc_exp_total", total},
+              {"bill_rate", content.amounts.cost},
+              {"hours", content.amounts.quantity},
+              {"clc_exp_qty", content.amounts.quantity}});
+}
+
+void FillBooking(Recordset& slip, const SlipContent& content) {
+    slip.Set({{"user_id", content.ownerId},
+              {"project_id", content.phase.place.projectId},
+              {"account_code_id", content.accountCodeId},
+              {"clc_slip_code", Cut{content.slipCode}},
+              {"charge_status_id", content.isBillable ? 1 : -1},
+              {"completion_image", ImageOf(content.shownAs)},
+              {"clc_completion_image", ImageOf(content.shownAs)},
+              {"QBLinkID", content.link},
+              {"modify_date", Now()}});
+    if (!content.jobCodeId.empty()) slip.Set("job_code_id", content.jobCodeId);
+    slip.SetCutIfPresent("clc_display_jobcodename", content.jobCodeName);
+    slip.SetCutIfPresent("description", content.description);
+}
+
+/// A tax counts as applied as soon as it has a rate, even a rate of 0.
+void FillTaxes(Recordset& slip) {
+    bool isTaxed = false;
+    for (const auto& [rate, flag] : {std::pair{"tax1", "flag_tax1"}, {"tax2", "flag_tax2"}}) {
+        const bool hasRate = !slip.Text(rate).empty();
+        slip.Set(flag, hasRate ? 1 : 0);
+        if (!hasRate) slip.Set(rate, 0);
+        isTaxed = isTaxed || slip[rate].Double() != 0;
+    }
+    slip.Set("tax_method", isTaxed ? "two_rates" : "no_tax");
+}
+
+void EnsureMember(Connection& db, const std::string& projectId, const std::string& userId) {
+    if (db.Exists(Sql{"SELECT user_id FROM project_member WHERE project_id = ? AND user_id = ?", projectId, userId})) {
+        return;
+    }
+    db.Insert("project_member", {{"project_member_id", NewGUID()},
+                                 {"project_id", projectId},
+                                 {"user_id", userId},
+                                 {"flag_active", 1},
+                                 {"shuffle", 0},
+                                 {"sort_order", 3},
+                                 {"qz_client_id", 1},
+                                 {"bill_rate", 1},
+                                 {"create_date", Today()},
+                                 {"modify_date", Today()}});
+}
+
+/// Reads the saved slip again, since only then does a new one have the host's default taxes.
+void CompleteImportedExpenseSlip(Connection& db, const std::string& slipId, const SlipPhase& phase) {
+    Recordset slip = db.Edit(Sql{"SELECT * FROM time_expense WHERE time_expense_id = ?", slipId});
+    const std::string ownerId = slip.Text("user_id");
+    const std::string ownerName =
+        db.Scalar(Sql{"SELECT clc_user_name FROM [user_table] WHERE user_id = ?", ownerId}).Text();
+
+    FillTaxes(slip);
+    slip.Set({{"phase_id", phase.place.phaseId},
+              {"slip_type_id", kExpenseSlipType},
+              {"rate_type_id", 1},
+              {"flag_approved", 0},
+              {"clc_time_hours", 0},
+              {"clc_time_total", 0},
+              {"clc_project_number", Cut{phase.projectNumber}},
+              {"clc_project_name", Cut{phase.projectName}},
+              {"clc_project_status", Cut{phase.projectStatus}},
+              {"clc_display_phasename", Cut{phase.phaseName}},
+              {"clc_display_slip_value", slip["total_with_tax"]},
+              {"clc_display_user_name", Cut{ownerName.empty() ? "QBExpense" : ownerName}}});
+    EnsureMember(db, phase.place.projectId, ownerId);
+    slip.Update();
+}
+
+}  // namespace
+
+std::optional<SlipPhase> FindPhase(Connection& db, std::string_view jobListId) {
+    const Recordset row =
+        db.Open(Sql{"SELECT P.project_id, project_phase_id, phase_name, project_name, project_number, P.status "
+                    "FROM project_phase PP INNER JOIN project P ON PP.project_id = P.project_id WHERE PP.QBLinkID = ?",
+                    NullIfEmpty(jobListId)});
+    if (row.Eof()) return std::nullopt;
+    return SlipPhase{.place = {row.Text("project_id"), row.Text("project_phase_id")},
+                     .phaseName = row.Text("phase_name"),
+                     .projectName = row.Text("project_name"),
+                     .projectNumber = row.Text("project_number"),
+                     .projectStatus = row.Text("status")};
+}
+
+bool HasSlip(Connection& db, std::string_view link) {
+    return db.Exists(Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", NullIfEmpty(link)});
+}
+
+std::optional<Recordset> OpenSlip(const FetchJob& job, const std::string& link, const Element& transaction) {
+    Recordset slip = job.db.Edit(Sql{"SELECT * FROM time_expense WHERE QBLinkID = ?", link});
+    if (!slip.Eof() && (job.options.KeepsRow(slip, {"modify_date", "modify_date"}, transaction) ||
+                        EqualsNoCase(slip.Text("completion_image"), ImageOf(Billing::HasBeenBilled)))) {
+        return std::nullopt;
+    }
+    return slip;
+}
+
+void SaveSlip(Connection& db, Recordset& slip, const SlipContent& content) {
+    const bool isNew = slip.Eof();
+    const std::string slipId = isNew ? NewGUID() : slip.Text("time_expense_id");
+    if (isNew) {
+        slip.AddNew();
+        slip.Set({{"time_expense_id", slipId}, {"qz_client_id", 1}});
+    }
+    FillBooking(slip, content);
+    FillAmounts(slip, content, isNew);
+
+    Transaction transaction(db);
+    slip.Update();
+    CompleteImportedExpenseSlip(db, slipId, content.phase);
+    transaction.Commit();
+}
+
+}  // namespace plqb::expense_log

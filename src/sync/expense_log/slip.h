@@ -1,0 +1,54 @@
+#pragma once
+
+// The row of an imported expense slip, whatever it was made from.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "services/job_codes.h"
+#include "sync/common/job.h"
+#include "sync/expense_log/transactions.h"
+
+namespace plqb::expense_log {
+
+/// The phase that a slip is booked to, and what the slip shows of it.
+struct SlipPhase {
+    ProjectPhase place;
+    std::string phaseName;
+    std::string projectName;
+    std::string projectNumber;
+    std::string projectStatus;
+};
+
+/// The phase that is linked to a customer or job.
+std::optional<SlipPhase> FindPhase(Connection& db, std::string_view jobListId);
+
+bool HasSlip(Connection& db, std::string_view link);
+
+/// The slip with that link, to be changed; at its end when there is none. Nothing when it must stay as it is: because
+/// the run's options say so, or because it has been billed.
+std::optional<Recordset> OpenSlip(const FetchJob& job, const std::string& link, const Element& transaction);
+
+struct SlipContent {
+    std::string link;
+    SlipPhase phase;
+    std::string ownerId;
+    std::string accountCodeId;
+    std::string slipCode;
+    std::string jobCodeId;
+    std::optional<std::string> jobCodeName;
+    std::optional<std::string> description;
+    LineAmounts amounts;
+    DateTime date;
+    bool isBillable = true;
+    Billing shownAs = Billing::Billable;
+
+    /// Whether a slip that exists keeps its dates, and its markup and taxes on top of the new cost.
+    bool keepsHostTerms = true;
+};
+
+/// Writes the slip that `OpenSlip` gave, all or nothing, and makes its owner a member of the project.
+void SaveSlip(Connection& db, Recordset& slip, const SlipContent& content);
+
+}  // namespace plqb::expense_log

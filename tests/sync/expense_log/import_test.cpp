@@ -1,0 +1,289 @@
+#include "sync/expense_log/fixture.h"
+
+namespace plqb {
+namespace {
+
+constexpr std::string_view kComplete = "../PL_Images/slip_complete.png";
+
+class ExpenseImport : public ExpenseFetchTest {
+protected:
+    ExpenseImport() : ExpenseFetchTest("US") { office.AddVendor("Best Supply", {{"QB_ID", supplier}}); }
+
+    Recordset Slip(const std::string& link) { return office.Linked("time_expense", link); }
+    Value UserNamed(std::string_view logon) {
+        return office.db.Scalar(Sql{"SELECT user_id FROM user_table WHERE user_logon = ?", logon});
+    }
+
+    HostRow leader = office.AddEmployee("Ann", "Lee");
+    HostRow project =
+        office.AddProject(office.AddClient("Acme", {{"QBLinkID", acme}}), "Tower",
+                          {{"QBLinkID", tower}, {"project_number", "T-1"}, {"project_leader_id", leader.key}});
+    HostRow phase = office.AddPhase(project, "Roof", {{"QBLinkID", roof}});
+};
+
+TEST_F(ExpenseImport, TurnsAnItemLineIntoACompleteSlip) {
+    const HostRow code = office.AddAccountCode("Prints", {{"QBLinkID", printing}});
+    office.AddJobCode("Reprographics", {{"QBLinkID", printing}});
+    const Element bill = Pay("Bill", supplier, {Item(roof, {{"Desc", "Parts"}, {"Quantity", 3}, {"Cost", 10.5}})});
+
+    EXPECT_TRUE(Fetch(enExpenseLog));
+
+    ExpectRow(Slip(LineId(bill)), {{"description", "Parts - Best Supply"},
+                                   {"user_id", leader.key},
+                                   {"project_id", project.key},
+                                   {"phase_id", phase.key},
+                                   {"account_code_id", code.key},
+                                   {"clc_slip_code", "Prints"},
+                                   {"job_code_id", office.Linked("project_job_code", printing)["project_job_code_id"]},
+                                   {"clc_display_jobcodename", "Reprographics"},
+                                   {"hours", 3},
+                                   {"clc_exp_qty", 3},
+                                   {"bill_rate", 10.5},
+                                   {"total", 31.5},
+                                   {"total_with_tax", 31.5},
+                                   {"clc_exp_total", 31.5},
+                                   {"clc_display_slip_value", 31.5},
+                                   {"markup", 0},
+                                   {"flag_tax1", 0},
+                                   {"tax_method", "no_tax"},
+                                   {"slip_type_id", 2},
+                                   {"flag_approved", 0},
+                                   {"charge_status_id", 1},
+                                   {"completion_image", kComplete},
+                                   {"slip_date", kPaidOn},
+                                   {"modify_date", kNow},
+                                   {"clc_project_number", "T-1"},
+                                   {"clc_display_phasename", "Roof"},
+                                   {"clc_display_user_name", "Ann Lee"}});
+    ExpectRow(office.Read({"project_member", "user_id", leader.key}), {{"project_id", project.key}});
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+TEST_F(ExpenseImport, BooksEachLineByItselfAndAddsNothingTheSecondTime) {
+    const HostRow fares = office.AddAccountCode("Fares", {{"QBLinkID", travel}});
+    const Element charge = Pay(
+        "CreditCardCharge", supplier,
+        {Expense(tower, 20, {{"ClassRef", travel}, {"Memo", std::string(300, 'x')}, {"BillableStatus", "NotBillable"}}),
+         Expense(acme, 30, {{"BillableStatus", "HasBeenBilled"}}), Expense(kNull, 40), Expense(elsewhere, 50),
+         Expense(roof, 60, {{"AccountRef", "PLUnearnedRetAccount"}})});
+    const Element check = Pay("Check", stranger, {Item(roof, {{"Amount", 7}})});
+
+    EXPECT_TRUE(Fetch(enExpenseLog));
+
+    ExpectRow(Slip(LineId(charge, 0)), {{"project_id", project.key},
+                                        {"clc_display_phasename", "Legacy"},
+                                        {"account_code_id", fares.key},
+                                        {"description", std::string(255, 'x')},
+                                        {"bill_rate", 20},
+                                        {"hours", 1},
+                                        {"charge_status_id", -1},
+                                        {"completion_image", "../PL_Images/slip_hold.png"}});
+    ExpectRow(Slip(LineId(charge, 1)), {{"clc_project_name", "Legacy"},
+                                        {"user_id", UserNamed("QBExpense")},
+                                        {"clc_slip_code", "Outside Service"},
+                                        {"description", "Best Supply"},
+                                        {"charge_status_id", 1},
+                                        {"completion_image", "../PL_Images/slip_billed.png"}});
+    ExpectRow(Slip(LineId(check)), {{"user_id", UserNamed("FromQB")},
+                                    {"description", kNull},
+                                    {"clc_display_jobcodename", "Expense"},
+                                    {"bill_rate", 0},
+                                    {"total", 7}});
+    EXPECT_EQ(office.Count("time_expense"), 3);
+    EXPECT_THAT(Log(), HasSubstr("List ID = '" + elsewhere + " - Acme:Elsewhere' has not been transferred"));
+
+    const auto rows = simulation.RowCounts();
+    EXPECT_TRUE(Fetch(enExpenseLog));
+    EXPECT_EQ(simulation.RowCounts(), rows);
+    ExpectRow(Slip(LineId(check)), {{"total", 7}});
+}
+
+TEST_F(ExpenseImport, GivesATransactionToItsOwnPayeeAlone) {
+    const std::string employee = IdOf(company.Add("Employee", {{"FirstName", "Bob"}, {"LastName", "Roy"}}));
+    const HostRow bob = office.AddEmployee("Bob", "Roy", {{"QBLinkID", employee}});
+    office.AddVendor("Bob as a vendor", {{"QB_ID", employee}});
+    office.AddEmployee("Blank", "Link", {{"QBLinkID", ""}});
+    const Element toBob = Pay("Check", employee, {Expense(roof, 1)});
+    const Element toNobody = Pay("Check", kNull, {Expense(roof, 2)});
+
+    EXPECT_TRUE(Fetch(enExpenseLog));
+
+    ExpectRow(Slip(LineId(toBob)), {{"user_id", bob.key}, {"description", kNull}});
+    ExpectRow(Slip(LineId(toNobody)), {{"user_id", UserNamed("FromQB")}});
+}
+
+TEST_F(ExpenseImport, GivesAVendorsSlipsToWhomTheSettingNames) {
+    const HostRow principal = office.AddEmployee("Pat", "Orr");
+    const HostRow clerk = office.AddEmployee("Cy", "Dunn");
+    office.Change(project, {{"principle_id", principal.key}});
+    const std::string line = LineId(Pay("Bill", supplier, {Expense(roof, 1)}));
+
+    const std::pair<std::string, std::string> kCases[] = {
+        {"00000000-0000-0000-0000-000000000003", principal.key},
+        {"00000000-0000-0000-0000-000000000004", leader.key},
+        {clerk.key.substr(1, 36), clerk.key},
+        {principal.key, principal.key},
+        {"12345678-0000-0000-0000-000000000000", ""},
+        {"nonsense", ""},
+    };
+    for (const auto& [setting, owner] : kCases) {
+        office.db.Execute(Sql{"DELETE FROM time_expense"});
+        office.SetSetting("GENERAL_DEFAULTVENDOR", setting);
+        EXPECT_TRUE(Fetch(enExpenseLog));
+        EXPECT_EQ(office.db.Scalar(Sql{"SELECT user_id FROM time_expense WHERE QBLinkID = ?", line}).Text(), owner)
+            << setting;
+    }
+    EXPECT_THAT(Log(), HasSubstr("Vendor ID not found in the Projects table where QBLinkID = '" + roof + "'"));
+}
+
+TEST_F(ExpenseImport, RecomputesASlipWithTheHostsMarkupAndTaxes) {
+    const Element bill = Pay(
+        "Bill", supplier,
+        {Item(roof, {{"Quantity", 3}, {"Cost", 10}, {"Amount", 99}}), Item(roof, {{"Amount", 30}}), Expense(roof, 30)});
+    EXPECT_TRUE(Fetch(enExpenseLog));
+    office.db.Execute(Sql{"UPDATE time_expense SET markup = 10, tax1 = 5, slip_date = ?", kNow});
+
+    EXPECT_TRUE(Fetch(enExpenseLog));
+
+    for (std::size_t line = 0; line < 3; ++line) {
+        ExpectRow(Slip(LineId(bill, line)), {{"total", 34.65},
+                                             {"clc_display_slip_value", 34.65},
+                                             {"markup", 10},
+                                             {"tax_method", "two_rates"},
+                                             {"slip_date", kNow}});
+    }
+}
+
+TEST_F(ExpenseImport, LeavesProtectedSlipsAloneAndAddsNoneBesideThem) {
+    const Element withLine = Pay("Check", tower, {Expense(roof, 30)});
+    const Element whole = Pay("Check", tower, {Expense(kNull, 30)});
+    bridge.SetUsePreferencesKX(true);
+    EXPECT_TRUE(Fetch(enExpenseLog));
+
+    const struct {
+        std::string_view option;
+        Value changed;
+        std::string_view image;
+        int total;
+    } kCases[] = {
+        {"_OptNever", kNull, kComplete, 1},
+        {"_OptMostRecent", kNow + std::chrono::seconds(1), kComplete, 1},
+        {"_OptMostRecent", kNow, kComplete, 30},
+        {"_OptMostRecent", kNull, kComplete, 30},
+        {"", kNull, "../PL_Images/SLIP_BILLED.png", 1},
+    };
+    for (const auto& [option, changed, image, total] : kCases) {
+        for (const std::string each : {"_OptNever", "_OptMostRecent"}) {
+            office.SetSetting("QBGET__Expense Log (QB)" + each, each == option ? "True" : "False");
+        }
+        office.db.Execute(
+            Sql{"UPDATE time_expense SET total = 1, modify_date = ?, completion_image = ?", changed, image});
+
+        EXPECT_TRUE(Fetch(enExpenseLog));
+
+        SCOPED_TRACE(std::string(option) + changed.Text());
+        ExpectRow(Slip(LineId(withLine)), {{"total", total}});
+        ExpectRow(Slip(IdOf(whole)), {{"total", total}});
+        EXPECT_EQ(office.Count("time_expense"), 2);
+    }
+}
+
+TEST_F(ExpenseImport, ImportsWholeOnlyWhatIsPaidToAJobAndGaveNoSlip) {
+    const RecordField retainer{"AccountRef", "PLUnearnedRetAccount"};
+    const Element check = Pay("Check", tower, {Expense(kNull, 25), Expense(kNull, 50, {retainer})});
+    const Element charge = Pay("CreditCardCharge", roof, {Expense(kNull, 5)});
+    Pay("Check", tower, {Expense(tower, 1, {retainer})});
+    Pay("Check", acme, {Expense(kNull, 1)});
+    Pay("Check", elsewhere, {Expense(kNull, 1)});
+    Pay("Bill", supplier, {Expense(kNull, 1)});
+
+    EXPECT_TRUE(Fetch(enExpenseLog));
+
+    EXPECT_EQ(office.Count("time_expense"), 2);
+    ExpectRow(Slip(IdOf(check)),
+              {{"total", 75},
+               {"bill_rate", 75},
+               {"hours", 1},
+               {"clc_display_phasename", "Legacy"},
+               {"account_code_id", office.Read({"account_code", "name", "Outside Service"})["account_code_id"]},
+               {"clc_slip_code", "Expense"},
+               {"charge_status_id", -1},
+               {"completion_image", kComplete}});
+    ExpectRow(Slip(IdOf(charge)), {{"total", 5}, {"phase_id", phase.key}});
+    EXPECT_THAT(Log(), HasSubstr("List ID = '" + elsewhere + "' has not been transferred"));
+}
+
+TEST_F(ExpenseImport, AnErrorEndsItsKindAndLeavesNoHalfSlip) {
+    Pay("Check", supplier, {Expense(roof, 1)});
+    Pay("Check", supplier, {Expense(roof, 2)});
+    const Element bill = Pay("Bill", supplier, {Expense(roof, 3)});
+    database.FailNext("INSERT INTO project_member");
+
+    EXPECT_FALSE(Fetch(enExpenseLog));
+
+    EXPECT_THAT(Boxes(), ElementsAre(StartsWith("Error in 'MoveExpenseLogToPL()' :- \r")));
+    EXPECT_EQ(office.Count("time_expense"), 1);
+    ExpectRow(Slip(LineId(bill)), {{"total", 3}});
+
+    EXPECT_TRUE(Fetch(enExpenseLog));
+    EXPECT_EQ(office.Count("time_expense"), 3);
+}
+
+TEST_F(ExpenseImport, GoesOnWithoutAPlaceholderUserThatCannotBeMade) {
+    Pay("Check", stranger, {Expense(roof, 1)});
+    Pay("Check", supplier, {Expense(roof, 2)});
+    database.FailNext("INSERT INTO contact");
+
+    EXPECT_TRUE(Fetch(enExpenseLog));
+
+    EXPECT_THAT(Log(), AllOf(HasSubstr(R"(Could not add a record with EmployeeID = "FROMQB" to the User table.)"),
+                             HasSubstr("because Project Leader ID not found")));
+    EXPECT_EQ(UserNamed("FromQB"), Value());
+    EXPECT_EQ(office.Count("time_expense"), 1);
+}
+
+TEST_F(ExpenseImport, WalksNoTablePerLine) {
+    const auto stepsOfAFetch = [&] {
+        for (int check = 0; check < 10; ++check)
+            Pay("Check", supplier, {Item(tower, {{"Amount", 1}}), Expense(acme, 1)});
+        const std::int64_t before = database.FullScanSteps();
+        EXPECT_TRUE(Fetch(enExpenseLog));
+        return database.FullScanSteps() - before;
+    };
+    const std::int64_t first = stepsOfAFetch();
+    EXPECT_LE(stepsOfAFetch(), first);
+}
+
+using ExpenseQueries = BothWaysTest;
+INSTANTIATE_TEST_SUITE_P(, ExpenseQueries, kBothWays, CountryName);
+
+TEST_P(ExpenseQueries, AskForEitherPayeeExceptOnCardChargesOrForOneIdAlone) {
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"_OptDate1b", "True"},
+                                     {"_cmbDate1a", "1/2/2013"},
+                                     {"_cmbDate1b", "1/31/2013"},
+                                     {"_OptFilter1b", "True"},
+                                     {"_cmbFilter1a", "A"},
+                                     {"_cmbFilter1b", "C"}}) {
+        office.SetSetting("QBGET__Expense Log (QB)" + key, value);
+    }
+    for (const char* name : {"A", "C"}) company.Add("Vendor", {{"Name", name}});
+    bridge.SetUsePreferencesKX(true);
+    EXPECT_TRUE(Fetch(enExpenseLog));
+
+    const std::string id = IdOf(company.Add("Check", {{"PayeeEntityRef", "A"}}));
+    bridge.SetUsePreferencesKX(false);
+    CPLQBBridge::SetPassedID(id);
+    EXPECT_TRUE(Fetch(enExpenseLog));
+
+    for (const std::string query : {"CheckQueryRq", "CreditCardChargeQueryRq", "BillQueryRq"}) {
+        const std::vector<Element> sent = company.Sent(query);
+        EXPECT_THAT(TextsOf(sent, "ModifiedDateRangeFilter/ToModifiedDate"), ElementsAre("2013-01-31", "")) << query;
+        EXPECT_THAT(TextsOf(sent, "TxnID"), ElementsAre("", id)) << query;
+        EXPECT_THAT(sent.at(0)["EntityFilter"].Children("FullName"),
+                    SizeIs(query == "CreditCardChargeQueryRq" ? 0 : 2));
+    }
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace plqb

@@ -1,0 +1,266 @@
+#include "support/bridge_test.h"
+
+namespace plqb {
+namespace {
+
+constexpr std::string_view kReview = "Would you like to review the transferred Bill?";
+
+/// A linked project, expense code and vendor, in the current tables and in the older ones, and two employees.
+class ExpenseSend : public BothWaysTest {
+protected:
+    ExpenseSend() {
+        office.Change(project, {{"ProjectID", project.key}});
+        office.Add("Expense", "ExpID", {{"ExpID", printing.key}, {"QBLinkID", item}});
+    }
+
+    HostRow AddVendor(const std::string& name, std::string_view linkColumn, Assignments columns = {}) {
+        const std::string link = IdOf(company.Add("Vendor", {{"Name", name}}));
+        HostRow contact = office.AddVendor(name, columns);
+        office.Change(contact, {{linkColumn, link}});
+        office.Add("Employee", "EmployeeID", {{"EmployeeID", contact.key}, {"IsSub", -1}, {"QBLinkID", link}});
+        return contact;
+    }
+
+    HostRow AddSlip(const HostRow& owner, std::string_view description, Assignments columns = {}) {
+        HostRow slip = office.Add("time_expense", "time_expense_id",
+                                  {{"slip_type_id", 2},
+                                   {"flag_approved", 1},
+                                   {"user_id", owner.key},
+                                   {"project_id", project.key},
+                                   {"account_code_id", printing.key},
+                                   {"description", description},
+                                   {"hours", 2},
+                                   {"bill_rate", 10},
+                                   {"charge_status_id", 1},
+                                   {"slip_date", DateTime(2013, 3, 1)},
+                                   {"modify_date", kNow}},
+                                  columns);
+        office.Add("ExpenseLog", "ELID", {{"ELID", slip.key}});
+        return slip;
+    }
+
+    /// One slip each, so three bills.
+    std::vector<HostRow> AddThreeRuns() {
+        return {AddSlip(ann, "first"), AddSlip(bob, "second"), AddSlip(ann, "third")};
+    }
+
+    bool SendSlips(std::string keys = {}) {
+        CPLQBBridge::SetPassedID(std::move(keys));
+        return Send(enExpenseLog);
+    }
+
+    /// For each bill the descriptions of its lines.
+    std::vector<std::vector<std::string>> Bills() {
+        std::vector<std::vector<std::string>> bills;
+        for (const Element& bill : company.All("Bill")) bills.push_back(TextsOf(bill.Children("ItemLineRet"), "Desc"));
+        return bills;
+    }
+
+    std::vector<std::string> Complaints() {
+        std::vector<std::string> boxes = Boxes();
+        std::erase(boxes, kReview);
+        return boxes;
+    }
+
+    std::string BillId(std::size_t position) { return IdOf(company.All("Bill").at(position)); }
+
+    std::string job = IdOf(company.Add("Customer", {{"Name", "Acme"}}));
+    std::string item = IdOf(company.Add("ItemOtherCharge", {{"Name", "Printing"}}));
+    HostRow project = office.AddProject(office.AddClient("Acme"), "Tower", {{"QBLinkID", job}});
+    HostRow printing = office.AddAccountCode("Printing", {{"QBLinkID", item}});
+    HostRow vendor = AddVendor("Petty Cash", "QB_ID", {{"contact_id", "{00000002-0000-0000-0000-000000000000}"}});
+    HostRow ann = office.AddEmployee("Ann", "Lee");
+    HostRow bob = office.AddEmployee("Bob", "Roy");
+};
+
+INSTANTIATE_TEST_SUITE_P(, ExpenseSend, kBothWays, CountryName);
+
+TEST_P(ExpenseSend, MakesABillOfEachRunOfOneOwnerAndNeverASecond) {
+    const HostRow unlinkedCode = office.AddAccountCode("Travel");
+    const HostRow first = AddSlip(ann, "a1");
+    const HostRow leftOut = AddSlip(ann, "no item", {{"account_code_id", unlinkedCode.key}});
+    const HostRow second = AddSlip(ann, "a2");
+    AddSlip(bob, "b1");
+    AddSlip(bob, "not approved", {{"flag_approved", 0}});
+    AddSlip(ann, "a3");
+
+    EXPECT_TRUE(SendSlips());
+
+    ASSERT_THAT(Bills(), ElementsAre(ElementsAre("a1", "a2"), ElementsAre("b1"), ElementsAre("a3")));
+    EXPECT_EQ(CPLQBBridge::PassedID(), "'" + BillId(0) + "','" + BillId(1) + "','" + BillId(2) + "'");
+    EXPECT_THAT(TextsOf(company.All("Bill")[0].Children("ItemLineRet"), "TxnLineID"),
+                ElementsAre(office.LinkOf(first), office.LinkOf(second)));
+    EXPECT_EQ(office.LinkOf(leftOut), "");
+    EXPECT_EQ(office.LinkOf({"ExpenseLog", "ELID", second.key}), IsAustralian() ? office.LinkOf(second) : "");
+    EXPECT_EQ(company.Displayed(), IsAustralian() ? std::vector<std::string>() : std::vector{BillId(0)});
+    EXPECT_THAT(Complaints(), IsEmpty());
+
+    EXPECT_TRUE(SendSlips());
+    EXPECT_TRUE(SendSlips(first.key.substr(1, 36)));
+    EXPECT_THAT(company.Sent("BillAddRq"), SizeIs(3));
+    EXPECT_EQ(CPLQBBridge::PassedID(), "");
+}
+
+TEST_P(ExpenseSend, FillsEachLineFromItsOwnSlipAlone) {
+    const std::string classId = IdOf(company.Add("Class", {{"Name", "Civic"}}));
+    office.Change(project, {{"QBClassID", classId}});
+    AddSlip(ann, "rounded", {{"hours", 1.5}, {"bill_rate", 10.333_money}, {"slip_date", DateTime(2009, 3, 5)}});
+    AddSlip(ann, "large",
+            {{"hours", 1}, {"bill_rate", 1234.5_money}, {"charge_status_id", -1}, {"slip_date", DateTime(2009, 3, 2)}});
+    AddSlip(ann, "bare", {{"hours", kNull}, {"project_id", kNull}, {"charge_status_id", kNull}, {"slip_date", kNull}});
+    AddSlip(bob, "undated", {{"slip_date", kNull}});
+
+    EXPECT_TRUE(SendSlips());
+
+    const std::vector<Element> requests = company.Sent("BillAddRq");
+    EXPECT_THAT(TextsOf(requests, "BillAdd/TxnDate"),
+                ElementsAre(IsAustralian() ? "2009-03-05" : "2009-03-02", "1990-01-01"));
+    EXPECT_THAT(TextsOf(requests, "BillAdd/DueDate"),
+                ElementsAre(IsAustralian() ? "2009-04-04" : "2009-04-01", "1990-01-31"));
+    const std::vector<Element> lines = requests.at(0)["BillAdd"].Children("ItemLineAdd");
+    EXPECT_THAT(TextsOf(lines, "Quantity"), ElementsAre("1.50", "1.00", ""));
+    EXPECT_THAT(TextsOf(lines, "Amount"), ElementsAre("15.50", "1234.50", "0.00"));
+    EXPECT_THAT(TextsOf(lines, "ItemRef/ListID"), ElementsAre(item, item, item));
+    EXPECT_THAT(TextsOf(lines, "CustomerRef/ListID"), ElementsAre(job, job, ""));
+    EXPECT_THAT(TextsOf(lines, "ClassRef/ListID"), ElementsAre(classId, classId, ""));
+    EXPECT_THAT(TextsOf(lines, "BillableStatus"), ElementsAre("Billable", "NotBillable", ""));
+}
+
+TEST_P(ExpenseSend, StampsTheSlipsOfABillWhoseLastRowHasNoDateOfChange) {
+    const HostRow stamped = AddSlip(ann, "a1");
+    AddSlip(ann, "a2", {{"modify_date", kNull}});
+    const HostRow untouched = AddSlip(bob, "b1");
+
+    EXPECT_TRUE(SendSlips());
+
+    EXPECT_EQ(office.Read(stamped)["modify_date"], IsAustralian() ? kNow : kNow.Date());
+    EXPECT_EQ(office.Read({"ExpenseLog", "ELID", stamped.key})["LastUpdated"],
+              IsAustralian() ? Value(kNow + std::chrono::hours(5)) : Value());
+    EXPECT_EQ(office.Read(untouched)["modify_date"], kNow);
+}
+
+TEST_P(ExpenseSend, AsksOncePerRunAndRemembersTheVendorPicked) {
+    const HostRow courier =
+        AddVendor("Courier", "QBLinkID", {{"contact_id", "{00000003-0000-0000-0000-000000000000}"}});
+    office.AddVendor("Not in QuickBooks");
+    AddSlip(ann, "a1");
+    AddSlip(bob, "b1");
+    AddSlip(bob, "b2");
+    AddSlip(ann, "a2");
+    AddSlip(ann, "a3");
+    desktop.ChooseVendor(1);
+    desktop.ChooseVendor(std::nullopt);
+    desktop.ChooseVendor(std::nullopt);
+
+    EXPECT_TRUE(SendSlips());
+
+    EXPECT_THAT(Bills(), ElementsAre(ElementsAre("a1")));
+    EXPECT_THAT(TextsOf(company.All("Bill"), "VendorRef/FullName"), ElementsAre("Courier"));
+    const std::vector<VendorChoice>& pickers = desktop.VendorPickers();
+    ASSERT_THAT(pickers, SizeIs(3));
+    EXPECT_THAT(pickers[0].vendors, ElementsAre("Petty Cash", "Courier"));
+    EXPECT_THAT(pickers[0].explanation,
+                AllOf(StartsWith(" Plandrel allows you"), EndsWith("employee " + ann.key + ".")));
+    EXPECT_EQ(pickers[1].preselected, std::nullopt);
+    EXPECT_EQ(pickers[2].preselected, 1U);
+    EXPECT_EQ(office.Setting("QBRelatedVendorFor__" + ann.key), courier.key);
+}
+
+TEST_P(ExpenseSend, AsksNothingOfAVendorsOwnSlipsNorWhenNoVendorIsLinked) {
+    office.Change(vendor, {{"user_id", vendor.key}});
+    AddSlip(vendor, "own");
+    EXPECT_TRUE(SendSlips());
+
+    office.Change(vendor, {{"QB_ID", kNull}});
+    office.Change({"Employee", "EmployeeID", vendor.key}, {{"QBLinkID", kNull}});
+    AddSlip(ann, "nobody to bill");
+    EXPECT_TRUE(SendSlips());
+
+    EXPECT_THAT(Bills(), ElementsAre(ElementsAre("own")));
+    EXPECT_THAT(desktop.VendorPickers(), IsEmpty());
+}
+
+TEST_P(ExpenseSend, ARefusedBillFailsTheSendAndLeavesItsSlipsForTheNext) {
+    const struct {
+        int status;
+        Button answer;
+        std::string box;
+        bool goesOn;
+    } kCases[] = {
+        {3180, Button::Yes, "Do you want to continue?", true},
+        {3170, Button::Yes, "Do you want to continue?", true},
+        {3180, Button::No, "Do you want to continue?", false},
+        {3140, Button::Yes, "Sync Settings Form.", false},
+    };
+    for (const auto& [status, answer, box, goesOn] : kCases) {
+        SCOPED_TRACE(status);
+        office.db.Execute(Sql{"DELETE FROM time_expense"});
+        desktop.ClearHistory();
+        desktop.AnswerByDefault(answer);
+        const std::vector<HostRow> slips = AddThreeRuns();
+        const std::size_t firstBill = company.Count("Bill");
+        company.On("BillAddRq").Nth(2).Answer(status, "Not so.");
+
+        EXPECT_FALSE(SendSlips());
+
+        EXPECT_THAT(Complaints(), ElementsAre(AllOf(HasSubstr("Not so."), EndsWith(box))));
+        EXPECT_EQ(Boxes().back() == kReview, !IsAustralian());
+        EXPECT_THAT(CPLQBBridge::PassedID(), StartsWith("'" + BillId(firstBill) + "'"));
+        EXPECT_EQ(office.LinkOf(slips[1]), "");
+        EXPECT_EQ(office.LinkOf(slips[2]).empty(), !goesOn);
+    }
+}
+
+TEST_P(ExpenseSend, GoesOnPastBillsThatCannotBeSent) {
+    const std::vector<HostRow> slips = AddThreeRuns();
+    company.On("BillAddRq").Raise(errors::kUnspecified);
+    company.On("BillAddRq").Nth(2).Raise(errors::kUnspecified);
+
+    EXPECT_FALSE(SendSlips());
+
+    EXPECT_THAT(Bills(), ElementsAre(ElementsAre("third")));
+    EXPECT_EQ(office.LinkOf(slips[0]), "");
+    if (IsAustralian()) {
+        EXPECT_THAT(Complaints(), ElementsAre(HasSubstr("MoveTOQB_UsingQBXML"), HasSubstr("MoveTOQB_UsingQBXML")));
+    } else {
+        EXPECT_THAT(Complaints(), ElementsAre(HasSubstr("associated Vendors, Expense Codes and Projects")));
+        EXPECT_THAT(Log(), HasSubstr("because its amount is zero. ELID = " + slips[1].key));
+    }
+}
+
+TEST_P(ExpenseSend, StopsAndLogsBothIdsWhenTheLinksCannotBeWritten) {
+    const std::function<void()> kFailures[] = {
+        [&] { database.FailNext("SET QBLinkID"); },
+        [&] { company.On(IsAustralian() ? "BillQueryRq" : "BillAddRq").Replace("ItemLineRet", "Other"); },
+        [&] {
+            IsAustralian() ? company.On("BillQueryRq").Answer(1) : company.On("BillAddRq").Replace("TxnLineID", "Id");
+        },
+    };
+    const std::vector<HostRow> slips = AddThreeRuns();
+    for (const auto& fail : kFailures) {
+        desktop.ClearHistory();
+        const std::size_t bill = company.Count("Bill");
+        fail();
+
+        EXPECT_FALSE(SendSlips());
+
+        ASSERT_EQ(company.Count("Bill"), bill + 1);
+        EXPECT_EQ(CPLQBBridge::PassedID(), "'" + BillId(bill) + "'");
+        EXPECT_THAT(Complaints(), ElementsAre(HasSubstr("procedure: MoveExpenseLogToQB.")));
+        EXPECT_THAT(Log(), HasSubstr("Host ID = " + slips[0].key + ", QuickBooks ID = " + BillId(bill)));
+    }
+    EXPECT_THAT(Log(), HasSubstr("Error tranfering Bill to QB. ELID = " + slips[0].key));
+}
+
+TEST_P(ExpenseSend, DoesNotHearCancel) {
+    AddThreeRuns();
+    desktop.CancelAfterItems(1);
+
+    EXPECT_TRUE(SendSlips());
+
+    EXPECT_THAT(Complaints(), ElementsAre("Are you sure you want to Cancel?"));
+    EXPECT_THAT(Bills(), SizeIs(3));
+}
+
+}  // namespace
+}  // namespace plqb
