@@ -4,7 +4,7 @@
 
 #include "platform/text.h"
 #include "services/log.h"
-#include "services/placeholders.h"
+#include "sync/common/phases.h"
 #include "sync/expense_log/owners.h"
 #include "sync/expense_log/placeholders.h"
 #include "sync/expense_log/slip.h"
@@ -14,19 +14,8 @@ namespace {
 
 constexpr std::string_view kExpenseJobCode = "Expense";
 
-/// 0 for a customer, 1 for a job, more for a sub-job.
-std::ptrdiff_t LevelOf(const Element& reference) {
-    return std::ranges::count(reference.Text("FullName"), ':');
-}
-
 bool IsChargedToJob(const Element& line) {
     return line.Has("CustomerRef/FullName");
-}
-
-/// Only a sub-job is a phase of its own.
-void EnsurePhaseFor(Connection& db, const Element& job) {
-    if (LevelOf(job) == 0) EnsureLegacyProject(db, job.Text("ListID"));
-    if (LevelOf(job) <= 1) EnsureLegacyPhase(db, job.Text("ListID"));
 }
 
 /// The item lines, then the expense lines. Item groups are not imported.
@@ -83,7 +72,7 @@ public:
         }
 
         const Element payee = PayeeOf(m_transaction, m_kind);
-        const bool isPaidToJob = m_kind != ExpenseKind::Bill && LevelOf(payee) > 0;
+        const bool isPaidToJob = m_kind != ExpenseKind::Bill && DepthOf(payee) > 0;
         if (isPaidToJob && std::ranges::none_of(lines, [&](const Element& line) { return IsAccountedFor(line); })) {
             ImportWhole(payee);
         }
