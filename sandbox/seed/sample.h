@@ -44,6 +44,7 @@ struct Sample {
 void SeedPeople(Sample& sample);
 void SeedProjects(Sample& sample);
 void SeedItems(Sample& sample);
+void SeedTime(Sample& sample);
 void SeedHostInvoices(Sample& sample);
 void SeedExpenseLog(Sample& sample);
 

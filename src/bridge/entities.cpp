@@ -8,6 +8,7 @@
 #include "sync/expense_log/expense_log.h"
 #include "sync/invoices/invoice_export.h"
 #include "sync/jobs/jobs.h"
+#include "sync/time_entries/time_entries.h"
 
 namespace plqb {
 namespace {
@@ -70,7 +71,11 @@ constexpr Entity kEntities[] = {
          InTurn<MoveExpenseLogToPL_QBXML<ExpenseKind::Check>, MoveExpenseLogToPL_QBXML<ExpenseKind::CardCharge>,
                 MoveExpenseLogToPL_QBXML<ExpenseKind::Bill>>},
 
-    {.table = enTimeEntries},
+    {.table = enTimeEntries,
+     .send = MoveTimeEntryToQB,
+     .fetch = Read<kTimeEntrySource, MoveTimeEntriesToPL>,
+     .send_QBXML = MoveTimeEntryToQB_QBXML,
+     .fetch_QBXML = MoveTimeEntriesToPL_QBXML},
 
     {.table = enInvoices, .send = MoveInvoicesToQB, .send_QBXML = MoveInvoicesToQB_QBXML},
 

@@ -33,7 +33,7 @@ Sql ExpenseLogQuery(QueryBuilder& query) {
 }
 
 Sql TimeEntriesQuery(QueryBuilder& query) {
-    const bool withMemo = Value(ReadSetting("QBSEND", "_Time Entries_MapTENotes", "0")).Int() != 0;
+    const bool withMemo = IsOptionOn("QBSEND", "_Time Entries_MapTENotes");
     query.Start(Sql{"SELECT clc_project_name, time_expense_id As TEID, "
                     "ISNULL(slip_date, TimeEntry.create_date) As TEDate, hours As TEHours, hours As aHours, "
                     "charge_status_id As TEBill, TimeEntry.bill_rate As TEBillRate, "

@@ -60,6 +60,10 @@ bool WriteSetting(std::string_view section, std::string_view key, std::string_vi
     return gf_WriteSettings(section, key, value, g_strKXSettingsPath);
 }
 
+bool IsOptionOn(std::string_view section, std::string_view key) {
+    return Value(ReadSetting(section, key, "0")).Int() != 0;
+}
+
 std::string gf_GetRegSetting(std::string_view application, std::string_view section, std::string_view name,
                              std::string_view fallback) {
     const std::string key = fmt::format(R"(SOFTWARE\Korvex\{}\{})", application, Trim(section));

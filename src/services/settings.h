@@ -20,6 +20,9 @@ bool gf_WriteSettings(std::string_view section, std::string_view key, std::strin
 std::string ReadSetting(std::string_view section, std::string_view key, std::string_view fallback = {});
 bool WriteSetting(std::string_view section, std::string_view key, std::string_view value);
 
+/// Whether an option of the host's screens is set to any number but 0. Raises when it is not a number.
+bool IsOptionOn(std::string_view section, std::string_view key);
+
 /// A value of the current user under SOFTWARE\Korvex\<application>\<section>.
 std::string gf_GetRegSetting(std::string_view application, std::string_view section, std::string_view name,
                              std::string_view fallback);

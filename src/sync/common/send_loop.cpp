@@ -30,7 +30,7 @@ public:
         } catch (const Error& error) {
             m_run.Abort();
             m_loop.report(error);
-            LogError(fmt::format("{}{}", m_loop.logLead, m_key), error);
+            LogError(fmt::format("{}{}", m_loop.logLead, m_loggedAs), error);
         }
         return m_run.Status();
     }
@@ -50,9 +50,10 @@ private:
 
         std::unordered_set<std::string> seen;
         for (; !rows.Eof() && !m_run.HasEnded(); MoveOn(rows)) {
-            m_key = rows.Text(m_loop.keyColumn);
-            progress.Advance(m_loop.item ? m_loop.item(rows) : m_key);
-            if (seen.insert(m_key).second) SendRow(rows);
+            const std::string key = rows.Text(m_loop.keyColumn);
+            m_loggedAs = m_loop.loggedAs ? m_loop.loggedAs(rows) : key;
+            progress.Advance(m_loop.item ? m_loop.item(rows) : key);
+            if (seen.insert(key).second) SendRow(rows);
             if (m_loop.cancellable) HearStopRequest();
         }
         Call(m_loop.afterRows);
@@ -85,7 +86,7 @@ private:
     const SendLoop& m_loop;
     const RowSender& m_sendRow;
     SendRun m_run;
-    std::string m_key;
+    std::string m_loggedAs;
 };
 
 }  // namespace

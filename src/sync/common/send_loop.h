@@ -52,6 +52,9 @@ struct SendLoop {
     ErrorReport report;
     std::string_view logLead;
 
+    /// What the log calls the row instead of its key.
+    std::function<std::string(const Recordset& row)> loggedAs;
+
     std::string_view progress;  ///< "Sending Clients to QuickBooks..."
 
     /// A key is sent once, however often the query's joins repeat it.

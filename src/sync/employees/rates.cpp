@@ -7,7 +7,7 @@ namespace plqb {
 RateSettings RateSettings::Read() {
     RateSettings settings{.defaultBillRate = ReadSetting("QBGET_", "Employees(QB)_DefaultBR", "1"),
                           .defaultCostRate = ReadSetting("QBGET_", "Employees(QB)_DefaultCR", "1"),
-                          .fromPayroll = Value(ReadSetting("QBGET_", "Employees(QB)_chkBillRate", "0")).Int() != 0};
+                          .fromPayroll = IsOptionOn("QBGET_", "Employees(QB)_chkBillRate")};
     if (settings.fromPayroll) settings.multiplier = ReadSetting("QBGET_", "Employees(QB)_DefaultCRM", "1");
     return settings;
 }

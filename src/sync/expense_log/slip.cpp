@@ -10,8 +10,8 @@ namespace {
 constexpr int kExpenseSlipType = 2;
 
 std::string_view ImageOf(Billing billing) {
-    if (billing == Billing::NotBillable) return "../PL_Images/slip_hold.png";
-    return billing == Billing::HasBeenBilled ? "../PL_Images/slip_billed.png" : "../PL_Images/slip_complete.png";
+    if (billing == Billing::NotBillable) return slip_image::kHold;
+    return billing == Billing::HasBeenBilled ? slip_image::kBilled : slip_image::kComplete;
 }
 
 void FillAmounts(Recordset& slip, const SlipContent& content, bool isNew) {
@@ -59,22 +59,6 @@ void FillTaxes(Recordset& slip) {
     slip.Set("tax_method", isTaxed ? "two_rates" : "no_tax");
 }
 
-void EnsureMember(Connection& db, const std::string& projectId, const std::string& userId) {
-    if (db.Exists(Sql{"SELECT user_id FROM project_member WHERE project_id = ? AND user_id = ?", projectId, userId})) {
-        return;
-    }
-    db.Insert("project_member", {{"project_member_id", NewGUID()},
-                                 {"project_id", projectId},
-                                 {"user_id", userId},
-                                 {"flag_active", 1},
-                                 {"shuffle", 0},
-                                 {"sort_order", 3},
-                                 {"qz_client_id", 1},
-                                 {"bill_rate", 1},
-                                 {"create_date", Today()},
-                                 {"modify_date", Today()}});
-}
-
 /// Reads the saved slip again, since only then does a new one have the host's default taxes.
 void CompleteImportedExpenseSlip(Connection& db, const std::string& slipId, const SlipPhase& phase) {
     Recordset slip = db.Edit(Sql{"SELECT * FROM time_expense WHERE time_expense_id = ?", slipId});
@@ -95,33 +79,17 @@ void CompleteImportedExpenseSlip(Connection& db, const std::string& slipId, cons
               {"clc_display_phasename", Cut{phase.phaseName}},
               {"clc_display_slip_value", slip["total_with_tax"]},
               {"clc_display_user_name", Cut{ownerName.empty() ? "QBExpense" : ownerName}}});
-    EnsureMember(db, phase.place.projectId, ownerId);
+    EnsureMember(db, phase.place.projectId, ownerId,
+                 {{"sort_order", 3}, {"create_date", Today()}, {"modify_date", Today()}});
     slip.Update();
 }
 
 }  // namespace
 
-std::optional<SlipPhase> FindPhase(Connection& db, std::string_view jobListId) {
-    const Recordset row =
-        db.Open(Sql{"SELECT P.project_id, project_phase_id, phase_name, project_name, project_number, P.status "
-                    "FROM project_phase PP INNER JOIN project P ON PP.project_id = P.project_id WHERE PP.QBLinkID = ?",
-                    NullIfEmpty(jobListId)});
-    if (row.Eof()) return std::nullopt;
-    return SlipPhase{.place = {row.Text("project_id"), row.Text("project_phase_id")},
-                     .phaseName = row.Text("phase_name"),
-                     .projectName = row.Text("project_name"),
-                     .projectNumber = row.Text("project_number"),
-                     .projectStatus = row.Text("status")};
-}
-
-bool HasSlip(Connection& db, std::string_view link) {
-    return db.Exists(Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", NullIfEmpty(link)});
-}
-
 std::optional<Recordset> OpenSlip(const FetchJob& job, const std::string& link, const Element& transaction) {
     Recordset slip = job.db.Edit(Sql{"SELECT * FROM time_expense WHERE QBLinkID = ?", link});
     if (!slip.Eof() && (job.options.KeepsRow(slip, {"modify_date", "modify_date"}, transaction) ||
-                        EqualsNoCase(slip.Text("completion_image"), ImageOf(Billing::HasBeenBilled)))) {
+                        EqualsNoCase(slip.Text("completion_image"), slip_image::kBilled))) {
         return std::nullopt;
     }
     return slip;

@@ -4,27 +4,12 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "services/job_codes.h"
 #include "sync/common/job.h"
+#include "sync/common/slips.h"
 #include "sync/expense_log/transactions.h"
 
 namespace plqb::expense_log {
-
-/// The phase that a slip is booked to, and what the slip shows of it.
-struct SlipPhase {
-    ProjectPhase place;
-    std::string phaseName;
-    std::string projectName;
-    std::string projectNumber;
-    std::string projectStatus;
-};
-
-/// The phase that is linked to a customer or job.
-std::optional<SlipPhase> FindPhase(Connection& db, std::string_view jobListId);
-
-bool HasSlip(Connection& db, std::string_view link);
 
 /// The slip with that link, to be changed; at its end when there is none. Nothing when it must stay as it is: because
 /// the run's options say so, or because it has been billed.
