@@ -44,6 +44,7 @@ struct Sample {
 void SeedPeople(Sample& sample);
 void SeedProjects(Sample& sample);
 void SeedItems(Sample& sample);
+void SeedAccounts(Sample& sample);
 void SeedHostInvoices(Sample& sample);
 void SeedExpenseLog(Sample& sample);
 

@@ -12,6 +12,7 @@ void Seed(Office& office, Company& company, const std::string& country, DateTime
     SeedPeople(sample);
     SeedProjects(sample);
     SeedItems(sample);
+    SeedAccounts(sample);
     SeedHostInvoices(sample);
     SeedExpenseLog(sample);
 }
