@@ -17,9 +17,12 @@ void SeedReimbursementVendor(Sample& sample) {
 
 /// An expense code that is known on both sides.
 HostRow SeedCourierCode(Sample& sample) {
-    const std::string link = IdOf(sample.company.Add(
-        "ItemOtherCharge",
-        {{"Name", "Courier"}, {"SalesOrPurchase/Price", 18}, {"SalesOrPurchase/AccountRef", "Other Income"}}));
+    const std::string link =
+        IdOf(sample.company.Add("ItemOtherCharge", {{"Name", "Courier"},
+                                                    {"SalesAndPurchase/SalesPrice", 18},
+                                                    {"SalesAndPurchase/IncomeAccountRef", "Other Income"},
+                                                    {"SalesAndPurchase/PurchaseCost", 18},
+                                                    {"SalesAndPurchase/ExpenseAccountRef", "Other Income"}}));
     HostRow code = sample.office.AddAccountCode("Courier", {{"default_amount", 18}, {"QBLinkID", link}});
     if (sample.IsAustralian()) {
         sample.office.Add("Expense", "ExpID", {{"ExpID", code.key}, {"ExpDescription", "Courier"}, {"QBLinkID", link}});

@@ -1,6 +1,25 @@
 #include "sandbox/seed/sample.h"
 
 namespace plqb::sandbox {
+namespace {
+
+/// The Australian transactions find an item's link in the older tables, under the same key.
+void SeedOlderItems(Sample& sample) {
+    Office& office = sample.office;
+    for (const HostRow& code : {sample.drafting, sample.siteVisit}) {
+        const Recordset row = office.Read(code);
+        office.Add(
+            "Activity", "ActivityID",
+            {{"ActivityID", code.key}, {"ActivityDescription", row["description"]}, {"AC_BillRate", row["bill_rate"]}});
+    }
+    for (const HostRow& code : {sample.printing, sample.mileage}) {
+        const Recordset row = office.Read(code);
+        office.Add("Expense", "ExpID",
+                   {{"ExpID", code.key}, {"ExpDescription", row["name"]}, {"ExpCost", row["default_amount"]}});
+    }
+}
+
+}  // namespace
 
 void SeedItems(Sample& sample) {
     Office& office = sample.office;
@@ -10,6 +29,7 @@ void SeedItems(Sample& sample) {
     sample.roomSiteVisit = office.AddProjectJobCode(sample.readingRoom, sample.siteVisit);
     sample.printing = office.AddAccountCode("Printing", {{"default_amount", 2.5}});
     sample.mileage = office.AddAccountCode("Mileage", {{"default_amount", 0.56}});
+    if (sample.IsAustralian()) SeedOlderItems(sample);
 
     Company& company = sample.company;
     sample.consulting = company.Add("ItemService", {{"Name", "Consulting"},
@@ -20,6 +40,10 @@ void SeedItems(Sample& sample) {
                                                         {"SalesOrPurchase/Desc", "Permit fees"},
                                                         {"SalesOrPurchase/Price", 75},
                                                         {"SalesOrPurchase/AccountRef", "Other Income"}});
+    company.Add("ItemNonInventory", {{"Name", "Model Board"},
+                                     {"SalesOrPurchase/Desc", "Foam board for study models"},
+                                     {"SalesOrPurchase/Price", 6.4},
+                                     {"SalesOrPurchase/AccountRef", "Other Income"}});
 }
 
 }  // namespace plqb::sandbox

@@ -13,6 +13,7 @@ void Seed(Office& office, Company& company, const std::string& country, DateTime
     SeedProjects(sample);
     SeedItems(sample);
     SeedTime(sample);
+    SeedAccounts(sample);
     SeedHostInvoices(sample);
     SeedExpenseLog(sample);
 }

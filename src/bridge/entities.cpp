@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "sync/accounts/accounts.h"
 #include "sync/common/import_loop.h"
 #include "sync/customers/customers.h"
 #include "sync/employees/employees.h"
 #include "sync/expense_log/expense_log.h"
 #include "sync/invoices/invoice_export.h"
 #include "sync/jobs/jobs.h"
+#include "sync/other_charge_items/other_charge_items.h"
+#include "sync/service_items/service_items.h"
 #include "sync/time_entries/time_entries.h"
 
 namespace plqb {
@@ -55,11 +58,23 @@ constexpr Entity kEntities[] = {
      .send_QBXML = MoveProjectsToQB_QBXML,
      .fetch_QBXML = MoveProjectsToPL_QBXML},
 
-    {.table = enActivities},
+    {.table = enActivities,
+     .send = MoveActivityToQB,
+     .fetch = Read<kServiceItemSource, MoveActivitiesToPL>,
+     .send_QBXML = MoveActivityToQB_QBXML,
+     .fetch_QBXML = MoveActivitiesToPL_QBXML},
 
-    {.table = enExpenseCodes},
+    {.table = enExpenseCodes,
+     .send = MoveExpenseCodesToQB,
+     .fetch = Read<kExpenseItemSource, MoveExpenseCodesToPL>,
+     .send_QBXML = MoveExpenseCodesToQB_QBXML,
+     .fetch_QBXML = MoveExpenseCodesToPL_QBXML},
 
-    {.table = enAccounts},
+    {.table = enAccounts,
+     .send = MoveAccountsToQB,
+     .fetch = Read<kAccountSource, MoveAccountsToPL_QBFC>,
+     .send_QBXML = MoveAccountsToQB_QBXML,
+     .fetch_QBXML = MoveAccountsToPL},
 
     {.table = enExpenseLog,
      .send = MoveExpenseLogToQB,

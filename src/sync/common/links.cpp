@@ -5,6 +5,7 @@
 #include "platform/text.h"
 #include "services/log.h"
 #include "services/requests.h"
+#include "services/state.h"
 
 namespace plqb {
 namespace {
@@ -37,6 +38,11 @@ SendPlan Plan(const SendRun& run, const Reading& reading, const Recordset& row, 
     if (reading.IsAbsent()) return {SendPlan::Add};
     if (reading.records.size() != 1 || run.options.KeepsRecord(reading.records.front(), row, dates)) return {};
     return {SendPlan::Modify, reading.records.front()};
+}
+
+void Update(Connection& db, const LinkedTable& table, std::string_view key, SqlName column, const Value& value) {
+    db.Execute("UPDATE " + Sql{table.name} + " SET " + column + Sql{" = ? WHERE ", value} + table.keyColumn +
+               Sql{" = ?;", key});
 }
 
 }  // namespace
@@ -102,6 +108,15 @@ void WriteLink(std::string_view hostKey, std::string_view quickBooksId, const st
             hostKey, quickBooksId));
         throw;
     }
+}
+
+void LinkedTable::Link(Connection& db, std::string_view key, const std::string& link) const {
+    WriteLink(key, link, [&] { Update(db, *this, key, "QBLinkID", link); });
+    g_strNewQBLinkID = link;
+}
+
+void LinkedTable::Stamp(Connection& db, std::string_view key, DateTime time) const {
+    Update(db, *this, key, modifiedColumn, time);
 }
 
 }  // namespace plqb

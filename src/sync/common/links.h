@@ -57,4 +57,15 @@ Response RetryWhileNameInUse(const std::function<Response(int attempt)>& add);
 /// that the link can be made by hand, and the error is raised again to end the run.
 void WriteLink(std::string_view hostKey, std::string_view quickBooksId, const std::function<void()>& statements);
 
+/// A host table that keeps links in QBLinkID.
+struct LinkedTable {
+    SqlName name, keyColumn, modifiedColumn;
+
+    /// `WriteLink` for one row, and the link becomes the host's NewQBLinkID.
+    void Link(Connection& db, std::string_view key, const std::string& link) const;
+
+    /// Sets the row's modification date.
+    void Stamp(Connection& db, std::string_view key, DateTime time) const;
+};
+
 }  // namespace plqb

@@ -3,9 +3,12 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/scope_exit.h"
+#include "platform/text.h"
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/requests.h"
@@ -16,6 +19,24 @@ namespace plqb {
 namespace {
 
 using RowSender = std::function<void(SendRun&, const Recordset&)>;
+
+/// For each row, how many of its ancestors are among the rows.
+std::vector<int> LevelsOf(Recordset& rows, const SendLoop& loop) {
+    constexpr int kDeepest = 10;  // deeper than any list of QuickBooks; also ends a ring of parents
+    if (loop.parentColumn.empty()) return std::vector<int>(static_cast<std::size_t>(rows.RecordCount()));
+
+    std::unordered_map<std::string, std::string> parents;
+    for (const Recordset& row : rows) parents[ToUpper(row.Text(loop.keyColumn))] = ToUpper(row.Text(loop.parentColumn));
+    parents.erase("");
+
+    std::vector<int> levels;
+    for (const Recordset& row : rows) {
+        int& level = levels.emplace_back();
+        auto ancestor = parents.find(ToUpper(row.Text(loop.parentColumn)));
+        for (; ancestor != parents.end() && level < kDeepest; ++level) ancestor = parents.find(ancestor->second);
+    }
+    return levels;
+}
 
 class Sender {
 public:
@@ -30,7 +51,7 @@ public:
         } catch (const Error& error) {
             m_run.Abort();
             m_loop.report(error);
-            LogError(fmt::format("{}{}", m_loop.logLead, m_loggedAs), error);
+            if (!m_loop.logLead.empty()) LogError(fmt::format("{}{}", m_loop.logLead, m_loggedAs), error);
         }
         return m_run.Status();
     }
@@ -48,15 +69,23 @@ private:
         Progress progress(m_loop.progress, rows.RecordCount());
         Call(m_loop.beforeRows);
 
-        std::unordered_set<std::string> seen;
-        for (; !rows.Eof() && !m_run.HasEnded(); MoveOn(rows)) {
-            const std::string key = rows.Text(m_loop.keyColumn);
-            m_loggedAs = m_loop.loggedAs ? m_loop.loggedAs(rows) : key;
-            progress.Advance(m_loop.item ? m_loop.item(rows) : key);
-            if (seen.insert(key).second) SendRow(rows);
-            if (m_loop.cancellable) HearStopRequest();
+        const std::vector<int> levels = LevelsOf(rows, m_loop);
+        for (int level = 0, deepest = std::ranges::max(levels); level <= deepest; ++level) {
+            rows.MoveFirst();
+            for (std::size_t position = 0; !rows.Eof() && !m_run.HasEnded(); MoveOn(rows), ++position) {
+                if (levels[position] == level) Visit(rows, progress);
+            }
         }
         Call(m_loop.afterRows);
+    }
+
+    void Visit(const Recordset& row, Progress& progress) {
+        const std::string key = row.Text(m_loop.keyColumn);
+        m_loggedAs = m_loop.loggedAs ? m_loop.loggedAs(row) : key;
+        progress.Advance(m_loop.item ? m_loop.item(row) : key);
+        const std::string table = m_loop.tableColumn.empty() ? "" : row.Text(m_loop.tableColumn);
+        if (m_seen.insert(table + key).second) SendRow(row);
+        if (m_loop.cancellable) HearStopRequest();
     }
 
     void MoveOn(Recordset& rows) {
@@ -87,6 +116,7 @@ private:
     const RowSender& m_sendRow;
     SendRun m_run;
     std::string m_loggedAs;
+    std::unordered_set<std::string> m_seen;
 };
 
 }  // namespace
@@ -112,6 +142,16 @@ bool SendRun::Ask(std::string_view question, unsigned style, std::string_view ti
     const bool goOn = AskYesNo(question, style, title);
     if (!goOn) Note(SyncStatus::Stopped);
     return goOn;
+}
+
+std::optional<MessageSet> SendRun::Build(const ErrorReport& report, const std::function<MessageSet()>& build) {
+    try {
+        return build();
+    } catch (const Error& error) {
+        report(error);
+        Abort();
+        return std::nullopt;
+    }
 }
 
 Response SendRun::Send_QBXML(const MessageSet& document) {

@@ -4,6 +4,7 @@
 // supplies its texts and what happens to one row.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,9 @@ public:
     /// Either of those with a text of the caller's own.
     bool Ask(std::string_view question, unsigned style, std::string_view title);
 
+    /// The request that `build` makes. When it fails, that is reported and the run ends.
+    std::optional<MessageSet> Build(const ErrorReport& report, const std::function<MessageSet()>& build);
+
     /// `MoveTOQB_UsingQBXML`, and the run fails when it is not known what became of the request.
     Response Send_QBXML(const MessageSet& document);
 
@@ -48,7 +52,7 @@ private:
 };
 
 struct SendLoop {
-    /// How an error, which ends the run, is shown. It is then logged as `logLead` followed by the row's key.
+    /// How an error, which ends the run, is shown. If there is a `logLead`, it is then logged with the row's key.
     ErrorReport report;
     std::string_view logLead;
 
@@ -59,6 +63,12 @@ struct SendLoop {
 
     /// A key is sent once, however often the query's joins repeat it.
     std::string_view keyColumn;
+
+    /// For a union of tables, whose keys may coincide: says which one the row is from.
+    std::string_view tableColumn;
+
+    /// Holds the key of the row's parent. A parent that is among the rows is sent before its children.
+    std::string_view parentColumn;
 
     /// What the progress window calls the row; by default its key.
     std::function<std::string(const Recordset& row)> item;

@@ -4,7 +4,6 @@
 #include "services/dates.h"
 #include "services/keys.h"
 #include "services/requests.h"
-#include "services/state.h"
 #include "sync/common/links.h"
 #include "sync/jobs/fields.h"
 #include "sync/jobs/jobs.h"
@@ -92,33 +91,18 @@ void JudgeModify(SendRun& run, const Recordset& row, std::string_view name, cons
     run.AskToTransferRest();
 }
 
-/// Where a link is written.
-struct LinkColumns {
-    SqlName table, key, modified;
-};
+constexpr LinkedTable kProjects{"Project", "Project_ID", "modify_date"};
+constexpr LinkedTable kPhases{"Project_Phase", "Project_phase_ID", "modify_date"};
+constexpr LinkedTable kOlderProjects{"Project", "ProjectID", "LastUpdated"};
 
-constexpr LinkColumns kProjects{"Project", "Project_ID", "modify_date"};
-constexpr LinkColumns kPhases{"Project_Phase", "Project_phase_ID", "modify_date"};
-constexpr LinkColumns kOlderProjects{"Project", "ProjectID", "LastUpdated"};
-
-void Update(Connection& db, const LinkColumns& where, const Recordset& row, SqlName column, const Value& value) {
-    db.Execute("UPDATE " + Sql{where.table} + " SET " + column + Sql{" = ? WHERE ", value} + where.key +
-               Sql{" = ?;", row.Text("ProjectID")});
-}
-
-void Link(Connection& db, const LinkColumns& where, const Recordset& row, const std::string& listId) {
-    WriteLink(row.Text("ProjectID"), listId, [&] { Update(db, where, row, "QBLinkID", listId); });
-    g_strNewQBLinkID = listId;
-}
-
-void DateIfUndated(Connection& db, const LinkColumns& where, const Recordset& row) {
-    if (row.IsNull("LastUpdated")) Update(db, where, row, where.modified, NowUTC().Date());
+void DateIfUndated(Connection& db, const LinkedTable& where, const Recordset& row) {
+    if (row.IsNull("LastUpdated")) where.Stamp(db, row.Text("ProjectID"), NowUTC().Date());
 }
 
 // The SDK way.
 
 void SendThroughSdk(SendRun& run, const Recordset& row, const NewJob& job, std::string_view linkColumn,
-                    const LinkColumns& where) {
+                    const LinkedTable& where) {
     const SendPlan plan = PlanSend(run, kJobSource, row, linkColumn, kJobDates);
     MessageSet set = fnCreateMsgSetRequest();
 
@@ -131,7 +115,7 @@ void SendThroughSdk(SendRun& run, const Recordset& row, const NewJob& job, std::
             return DoRequest(set);
         });
         if (!listId) return;
-        Link(run.db, where, row, *listId);
+        where.Link(run.db, row.Text("ProjectID"), *listId);
         DateIfUndated(run.db, where, row);
     }
 }
@@ -173,8 +157,8 @@ void SendThroughQbxml(SendRun& run, const Recordset& row) {
             return run.Send_QBXML(document);
         });
         if (!listId) return;
-        Link(run.db, kProjects, row, *listId);
-        Link(run.db, kOlderProjects, row, *listId);
+        kProjects.Link(run.db, row.Text("ProjectID"), *listId);
+        kOlderProjects.Link(run.db, row.Text("ProjectID"), *listId);
         DateIfUndated(run.db, kOlderProjects, row);
     }
 }

@@ -1,0 +1,121 @@
+#include <fmt/core.h>
+
+#include "platform/platform.h"
+#include "platform/text.h"
+#include "services/dates.h"
+#include "services/log.h"
+#include "services/requests.h"
+#include "sync/accounts/account_types.h"
+#include "sync/accounts/accounts.h"
+#include "sync/common/links.h"
+#include "sync/common/refusals.h"
+
+namespace plqb {
+namespace {
+
+constexpr LinkedTable kAccounts{"AccountList", "AccountID", "LastUpdated"};
+
+SendLoop AccountLoop(std::string_view procedure) {
+    return {.report = {procedure},
+            .logLead = "Error in Account transfer to QB. Account ID = ",
+            .progress = "Sending Accounts to QuickBooks...",
+            .keyColumn = "AccountID",
+            .parentColumn = "ParentAccountID"};
+}
+
+/// An account whose parent has no link goes to the top level.
+void SetParent(RequestElement account, const Recordset& row, Connection& db) {
+    if (row.IsNull("ParentAccountID")) return;
+
+    TheSystem().Sleep(std::chrono::milliseconds(500));  // lets a link that was just written settle
+    const Value parent = NullIfEmpty(row.Text("ParentAccountID"));
+    const std::string link = db.Scalar(Sql{"SELECT QBLinkID FROM AccountList WHERE AccountID = ?;", parent}).Text();
+    if (!link.empty()) account["ParentRef/ListID"].Set(link);
+}
+
+void LinkAccount(Connection& db, const Recordset& row, const std::string& listId) {
+    kAccounts.Link(db, row.Text("AccountID"), listId);
+    if (row.IsNull("LastUpdated")) kAccounts.Stamp(db, row.Text("AccountID"), NowUTC().Date());
+}
+
+// The SDK way.
+
+void FillAccount(RequestElement account, const Recordset& row, Connection& db) {
+    account["Name"].SetCut(row.Text("AccountName"));
+    account["IsActive"].Set(!row["IsInActive"].IsSet());
+    SetParent(account, row, db);
+    account["AccountType"].Set(GetAccountTypeNameForQB(row["AccountTypeID"].Or(kOtherIncome).Int()));
+    account["AccountNumber"].SetCut(row.Text("AccountID"));
+    account["Desc"].SetCutIfPresent(row["AccountDesc"]);
+    account["OpenBalance"].Set(row["OpenBalance"].Or(0).Money());
+    account["OpenBalanceDate"].Set(row["OpenBalanceDate"].Or(Today()).Date());
+}
+
+void SendAccount(SendRun& run, const Recordset& row) {
+    if (!CheckLink(run, kAccountSource, row.Text("QBLinkID")).IsAbsent()) return;
+
+    MessageSet set = fnCreateMsgSetRequest();
+    const RequestElement account = AppendAdd(set, "Account");
+    FillAccount(account, row, run.db);
+
+    const Response response = DoRequest(set);
+    if (response.IsOk()) {
+        LinkAccount(run.db, row, NewIdOf(response));
+    } else if (response.statusCode == status::kNameInUse) {
+        WriteLog(fmt::format("Adding Account : '{}' already exists in QB", account["Name"].Text()));
+    } else {
+        ReportRefusedAdd(run, response);
+    }
+}
+
+// The qbXML way.
+
+MessageSet QBXMLAccountsFldValues(const Recordset& row, Connection& db) {
+    MessageSet document = MessageSet::ForProcessor();
+    const RequestElement account = AppendAdd_QBXML(document, "Account");
+    const auto has = [&](std::string_view column) { return !row.IsNull(column); };
+
+    if (has("AccountName")) account["Name"].Set(Left(row.Text("AccountName"), 100));
+    if (has("IsInActive")) account["IsActive"].Set(row["IsInActive"].IsSet() ? "0" : "1");
+    SetParent(account, row, db);
+    if (has("AccountTypeID")) account["AccountType"].Set(GetAccountTypeNameForQB(row["AccountTypeID"].Int()));
+    account["AccountNumber"].SetCutIfPresent(row["AccountID"]);
+    if (has("AccountDesc")) account["Desc"].Set(Left(row.Text("AccountDesc"), 100));
+    if (has("OpenBalance")) account["OpenBalance"].Set("0.00");  // balances do not travel on this way
+    if (has("OpenBalanceDate")) account["OpenBalanceDate"].Set(row["OpenBalanceDate"].Date());
+    return document;
+}
+
+/// Refusals that this way takes for "QuickBooks has it already": nobody is told, and the row stays without a link.
+bool MeansItExists(int statusCode) {
+    constexpr int kInvalidEnumValue = 3152;
+    return statusCode == status::kNameInUse || statusCode == kInvalidEnumValue || statusCode == status::kCannotSave;
+}
+
+void SendAccount_QBXML(SendRun& run, const Recordset& row) {
+    if (!row.Text("QBLinkID").empty()) return;
+
+    const auto document = run.Build({"QBXMLAccountsFldValues"}, [&] { return QBXMLAccountsFldValues(row, run.db); });
+    if (!document) return;
+
+    const Response response = run.Send_QBXML(*document);
+    if (response.IsOk()) {
+        LinkAccount(run.db, row, NewIdOf(response));
+    } else if (MeansItExists(response.statusCode)) {
+        LinkAccount(run.db, row, "");
+    } else {
+        ReportRefusedAdd(run, response);
+    }
+}
+
+}  // namespace
+
+SyncStatus MoveAccountsToQB(const SendJob& job) {
+    return RunSend(job, AccountLoop("MoveAccountsToQB"), SendAccount);
+}
+
+SyncStatus MoveAccountsToQB_QBXML(const SendJob& job) {
+    return RunSend(job, AccountLoop("MoveAccountsToQB_QBXML"), SendAccount_QBXML);
+}
+
+}  // namespace plqb

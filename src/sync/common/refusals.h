@@ -1,0 +1,20 @@
+#pragma once
+
+// How the sends of items and accounts tell of a request that QuickBooks has refused.
+
+#include "sync/common/send_loop.h"
+
+namespace plqb {
+
+/// The QuickBooks error box, and the question whether to transfer the rest.
+void ReportRefusal(SendRun& run, const Response& response);
+
+/// The same, except that an invalid reference ends the run: it is most likely a default account, which the other rows
+/// name too.
+void ReportRefusedAdd(SendRun& run, const Response& response);
+
+/// Those two with boxes that give the code alone.
+void ReportRefusalByCode(SendRun& run, const Response& response);
+void ReportRefusedAddByCode(SendRun& run, const Response& response);
+
+}  // namespace plqb

@@ -1,0 +1,131 @@
+#include <fmt/core.h>
+
+#include "platform/text.h"
+#include "services/dates.h"
+#include "services/requests.h"
+#include "services/state.h"
+#include "sync/common/item_send.h"
+#include "sync/common/links.h"
+#include "sync/common/refusals.h"
+#include "sync/other_charge_items/fields.h"
+#include "sync/other_charge_items/other_charge_items.h"
+#include "ui/messages.h"
+
+namespace plqb {
+namespace {
+
+constexpr std::string_view kProgress = "Sending Account Codes to QuickBooks...";
+
+constexpr LinkedTable kAccountCodes{"account_code", "account_code_id", "modify_date"};
+constexpr LinkedTable kOlderExpenses{"Expense", "ExpID", "LastUpdated"};
+
+/// The code under which fetched expenses without an item are booked. It is never sent.
+bool IsPlaceholder(const Recordset& row) {
+    return EqualsNoCase(row.Text("ExpName"), "FROMQB") || EqualsNoCase(row.Text("ExpName"), "FROMQB:");
+}
+
+// The SDK way.
+
+void ReportRefusedExpenseCode(SendRun& run, const Response& response) {
+    if (response.statusCode != status::kInvalidReference) {
+        run.AskToContinue(QBErrorText(response));
+        return;
+    }
+    MsgBox(InvalidReferenceText(
+        response,
+        fmt::format("If this table needs an account, please choose a valid account from the\r\nSync Settings in  {}.",
+                    g_varProductName)));
+    run.Abort();
+}
+
+constexpr ItemExchange kSdk{.send = SendItemRequest,
+                            .addFailure = {"AssignExpenseCodeFldValues", ShowProcedureError},
+                            .modifyFailure = {"QBAssignExpCodeFldValues"},
+                            .onRefusedAdd = ReportRefusedExpenseCode,
+                            .onRefusedModify = ReportRefusal};
+
+void AddExpenseCode(SendRun& run, const Recordset& row) {
+    std::string name = row.Text("ExpName");
+    const auto listId = kSdk.Add(run, [&](int attempt) {
+        name = NumberedName(name, attempt);  // the numbers pile up: 1Travel, 21Travel, 321Travel
+        MessageSet set = fnCreateMsgSetRequest();
+        AssignExpenseCodeFldValues(AppendAdd(set, "ItemOtherCharge"), row, name);
+        return set;
+    });
+    if (!listId) return;
+
+    kAccountCodes.Link(run.db, row.Text("ExpID"), *listId);
+    if (row.IsNull("LastUpdated")) kAccountCodes.Stamp(run.db, row.Text("ExpID"), Today());
+}
+
+void ModifyExpenseCode(SendRun& run, const Recordset& row, const Element& record) {
+    kSdk.Modify(run, row.Text("ExpName"), [&] {
+        const std::string_view kind = record.Name().substr(0, record.Name().rfind("Ret"));
+        MessageSet set = fnCreateMsgSetRequest();
+        QBAssignExpCodeFldValues(AppendMod(set, kind, record), row, record);
+        return set;
+    });
+}
+
+// The qbXML way.
+
+constexpr QBVersion kItemVersion{3, 0};
+
+constexpr ItemExchange kQbxml{.send = SendItemRequest_QBXML,
+                              .addFailure = {"QBXMLExpenseFldValues"},
+                              .modifyFailure = {"QBXMLExpenseFldValues"},
+                              .onRefusedAdd = ReportRefusedAddByCode,
+                              .onRefusedModify = ReportRefusalByCode};
+
+void AddExpenseCode_QBXML(SendRun& run, const Recordset& row) {
+    const auto listId = kQbxml.Add(run, [&](int attempt) {
+        MessageSet document = MessageSet::ForProcessor(kItemVersion);
+        FillNewExpenseItem_QBXML(AppendAdd_QBXML(document, "ItemOtherCharge"), row,
+                                 NumberedName(row.Text("ExpName"), attempt));
+        return document;
+    });
+    if (!listId) return;
+
+    const std::string key = row.Text("ExpID");
+    kAccountCodes.Link(run.db, key, *listId);
+    kOlderExpenses.Link(run.db, key, *listId);
+    if (row.IsNull("LastUpdated")) kOlderExpenses.Stamp(run.db, key, NowUTC());
+}
+
+void ModifyExpenseCode_QBXML(SendRun& run, const Recordset& row, const Element& record) {
+    kQbxml.Modify(run, row.Text("ExpDescription"), [&] {
+        MessageSet document = MessageSet::ForProcessor(kItemVersion);
+        FillChangedExpenseItem_QBXML(AppendMod(document, "ItemOtherCharge", record), row);
+        return document;
+    });
+}
+
+}  // namespace
+
+SyncStatus MoveExpenseCodesToQB(const SendJob& job) {
+    const SendLoop loop{.report = {"MoveExpenseCodesToQB", ShowProcedureError},
+                        .progress = kProgress,
+                        .keyColumn = "ExpID",
+                        .item = [](const Recordset& row) { return row.Text("ExpName"); }};
+    return RunSend(job, loop, [](SendRun& run, const Recordset& row) {
+        if (IsPlaceholder(row)) return;
+        const SendPlan plan = PlanSend(run, kExpenseItemSource, row, "QBLinkID", kItemDates);
+        if (plan.action == SendPlan::Add) AddExpenseCode(run, row);
+        if (plan.action == SendPlan::Modify && g_intSDKMajor != 1) ModifyExpenseCode(run, row, plan.record);
+    });
+}
+
+SyncStatus MoveExpenseCodesToQB_QBXML(const SendJob& job) {
+    const SendLoop loop{.report = {"MoveActivityToQB"},
+                        .logLead = "Error in Activity transfer to QB. Activity ID = ",
+                        .progress = kProgress,
+                        .keyColumn = "ExpID"};
+    return RunSend(job, loop, [](SendRun& run, const Recordset& row) {
+        if (IsPlaceholder(row)) return;
+        const SendPlan plan = PlanSend_QBXML(run, "ItemOtherChargeQueryRq", row, "QBLinkID", kItemDates);
+        if (plan.action == SendPlan::Add) AddExpenseCode_QBXML(run, row);
+        if (plan.action == SendPlan::Modify) ModifyExpenseCode_QBXML(run, row, plan.record);
+    });
+}
+
+}  // namespace plqb

@@ -1,0 +1,197 @@
+#include "services/dates.h"
+#include "services/keys.h"
+#include "services/requests.h"
+#include "services/state.h"
+#include "sync/common/item_send.h"
+#include "sync/common/links.h"
+#include "sync/common/refusals.h"
+#include "sync/service_items/service_items.h"
+
+namespace plqb {
+namespace {
+
+constexpr LinkedTable kCompanyCodes{"pref_job_codes", "pref_job_code_id", "modify_date"};
+constexpr LinkedTable kProjectCodes{"project_job_code", "project_job_code_id", "modify_date"};
+constexpr LinkedTable kOlderActivities{"Activity", "ActivityID", "LastUpdated"};
+
+const LinkedTable& TableOf(const Recordset& row) {
+    return row.Text("TableName") == "Pref" ? kCompanyCodes : kProjectCodes;
+}
+
+SendLoop ActivityLoop(std::string_view progress) {
+    return {.report = {"MoveActivityToQB"},
+            .logLead = "Error in Activity transfer to QB. Activity ID = ",
+            .progress = progress,
+            .keyColumn = "ActivityID",
+            .tableColumn = "TableName"};
+}
+
+std::string NameOf(const Recordset& row) {
+    const std::string description = row.Text("ActivityDescription");
+    return description.empty() ? "FROM PL" : ItemNameOf(description);
+}
+
+/// Whatever its name says, the column holds the job code's active flag.
+bool IsActive(const Recordset& row) {
+    return row["IsInActive"].Int() == 1;
+}
+
+void SetRate(RequestElement element, const Value& rate) {
+    if (!rate.IsNull()) element.Set(rate.Double());
+}
+
+void FillNewTerms(RequestElement terms, const Recordset& row, std::string_view description) {
+    terms["SalesDesc"].Set(description);
+    SetRate(terms["SalesPrice"], row["AC_BillRate"]);
+    SetRate(terms["PurchaseCost"], row["AC_CostRate"]);
+    SetItemAccounts(terms, row);
+}
+
+/// The host has no cost rates, so the item keeps its own.
+void FillChangedTerms(RequestElement terms, const Recordset& row, std::string_view description) {
+    terms["SalesDesc"].Set(description);
+    SetRate(terms["SalesPrice"], row["AC_BillRate"]);
+}
+
+// The SDK way.
+
+constexpr ItemExchange kSdk{.send = SendItemRequest,
+                            .addFailure = {"QBAssignActivityFldValues"},
+                            .modifyFailure = {"QBAssignActivityFldValues"},
+                            .onRefusedAdd = ReportRefusedAdd,
+                            .onRefusedModify = ReportRefusal};
+
+std::string_view SalesDescriptionOf(const Recordset& row) {
+    return row["flag_cap"].Or(0).Int() == 1 ? "Basic Services" : "Additional Services";
+}
+
+MessageSet MakeAdd(const Recordset& row, const std::string& parentLink, int attempt) {
+    MessageSet set = fnCreateMsgSetRequest();
+    const RequestElement item = AppendAdd(set, "ItemService");
+    item["Name"].SetCut(NumberedName(attempt == 0 ? NameOf(row) : ' ' + NameOf(row), attempt));
+    if (!parentLink.empty() && parentLink != kZeroKey) item["ParentRef/ListID"].Set(parentLink);
+    if (!row.IsNull("IsInActive")) item["IsActive"].Set(IsActive(row));
+    SetItemTaxCode(item);
+    FillNewTerms(item["SalesAndPurchase"], row, SalesDescriptionOf(row));
+    return set;
+}
+
+MessageSet MakeModify(const Recordset& row, const Element& record) {
+    MessageSet set = fnCreateMsgSetRequest();
+    const RequestElement item = AppendMod(set, "ItemService", record);
+
+    // A sub-item's full name, which a fetch may have left in the row, is no reason to rename it.
+    const std::string description = row.Text("ActivityDescription");
+    if (ItemNameOf(description) != record.Text("Name") && !NamesSubItem(description, record.Text("Name"))) {
+        item["Name"].SetCut(ItemNameOf(description));
+    }
+    if (!row.IsNull("IsInActive")) item["IsActive"].Set(IsActive(row));
+
+    if (record.Has("SalesOrPurchase")) {
+        item["SalesOrPurchaseMod/Desc"].Set(SalesDescriptionOf(row));
+        SetRate(item["SalesOrPurchaseMod/Price"], row["AC_BillRate"]);
+    } else {
+        FillChangedTerms(item["SalesAndPurchaseMod"], row, SalesDescriptionOf(row));
+    }
+    return set;
+}
+
+/// Empty when there is no parent, or it has no item yet.
+std::string ParentLinkOf(Connection& db, const Recordset& row) {
+    const std::string parent = row.Text("parent_id");
+    if (parent.empty() || parent == kZeroKey) return {};
+
+    const LinkedTable& table = TableOf(row);
+    return db.Scalar("SELECT QBLinkID from " + Sql{table.name} + " WHERE " + table.keyColumn + Sql{" = ?;", parent})
+        .Text();
+}
+
+void AddActivity(SendRun& run, const Recordset& row) {
+    const std::string parentLink = ParentLinkOf(run.db, row);
+    const auto listId = kSdk.Add(run, [&](int attempt) { return MakeAdd(row, parentLink, attempt); });
+    if (!listId) return;
+
+    const std::string key = row.Text("ActivityID");
+    TableOf(row).Link(run.db, key, *listId);
+    if (row.IsNull("LastUpdated")) TableOf(row).Stamp(run.db, key, NowUTC().Date());
+}
+
+void SendActivity(SendRun& run, const Recordset& row) {
+    const SendPlan plan = PlanSend(run, kServiceItemSource, row, "QBLinkID", kItemDates);
+    if (plan.action == SendPlan::Add) AddActivity(run, row);
+    if (plan.action == SendPlan::Modify && g_intSDKMajor != 1) {
+        kSdk.Modify(run, row.Text("ActivityDescription"), [&] { return MakeModify(row, plan.record); });
+    }
+}
+
+/// A project's own code with the name of one of the company's would only become a numbered twin of its item.
+void TieProjectCodesByName(SendRun& run) {
+    run.db.Execute(
+        Sql{"UPDATE E Set E.pref_job_code_id = ET.pref_job_code_id FROM project_job_code E "
+            "INNER JOIN pref_job_codes ET ON E.job_code_name=ET.description WHERE E.pref_job_code_id IS NULL;"});
+}
+
+// The qbXML way.
+
+constexpr ItemExchange kQbxml{.send = SendItemRequest_QBXML,
+                              .addFailure = {"QBXMLActivityFldValues"},
+                              .modifyFailure = {"QBXMLActivityFldValues"},
+                              .onRefusedAdd = ReportRefusedAddByCode,
+                              .onRefusedModify = ReportRefusalByCode};
+
+void FillHead_QBXML(RequestElement item, const Recordset& row, std::string_view name) {
+    item["Name"].SetCut(name);
+    if (!row.IsNull("IsInActive")) item["IsActive"].Set(IsActive(row) ? "1" : "0");
+}
+
+void AddActivity_QBXML(SendRun& run, const Recordset& row) {
+    const auto listId = kQbxml.Add(run, [&](int attempt) {
+        MessageSet document = MessageSet::ForProcessor();
+        const RequestElement item = AppendAdd_QBXML(document, "ItemService");
+        FillHead_QBXML(item, row, NumberedName(NameOf(row), attempt));
+        FillNewTerms(item["SalesAndPurchase"], row, row.Text("ActivityDescription"));
+        return document;
+    });
+    if (!listId) return;
+
+    const std::string key = row.Text("ActivityID");
+    TableOf(row).Link(run.db, key, *listId);
+    kOlderActivities.Link(run.db, key, *listId);
+    if (row.IsNull("LastUpdated")) kOlderActivities.Stamp(run.db, key, NowUTC());
+}
+
+void ModifyActivity_QBXML(SendRun& run, const Recordset& row, const Element& record) {
+    // The link check of this way finds items of every kind.
+    if (record.Name() != "ItemServiceRet") {
+        gp_ShowError(Error(errors::kAnswerNotUnderstood, "The linked item is not a service item."), "fp_GetUpdateXml");
+        run.Note(SyncStatus::Failed);
+        run.AskToTransferRest();
+        return;
+    }
+    kQbxml.Modify(run, row.Text("ActivityDescription"), [&] {
+        MessageSet document = MessageSet::ForProcessor();
+        const RequestElement item = AppendMod(document, "ItemService", record);
+        FillHead_QBXML(item, row, NameOf(row));
+        FillChangedTerms(item["SalesAndPurchaseMod"], row, row.Text("ActivityDescription"));
+        return document;
+    });
+}
+
+}  // namespace
+
+SyncStatus MoveActivityToQB(const SendJob& job) {
+    SendLoop loop = ActivityLoop("Sending Job Codes to QuickBooks...");
+    loop.item = [](const Recordset& row) { return row.Text("ActivityDescription"); };
+    loop.beforeQuery = TieProjectCodesByName;
+    return RunSend(job, loop, SendActivity);
+}
+
+SyncStatus MoveActivityToQB_QBXML(const SendJob& job) {
+    return RunSend(job, ActivityLoop("Sending Activities to QuickBooks..."), [](SendRun& run, const Recordset& row) {
+        const SendPlan plan = PlanSend_QBXML(run, "ItemQueryRq", row, "QBLinkID", kItemDates);
+        if (plan.action == SendPlan::Add) AddActivity_QBXML(run, row);
+        if (plan.action == SendPlan::Modify) ModifyActivity_QBXML(run, row, plan.record);
+    });
+}
+
+}  // namespace plqb

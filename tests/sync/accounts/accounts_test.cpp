@@ -1,0 +1,175 @@
+#include "support/bridge_test.h"
+
+namespace plqb {
+namespace {
+
+constexpr int kExpense = 6;
+
+class Accounts : public BothWaysTest {
+protected:
+    HostRow AddRow(std::string_view number, std::string_view name, Assignments columns = {}) {
+        return office.Add("AccountList", "AccountID",
+                          {{"AccountID", number}, {"AccountName", name}, {"AccountTypeID", kExpense}}, columns);
+    }
+    std::string AddAccount(std::string_view name, sandbox::RecordFields fields = {}) {
+        fields.insert(fields.end(), {{"Name", name}, {"AccountType", "Expense"}});
+        return IdOf(company.Add("Account", fields));
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, Accounts, kBothWays, CountryName);
+
+TEST_P(Accounts, AreAddedOnceAndNeverModified) {
+    const HostRow row = AddRow("123456789", "Van",
+                               {{"AccountTypeID", 7},
+                                {"AccountDesc", "Survey van"},
+                                {"IsInActive", true},
+                                {"OpenBalance", 1234.5},
+                                {"OpenBalanceDate", DateTime(2012, 1, 31)}});
+
+    EXPECT_TRUE(Send(enAccounts));
+    EXPECT_FALSE(company.Find("Account", office.LinkOf(row)).Get("IsActive").Bool());
+    EXPECT_EQ(office.Read(row)["LastUpdated"].Date(), kNow.Date());
+
+    office.Change(row, {{"AccountName", "Truck"}});
+    EXPECT_TRUE(Send(enAccounts));
+    ASSERT_THAT(company.Sent("AccountAddRq"), SizeIs(1));
+    const Element sent = company.Sent("AccountAddRq").front()["AccountAdd"];
+    EXPECT_EQ(sent.Text("Name"), "Van");
+    EXPECT_EQ(sent.Text("AccountType"), "FixedAsset");
+    EXPECT_EQ(sent.Text("AccountNumber"), "1234567");
+    EXPECT_EQ(sent.Text("Desc"), "Survey van");
+    EXPECT_EQ(sent.Text("OpenBalance"), IsAustralian() ? "0.00" : "1234.50");
+    EXPECT_EQ(sent.Text("OpenBalanceDate"), "2012-01-31");
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+TEST_P(Accounts, AreSentParentsFirstEvenWhenSomeFormARing) {
+    AddRow("1", "Air", {{"ParentAccountID", "b"}});
+    AddRow("B", "Fares", {{"ParentAccountID", "C"}});
+    AddRow("C", "Travel");
+    const HostRow hen = AddRow("D", "Hen", {{"ParentAccountID", "E"}});
+    const HostRow egg = AddRow("E", "Egg", {{"ParentAccountID", "D"}});
+
+    EXPECT_TRUE(Send(enAccounts));
+    EXPECT_TRUE(company.Find("Account", "Travel:Fares:Air"));
+    EXPECT_NE(office.LinkOf(hen), "");
+    EXPECT_NE(office.LinkOf(egg), "");
+    EXPECT_THAT(desktop.Progress().items, ElementsAre("C", "B", "1", "D", "E"));
+    EXPECT_THAT(system.Sleeps(), AllOf(SizeIs(4), testing::Each(std::chrono::milliseconds(500))));
+}
+
+TEST_P(Accounts, AreNotAddedAtTheTopLevelWhenTheParentCannotBeLookedUp) {
+    AddRow("6100", "Travel", {{"QBLinkID", AddAccount("Travel")}});
+    AddRow("6110", "Fares", {{"ParentAccountID", "6100"}});
+    database.FailNext("SELECT QBLinkID FROM AccountList");
+
+    EXPECT_FALSE(Send(enAccounts));
+    EXPECT_THAT(company.Sent("AccountAddRq"), IsEmpty());
+}
+
+TEST_P(Accounts, StayUnlinkedWhenRefused) {
+    struct Case {
+        int status;
+        bool succeeds;
+        std::size_t boxes;
+    };
+    const Case cases[] = {{status::kNameInUse, true, 0},
+                          {status::kCannotSave, true, IsAustralian() ? 0U : 2U},
+                          {status::kInvalidValue, true, 2},
+                          {status::kCannotModify, !IsAustralian(), 2},
+                          {status::kInvalidReference, false, 1}};
+    const HostRow row = AddRow("6100", "Travel");
+
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.status);
+        desktop.ClearHistory();
+        company.On("AccountAddRq").Answer(each.status);
+        EXPECT_EQ(Send(enAccounts), each.succeeds);
+        EXPECT_THAT(Boxes(), SizeIs(each.boxes));
+        EXPECT_EQ(office.LinkOf(row), "");
+    }
+    EXPECT_EQ(Log().find("Adding Account : 'Travel' already exists in QB") == std::string::npos, IsAustralian());
+}
+
+TEST_P(Accounts, AreFetchedOnceUnderTheirNumberOrTheirId) {
+    const std::string travel = AddAccount("Travel", {{"AccountNumber", "6100"}, {"Desc", "On the road"}});
+    const std::string fares = AddAccount("Ann's, Tom's", {{"ParentRef", travel}, {"IsActive", false}});
+    EXPECT_TRUE(Fetch(enAccounts));
+    company.Change(travel, {{"Name", "Trips"}, {"AccountNumber", "6200"}});
+    EXPECT_TRUE(Fetch(enAccounts));
+
+    EXPECT_EQ(static_cast<std::size_t>(office.Count("AccountList")), company.Count("Account"));
+    const auto columnsOf = [&](const std::string& link) {
+        const Recordset row = office.Linked("AccountList", link);
+        return std::vector{row["AccountID"],   row["AccountName"],   row["ParentAccountID"],
+                           row["AccountDesc"], row["AccountTypeID"], row["IsInActive"]};
+    };
+    const Value description = IsAustralian() ? Value() : "Ann s  Tom s";
+    EXPECT_THAT(columnsOf(travel), ElementsAre("6100", "Trips", kNull, "On the road", kExpense, false));
+    EXPECT_THAT(columnsOf(fares), ElementsAre(fares, "Ann s  Tom s", "6100", description, kExpense, true));
+}
+
+TEST_P(Accounts, KeepARowThatIsNewer) {
+    const HostRow row =
+        AddRow("6100", "Mine", {{"QBLinkID", AddAccount("Theirs")}, {"LastUpdated", kNow + std::chrono::minutes(1)}});
+    bridge.SetIsSync(true);
+
+    EXPECT_TRUE(Fetch(enAccounts));
+    EXPECT_EQ(office.Read(row)["AccountName"], "Mine");
+}
+
+TEST_P(Accounts, BringTheirAncestorsAlongOnTheSdkWay) {
+    const std::string fares = AddAccount("Fares", {{"ParentRef", AddAccount("Travel")}, {"AccountNumber", "6110"}});
+    const std::string air = AddAccount("Air", {{"ParentRef", fares}});
+    bridge.SetPassedID(air);
+
+    EXPECT_TRUE(Fetch(enAccounts));
+    EXPECT_EQ(office.Count("AccountList"), IsAustralian() ? 1 : 3);
+    EXPECT_EQ(office.Linked("AccountList", air).Text("ParentAccountID"), IsAustralian() ? "" : "6110");
+}
+
+TEST_P(Accounts, ThatCannotBeSavedAreLogged) {
+    database.FailNext("INSERT INTO AccountList");
+
+    EXPECT_TRUE(Fetch(enAccounts));
+    EXPECT_EQ(static_cast<std::size_t>(office.Count("AccountList")), company.Count("Account") - 1);
+    EXPECT_THAT(Log(), HasSubstr("Error in Accounts transfer to  "));
+    EXPECT_THAT(Boxes(), SizeIs(IsAustralian() ? 0 : 2));
+}
+
+using AccountsOnTheSdkWay = BridgeTest;
+
+TEST_F(AccountsOnTheSdkWay, AreAddedAgainOnlyWhenQuickBooksSaysItHasLostThem) {
+    const std::string link = IdOf(company.Add("Account", {{"Name", "Travel"}}));
+    const HostRow row =
+        office.Add("AccountList", "AccountID", {{"AccountID", "6100"}, {"AccountName", "Travel"}, {"QBLinkID", link}});
+
+    company.On("AccountQueryRq").Answer(3175);
+    EXPECT_FALSE(Send(enAccounts));
+    EXPECT_THAT(company.Sent("AccountAddRq"), IsEmpty());
+
+    company.Remove(link);
+    EXPECT_TRUE(Send(enAccounts));
+    EXPECT_EQ(company.Find("Account", office.LinkOf(row)).Text("AccountType"), "OtherIncome");
+}
+
+TEST_F(AccountsOnTheSdkWay, FindAParentThatWasPulledEarlierInTheSameFetch) {
+    const std::string travel = IdOf(company.Add("Account", {{"Name", "Travel"}}));
+    const std::string fares = IdOf(company.Add("Account", {{"Name", "Fares"}, {"ParentRef", travel}}));
+    company.On("AccountQueryRq").Rewrite([](std::string answer) {
+        const std::size_t parent = answer.find("<AccountRet>");
+        const std::size_t child = answer.rfind("<AccountRet>");
+        const auto at = [&](std::size_t position) { return answer.begin() + static_cast<std::ptrdiff_t>(position); };
+        std::rotate(at(parent), at(child), at(answer.find("</AccountQueryRs>")));
+        return answer;
+    });
+
+    EXPECT_TRUE(Fetch(enAccounts));
+    EXPECT_THAT(company.Sent("AccountQueryRq"), SizeIs(2));
+    EXPECT_EQ(office.Count("AccountList"), 2);
+    EXPECT_EQ(office.Linked("AccountList", fares)["ParentAccountID"], travel);
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace plqb

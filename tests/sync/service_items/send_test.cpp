@@ -1,0 +1,208 @@
+#include "services/state.h"
+#include "support/bridge_test.h"
+
+namespace plqb {
+namespace {
+
+constexpr std::string_view kLastSend = "QBSEND__Activities_LastSendAt";
+
+class ServiceItemSend : public BothWaysTest {
+protected:
+    Element AddItem(std::string_view name) {
+        return company.Add("ItemService", {{"Name", name},
+                                           {"SalesAndPurchase/IncomeAccountRef", "Other Income"},
+                                           {"SalesAndPurchase/PurchaseCost", 40},
+                                           {"SalesAndPurchase/ExpenseAccountRef", "Other Income"}});
+    }
+    HostRow AddLinkedCode(std::string_view name) {
+        return office.AddJobCode(name, {{"QBLinkID", IdOf(AddItem(name))}});
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, ServiceItemSend, kBothWays, CountryName);
+
+TEST_P(ServiceItemSend, AddsACodeOnceAndModifiesItFromThenOn) {
+    const std::string income = IdOf(company.Add("Account", {{"Name", "Fees"}, {"AccountType", "Income"}}));
+    office.SetSetting("GENERAL_AC_EXPENSE_ACCOUNT", "Payroll Expenses");
+    const HostRow code = office.AddJobCode(
+        "Design:Schematic", {{"bill_rate", 87.5}, {"cap_flag", 1}, {"QBAccountID1", income}, {"modify_date", kNull}});
+    const HostRow older = office.Add("Activity", "ActivityID", {{"ActivityID", code.key}});
+
+    EXPECT_TRUE(Send(enActivities));
+    Element item = company.Find("ItemService", "Design Schematic");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(office.LinkOf(code), IdOf(item));
+    EXPECT_EQ(bridge.NewQBLinkID(), IdOf(item));
+    EXPECT_TRUE(item.Get("IsActive").Bool());
+    EXPECT_EQ(item.Text("SalesAndPurchase/SalesDesc"), IsAustralian() ? "Design:Schematic" : "Basic Services");
+    EXPECT_EQ(item.Get("SalesAndPurchase/SalesPrice").Money(), 87.5_money);
+    EXPECT_EQ(item.Text("SalesAndPurchase/IncomeAccountRef/FullName"), "Fees");
+    EXPECT_EQ(item.Text("SalesAndPurchase/ExpenseAccountRef/FullName"), "Payroll Expenses");
+    if (IsAustralian()) {
+        EXPECT_EQ(office.LinkOf(older), IdOf(item));
+        EXPECT_EQ(office.Read(older)["LastUpdated"].Date(), kNow + std::chrono::hours(5));
+    } else {
+        EXPECT_EQ(office.Read(code)["modify_date"].Date(), kNow.Date());
+    }
+
+    company.Change(IdOf(item), {{"SalesAndPurchase/PurchaseCost", 40}});
+    office.Change(code, {{"bill_rate", 90}, {"active_flag", 0}, {"modify_date", kNow}});
+    EXPECT_TRUE(Send(enActivities));
+    ASSERT_EQ(company.Count("ItemService"), 1U);
+    item = company.All("ItemService").front();
+    EXPECT_FALSE(item.Get("IsActive").Bool());
+    EXPECT_EQ(item.Get("SalesAndPurchase/SalesPrice").Money(), 90);
+    EXPECT_EQ(item.Get("SalesAndPurchase/PurchaseCost").Money(), 40);
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+TEST_P(ServiceItemSend, NumbersANameThatIsTakenWithinQuickBooksLimit) {
+    const std::string name(40, 'A');
+    const std::string gap = IsAustralian() ? "" : " ";
+    AddItem(name.substr(0, 31));
+    AddItem(('1' + gap + name).substr(0, 31));
+    const HostRow code = office.AddJobCode(name);
+    const HostRow nameless = office.AddJobCode("");
+
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_EQ(company.Find("ItemService", office.LinkOf(code)).Text("Name"), ('2' + gap + name).substr(0, 31));
+    EXPECT_EQ(company.Find("ItemService", office.LinkOf(nameless)).Text("Name"), "FROM PL");
+}
+
+TEST_P(ServiceItemSend, SendsAProjectsOwnCodeEvenUnderTheKeyOfACompanyCode) {
+    const HostRow companyCode = office.AddJobCode("Drafting");
+    const HostRow own = office.Add("project_job_code", "project_job_code_id",
+                                   {{"project_job_code_id", companyCode.key}, {"job_code_name", "Models"}});
+
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_EQ(company.Find("ItemService", office.LinkOf(companyCode)).Text("Name"), "Drafting");
+    EXPECT_EQ(company.Find("ItemService", office.LinkOf(own)).Text("Name"), "Models");
+}
+
+TEST_P(ServiceItemSend, AddsAgainOnlyWhatQuickBooksSaysItHasLost) {
+    const HostRow code = AddLinkedCode("Design");
+    const std::string link = office.LinkOf(code);
+
+    company.On(IsAustralian() ? "ItemQueryRq" : "ItemServiceQueryRq").Answer(3175);
+    EXPECT_FALSE(Send(enActivities));
+    EXPECT_THAT(company.Sent("ItemServiceAddRq"), IsEmpty());
+    EXPECT_THAT(company.Sent("ItemServiceModRq"), IsEmpty());
+
+    company.Remove(link);
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_THAT(TextsOf(company.All("ItemService"), "ListID"), ElementsAre(AllOf(office.LinkOf(code), Not(link))));
+}
+
+TEST_P(ServiceItemSend, LeavesANewerItemAlone) {
+    company.Change(office.LinkOf(AddLinkedCode("Design")), {{"TimeModified", kNow + std::chrono::minutes(1)}});
+    bridge.SetIsSync(true);
+
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_THAT(company.Sent("ItemServiceModRq"), IsEmpty());
+}
+
+TEST_P(ServiceItemSend, EndsAtAnInvalidAccount) {
+    office.SetSetting("GENERAL_AC_INCOME_ACCOUNT", "Gone");
+    office.AddJobCode("Design");
+    office.AddJobCode("Survey");
+
+    EXPECT_FALSE(Send(enActivities));
+    EXPECT_THAT(company.Sent("ItemServiceAddRq"), SizeIs(1));
+    EXPECT_THAT(Boxes(),
+                ElementsAre(AllOf(StartsWith("Invalid Reference."), EndsWith("account in the\r\nSync Settings Form."),
+                                  HasSubstr(IsAustralian() ? "= 3140\r\nSuggestion" : "= 3140\r\nSeverity: Error)"))));
+}
+
+TEST_P(ServiceItemSend, OffersARefusedChangeAgainNextTime) {
+    AddLinkedCode("Design");
+
+    company.On("ItemServiceModRq").Answer(status::kNameInUse);
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_THAT(Boxes(), IsEmpty());
+    EXPECT_THAT(Log(), HasSubstr("Modifying Activity : 'Design' already exists in QB"));
+
+    company.On("ItemServiceModRq").Answer(status::kStaleEditSequence, "Stale");
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_THAT(Boxes(), ElementsAre(HasSubstr(IsAustralian() ? "error:\r\n\r\n\r\nError Code: 3200\r\nPlease"
+                                                              : "error:\r\n\r\nStale\r\nError Code: 3200\r\nSeverity"),
+                                     "Do you want to transfer rest of the records?"));
+    EXPECT_EQ(office.Setting(kLastSend), "");
+}
+
+TEST_P(ServiceItemSend, FailsWithoutALinkWhenTheAnswerOrTheWriteIsLost) {
+    const HostRow code = office.AddJobCode("Design");
+    company.On("ItemServiceAddRq").Raise(errors::kUnspecified);
+    EXPECT_FALSE(Send(enActivities));
+
+    database.FailNext("SET QBLinkID");
+    EXPECT_FALSE(Send(enActivities));
+    EXPECT_EQ(office.LinkOf(code), "");
+    EXPECT_THAT(Log(), HasSubstr(code.key + ", QuickBooks ID = " + IdOf(company.Find("ItemService", "Design"))));
+}
+
+TEST_P(ServiceItemSend, EndsWhenARequestCannotBeBuilt) {
+    office.AddJobCode("Design");
+    office.AddJobCode("Survey");
+    database.SetHook([](const sandbox::Statement& statement) {
+        if (std::ranges::count(statement.values, Value("GENERAL_AC_INCOME_ACCOUNT")) > 0) throw Error(5, "Unreadable");
+    });
+
+    EXPECT_FALSE(Send(enActivities));
+    EXPECT_THAT(company.Sent("ItemServiceAddRq"), IsEmpty());
+    EXPECT_THAT(Boxes(),
+                ElementsAre(HasSubstr(IsAustralian() ? "QBXMLActivityFldValues" : "QBAssignActivityFldValues")));
+}
+
+using ServiceItemSendByEdition = BridgeTest;
+
+TEST_F(ServiceItemSendByEdition, TiesAProjectsCodeToItsNamesakeAndPutsChildrenUnderTheirParents) {
+    Play("CA");
+    const HostRow parent = office.AddJobCode(
+        "Design", {{"QBLinkID", IdOf(company.Add("ItemService", {{"Name", "Design"}}))}, {"modify_date", kNull}});
+    office.AddJobCode("Schematic", {{"parent_id", parent.key}, {"cap_flag", 0}});
+    office.AddJobCode("Orphan", {{"parent_id", "{0000BEEF-0000-0000-0000-000000000000}"}});
+    const HostRow twin = office.Add("project_job_code", "project_job_code_id", {{"job_code_name", "Design"}});
+    bridge.SetIsSync(true);
+
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_EQ(office.Read(twin).Text("pref_job_code_id"), parent.key);
+    EXPECT_THAT(TextsOf(company.All("ItemService"), "FullName"),
+                UnorderedElementsAre("Design", "Design:Schematic", "Orphan"));
+    const Element child = company.Find("ItemService", "Design:Schematic");
+    EXPECT_EQ(child.Text("TaxCodeForSaleRef/FullName"), "E");
+    EXPECT_EQ(child.Text("SalesAndPurchase/SalesDesc"), "Additional Services");
+}
+
+TEST_F(ServiceItemSendByEdition, ModifiesInTheItemsFormAndRenamesOnlyWhatDiffers) {
+    Play("US");
+    const std::string link =
+        IdOf(company.Add("ItemService", {{"Name", "X"}, {"SalesOrPurchase/AccountRef", "Other Income"}}));
+    office.AddJobCode("Design:Schematic", {{"QBLinkID", link}, {"bill_rate", 70}});
+
+    for (const auto& [itemName, nameSent] :
+         {std::pair{"Schematic", ""}, {"Design Schematic", ""}, {"Survey", "Design Schematic"}}) {
+        company.Change(link, {{"Name", itemName}});
+        company.ClearSent();
+        EXPECT_TRUE(Send(enActivities));
+        EXPECT_THAT(TextsOf(company.Sent("ItemServiceModRq"), "ItemServiceMod/Name"), ElementsAre(nameSent));
+    }
+    EXPECT_EQ(company.Find("ItemService", link).Get("SalesOrPurchase/Price").Money(), 70);
+
+    g_intSDKMajor = 1;  // which cannot modify items
+    company.ClearSent();
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_THAT(company.Sent("ItemServiceModRq"), IsEmpty());
+    EXPECT_EQ(company.Count("ItemService"), 1U);
+}
+
+TEST_F(ServiceItemSendByEdition, FailsOnALinkToAnItemOfAnotherKind) {
+    Play("AU");
+    office.AddJobCode("Design", {{"QBLinkID", IdOf(company.Add("ItemOtherCharge", {{"Name", "Design"}}))}});
+
+    EXPECT_FALSE(Send(enActivities));
+    EXPECT_THAT(company.Sent("ItemServiceModRq"), IsEmpty());
+    EXPECT_THAT(company.Sent("ItemServiceAddRq"), IsEmpty());
+    EXPECT_THAT(Boxes(), Contains(HasSubstr("fp_GetUpdateXml")));
+}
+
+}  // namespace
+}  // namespace plqb
