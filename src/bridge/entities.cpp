@@ -8,6 +8,7 @@
 #include "sync/expense_log/expense_log.h"
 #include "sync/invoices/invoice_export.h"
 #include "sync/jobs/jobs.h"
+#include "sync/payments/payments.h"
 
 namespace plqb {
 namespace {
@@ -74,7 +75,11 @@ constexpr Entity kEntities[] = {
 
     {.table = enInvoices, .send = MoveInvoicesToQB, .send_QBXML = MoveInvoicesToQB_QBXML},
 
-    {.table = enPayments},
+    {.table = enPayments,
+     .send = MovePaymentsToQB,
+     .fetch = Read<kPaymentSource, MovePaymentsToPL>,
+     .send_QBXML = MovePaymentsToQB_QBXML,
+     .fetch_QBXML = MovePaymentsToPL_QBXML},
 
     {.table = enVendorBill},
 

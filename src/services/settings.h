@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/database.h"
+
 namespace plqb {
 
 /// Raises when the table cannot be read. In the table an empty value counts as missing; in the file it does not.
@@ -19,6 +21,12 @@ bool gf_WriteSettings(std::string_view section, std::string_view key, std::strin
 /// The same two with the host's own settings file, which is what nearly every caller wants.
 std::string ReadSetting(std::string_view section, std::string_view key, std::string_view fallback = {});
 bool WriteSetting(std::string_view section, std::string_view key, std::string_view value);
+
+/// In the table wherever the other settings are, and on the caller's connection, so that they can be part of its
+/// transaction. A missing value reads as empty. These raise.
+std::string ReadTableSetting(Connection& db, std::string_view section, std::string_view key);
+void WriteTableSetting(Connection& db, std::string_view section, std::string_view key, std::string_view value);
+void DeleteTableSetting(Connection& db, std::string_view section, std::string_view key);
 
 /// A value of the current user under SOFTWARE\Korvex\<application>\<section>.
 std::string gf_GetRegSetting(std::string_view application, std::string_view section, std::string_view name,
