@@ -46,5 +46,6 @@ void SeedProjects(Sample& sample);
 void SeedItems(Sample& sample);
 void SeedHostInvoices(Sample& sample);
 void SeedExpenseLog(Sample& sample);
+void SeedPayments(Sample& sample);
 
 }  // namespace plqb::sandbox

@@ -14,6 +14,7 @@ void Seed(Office& office, Company& company, const std::string& country, DateTime
     SeedItems(sample);
     SeedHostInvoices(sample);
     SeedExpenseLog(sample);
+    SeedPayments(sample);
 }
 
 }  // namespace plqb::sandbox

@@ -28,7 +28,10 @@ constinit const Channel kSdkChannel{.newSet = fnCreateMsgSetRequest,
                                     .add = [](SendRun&, const MessageSet& set) { return DoRequest(set); },
                                     .hostHas = HostHasPayment};
 
-constinit const Channel kQbxmlChannel{.newSet = [] { return MessageSet::ForProcessor({3, 0}); },
+constinit const Channel kQbxmlChannel{.newSet =
+                                          [] {
+                                              return MessageSet::ForProcessor({3, 0});
+                                          },
                                       .appendAdd = AppendAdd_QBXML,
                                       .query = Query_QBXML,
                                       .add = Add_QBXML,

@@ -147,7 +147,8 @@ void SendDeposit(SendRun& run, const Recordset& row, const DepositStyle& style) 
         run.Note(SyncStatus::Failed);
     }
     if (txnId.empty()) {
-        run.AskToContinue("A Retainer Payment could not be sent to QuickBooks\r\n\r\nPlease contact your software vendor.");
+        run.AskToContinue(
+            "A Retainer Payment could not be sent to QuickBooks\r\n\r\nPlease contact your software vendor.");
         return;
     }
     add.Link(txnId, [&] {

@@ -10,9 +10,10 @@ namespace plqb {
 namespace {
 
 void LogHeldBack(std::string_view reason, const Recordset& row, const Application& application) {
-    WriteLog(fmt::format(
-        "Could not transfer Payment to QB, because {}. Pay ID = {}, ClientID = {} , ProjectID = {} ReferenceNumber = \"{}\"",
-        reason, application.payId, row.Text("ClientID"), application.projectId, row.Text("PayRef")));
+    WriteLog(
+        fmt::format("Could not transfer Payment to QB, because {}. Pay ID = {}, ClientID = {} , ProjectID = {} "
+                    "ReferenceNumber = \"{}\"",
+                    reason, application.payId, row.Text("ClientID"), application.projectId, row.Text("PayRef")));
 }
 
 void Summarise(int count, std::string_view what, std::string_view end = {}) {

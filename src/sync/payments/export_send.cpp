@@ -51,7 +51,8 @@ public:
     void Send() {
         const std::vector<Application> applications = m_way.unsentApplications(m_run, m_row);
         m_unsent = applications.size();
-        if (m_unsent == 0 || GetQBLinkIDForEntity(m_run.db, LinkedEntity::Client, m_row.Text("ClientID")).empty()) return;
+        if (m_unsent == 0 || GetQBLinkIDForEntity(m_run.db, LinkedEntity::Client, m_row.Text("ClientID")).empty())
+            return;
 
         for (const Application& application : applications) {
             if (SendApplication(application) == Then::NextPayment) return;

@@ -21,10 +21,10 @@ std::optional<ReceivedPayment> PlacePayment(Connection& db, const Element& payme
     const Value payer = NullIfEmpty(payment.Text("CustomerRef/ListID"));
     Recordset project = db.Open(Sql{"SELECT project_id, contact_id FROM Project WHERE QBLinkID = ?", payer});
     if (project.Eof()) {
-        project = db.Open(
-            Sql{"SELECT Project.project_id, contact_id FROM Project INNER JOIN Project_Phase "
-                "ON Project.project_id = Project_Phase.project_id WHERE Project_Phase.QBLinkID = ?",
-                payer});
+        project =
+            db.Open(Sql{"SELECT Project.project_id, contact_id FROM Project INNER JOIN Project_Phase "
+                        "ON Project.project_id = Project_Phase.project_id WHERE Project_Phase.QBLinkID = ?",
+                        payer});
     }
     if (project.Eof() || project.IsNull("contact_id")) return std::nullopt;
     return ReceivedPayment{payment, project.Text("project_id"), project.Text("contact_id"), PaymentDateOf(payment)};
@@ -38,7 +38,8 @@ std::optional<PaidInvoice> FindInvoice(Connection& db, const ReceivedPayment& pa
 
     std::string projectId = invoice.Text("project_id");
     if (projectId.empty()) {
-        projectId = PullProjectFor(db, payment.record, application, "SELECT project_id FROM Project WHERE QBLinkID = ?");
+        projectId =
+            PullProjectFor(db, payment.record, application, "SELECT project_id FROM Project WHERE QBLinkID = ?");
     }
     if (projectId.empty()) return std::nullopt;
 
@@ -73,7 +74,8 @@ void ImportPayment(Connection& db, const Element& record) {
 }  // namespace
 
 SyncStatus MovePaymentsToPL(const FetchJob& job, const Records& payments) {
-    return RunImport(job, PaymentImportLoop(), payments, [&](const Element& payment) { ImportPayment(job.db, payment); });
+    return RunImport(job, PaymentImportLoop(), payments,
+                     [&](const Element& payment) { ImportPayment(job.db, payment); });
 }
 
 }  // namespace plqb

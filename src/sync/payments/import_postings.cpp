@@ -12,7 +12,8 @@ namespace {
 struct Posting {
     Posting(Connection& db, const ReceivedPayment& payment, const std::string& projectId, Currency amount)
         : transaction(db.NewRow("transaction_table")), item(db.NewRow("transaction_items")) {
-        const Recordset contact = db.Open(Sql{"SELECT contact_name FROM contact WHERE contact_id = ?", payment.contactId});
+        const Recordset contact =
+            db.Open(Sql{"SELECT contact_name FROM contact WHERE contact_id = ?", payment.contactId});
         const Recordset project =
             db.Open(Sql{"SELECT project_number, project_name FROM project WHERE project_id = ?", projectId});
 
@@ -78,7 +79,8 @@ struct Posting {
 
 /// What is left of the invoice once that much more is settled; nothing when the host does not know.
 std::optional<Currency> RemainingAfter(Connection& db, const PaidInvoice& invoice, Currency settled) {
-    const Value remaining = db.Scalar(Sql{"SELECT invoice_remaining FROM invoice WHERE invoice_id = ?", invoice.invoiceId});
+    const Value remaining =
+        db.Scalar(Sql{"SELECT invoice_remaining FROM invoice WHERE invoice_id = ?", invoice.invoiceId});
     return remaining.IsNull() ? std::nullopt : std::optional(remaining.Money() - settled);
 }
 

@@ -45,7 +45,8 @@ std::vector<AppliedInvoice> FindInvoices(Connection& db, const Element& payment)
             projectId = PullProjectFor(db, payment, application, "SELECT ProjectID FROM Project WHERE QBLinkID = ?;");
         }
         if (projectId.empty()) continue;
-        invoices.push_back({application, projectId, GetMinInvoiceDate_QBXML(db, projectId, application.Text("RefNumber"))});
+        invoices.push_back(
+            {application, projectId, GetMinInvoiceDate_QBXML(db, projectId, application.Text("RefNumber"))});
     }
     return invoices;
 }

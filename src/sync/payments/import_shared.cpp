@@ -41,8 +41,8 @@ std::string PullProjectFor(Connection& db, const Element& payment, const Element
     ImportQBCustomerOrJob(db, payer, PullKind::Project);
     std::string projectId = db.Scalar(Sql{selectProject, payer}).Text();
     if (projectId.empty()) {
-        WriteLog(fmt::format("{}. Invoice {} has no project, so its part of payment {} was left out.", LogLeadOf(payment),
-                             application.Text("RefNumber"), IdOf(payment)));
+        WriteLog(fmt::format("{}. Invoice {} has no project, so its part of payment {} was left out.",
+                             LogLeadOf(payment), application.Text("RefNumber"), IdOf(payment)));
     }
     return projectId;
 }
