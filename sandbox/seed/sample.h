@@ -48,5 +48,6 @@ void SeedTime(Sample& sample);
 void SeedAccounts(Sample& sample);
 void SeedHostInvoices(Sample& sample);
 void SeedExpenseLog(Sample& sample);
+void SeedPayments(Sample& sample);
 
 }  // namespace plqb::sandbox

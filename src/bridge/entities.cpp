@@ -10,6 +10,7 @@
 #include "sync/invoices/invoice_export.h"
 #include "sync/jobs/jobs.h"
 #include "sync/other_charge_items/other_charge_items.h"
+#include "sync/payments/payments.h"
 #include "sync/service_items/service_items.h"
 #include "sync/time_entries/time_entries.h"
 
@@ -94,7 +95,11 @@ constexpr Entity kEntities[] = {
 
     {.table = enInvoices, .send = MoveInvoicesToQB, .send_QBXML = MoveInvoicesToQB_QBXML},
 
-    {.table = enPayments},
+    {.table = enPayments,
+     .send = MovePaymentsToQB,
+     .fetch = Read<kPaymentSource, MovePaymentsToPL>,
+     .send_QBXML = MovePaymentsToQB_QBXML,
+     .fetch_QBXML = MovePaymentsToPL_QBXML},
 
     {.table = enVendorBill},
 

@@ -20,23 +20,31 @@ Sql SelectParam(std::string_view name) {
     return Sql{"SELECT ParamValue FROM PLSTable WHERE ParamName = ?", name};
 }
 
-void WriteParam(const std::string& name, std::string_view value) {
-    const SharedConnection db;
-    if (db->Exists(SelectParam(name))) {
-        db->Execute(Sql{"UPDATE PLSTable SET ParamValue = ? WHERE ParamName = ?;", NullIfEmpty(value), name});
+}  // namespace
+
+std::string ReadTableSetting(Connection& db, std::string_view section, std::string_view key) {
+    return Trim(db.Scalar(SelectParam(ParamName(section, key))).Text());
+}
+
+void WriteTableSetting(Connection& db, std::string_view section, std::string_view key, std::string_view value) {
+    const std::string name = ParamName(section, key);
+    if (db.Exists(SelectParam(name))) {
+        db.Execute(Sql{"UPDATE PLSTable SET ParamValue = ? WHERE ParamName = ?;", NullIfEmpty(value), name});
     } else {
-        db->Execute(Sql{"INSERT INTO PLSTable (ParamValue ,ParamName) VALUES (?, ?);", NullIfEmpty(value), name});
+        db.Execute(Sql{"INSERT INTO PLSTable (ParamValue ,ParamName) VALUES (?, ?);", NullIfEmpty(value), name});
     }
 }
 
-}  // namespace
+void DeleteTableSetting(Connection& db, std::string_view section, std::string_view key) {
+    db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName = ?;", ParamName(section, key)});
+}
 
 std::string gf_ReadSettings(std::string_view section, std::string_view key, const std::string& iniPath,
                             std::string_view fallback) {
     if (!g_blnUseKXSTable) {
         return TheSystem().ReadIni(iniPath, std::string(section), std::string(key)).value_or(std::string(fallback));
     }
-    const std::string value = Trim(SharedConnection()->Scalar(SelectParam(ParamName(section, key))).Text());
+    const std::string value = ReadTableSetting(*SharedConnection(), section, key);
     return value.empty() ? std::string(fallback) : value;
 }
 
@@ -44,7 +52,7 @@ bool gf_WriteSettings(std::string_view section, std::string_view key, std::strin
                       const std::string& iniPath) {
     return OrReport({"gf_WriteSettings"}, false, [&] {
         if (g_blnUseKXSTable) {
-            WriteParam(ParamName(section, key), value);
+            WriteTableSetting(*SharedConnection(), section, key, value);
         } else {
             TheSystem().WriteIni(iniPath, std::string(section), std::string(key), std::string(value));
         }

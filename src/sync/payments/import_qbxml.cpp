@@ -1,0 +1,118 @@
+#include "services/customer_pull.h"
+#include "services/dates.h"
+#include "services/keys.h"
+#include "sync/common/filters.h"
+#include "sync/payments/import_shared.h"
+#include "sync/payments/ledger.h"
+#include "sync/payments/methods.h"
+#include "sync/payments/payments.h"
+
+namespace plqb {
+namespace {
+
+struct NewPayment {
+    Element record;
+    std::string payId;
+    std::string clientId;
+    DateTime date;
+};
+
+struct AppliedInvoice {
+    Element application;
+    std::string projectId;
+    Value date;
+};
+
+MessageSet PaymentQuery(const QueryFilters& filters) {
+    MessageSet document = MessageSet::ForProcessor();
+    const RequestElement query = document.Append("ReceivePaymentQueryRq");
+    ApplyTransactionFilters(query, filters, {});
+    query["IncludeLineItems"].Set("1");
+    return document;
+}
+
+/// Those of the payment's invoices that the host holds.
+std::vector<AppliedInvoice> FindInvoices(Connection& db, const Element& payment) {
+    std::vector<AppliedInvoice> invoices;
+    for (const Element& application : payment.Children("AppliedToTxnRet")) {
+        const Recordset invoice =
+            db.Open(Sql{"SELECT TransactionInvNum, ProjectID FROM TransactionTable WHERE QBLinkID = ?;",
+                        NullIfEmpty(application.Text("TxnID"))});
+        if (invoice.Eof() || invoice.Text("TransactionInvNum").empty()) continue;
+
+        std::string projectId = invoice.Text("ProjectID");
+        if (projectId.empty()) {
+            projectId = PullProjectFor(db, payment, application, "SELECT ProjectID FROM Project WHERE QBLinkID = ?;");
+        }
+        if (projectId.empty()) continue;
+        invoices.push_back(
+            {application, projectId, GetMinInvoiceDate_QBXML(db, projectId, application.Text("RefNumber"))});
+    }
+    return invoices;
+}
+
+void AddPaymentRow(Connection& db, const NewPayment& payment) {
+    const Element& record = payment.record;
+    Recordset row = db.NewRow("Payment");
+    row.Set({{"PayID", payment.payId},
+             {"QBLinkID", IdOf(record)},
+             {"PayDate", payment.date},
+             {"PayMethod", GetPayMethodCodeForPL(record.Text("PaymentMethodRef/FullName"))},
+             {"ClientID", payment.clientId},
+             {"PayEnteredBy", "KXQB"},
+             {"PayLastModifiedOn", Today()},
+             {"LastUpdated", NowUTC()}});
+    if (!record.Text("TotalAmount").empty()) row.Set("PayAmt", record.Get("TotalAmount").Money());
+    row.SetCutIfPresent("PayMemo", NullIfEmpty(record.Text("Memo")));
+    row.SetCutIfPresent("PayRef", NullIfEmpty(record.Text("RefNumber")));
+    row.Update();
+}
+
+/// It carries the payment's link, where the invoice's own row carries the invoice's.
+void AddApplicationRow(Connection& db, const NewPayment& payment, const AppliedInvoice& invoice) {
+    Recordset row = db.NewRow("TransactionTable");
+    row.Set({{"TransactionID", NewGUID()},
+             {"PayID", payment.payId},
+             {"ProjectID", invoice.projectId},
+             {"ClientID", payment.clientId},
+             {"TransactionInvSendBillFlag", "B"},
+             {"TransactionJointInv", 0},
+             {"TransactionManInv", 0},
+             {"TransactionPayLateFeeRecd", 0},
+             {"TransactionDate", payment.date},
+             {"InvoiceDate", invoice.date.Or(payment.date)},
+             {"TransactionPayAmtApplied", NullIfEmpty(invoice.application.Text("Amount")).Or(0).Money()},
+             {"QBLinkID", IdOf(payment.record)},
+             {"LastUpdated", NowUTC()}});
+    row.SetCutIfPresent("TransactionInvNum", NullIfEmpty(invoice.application.Text("RefNumber")));
+    row.Update();
+}
+
+void ImportPayment_QBXML(Connection& db, const Element& record) {
+    const std::string payer = record.Text("CustomerRef/ListID");
+    const bool isJob = record.Text("CustomerRef/FullName").find(':') != std::string::npos;
+    if (!isJob) ImportQBCustomerOrJob(db, payer, PullKind::Client);
+
+    const Recordset project =
+        db.Open(Sql{"SELECT ProjectID, ClientID FROM Project WHERE QBLinkID = ?;", NullIfEmpty(payer)});
+    if (project.Eof() || project.Text("ProjectID").empty() || project.Text("ClientID").empty()) return;
+    if (HostHasPayment_QBXML(db, IdOf(record)) || AwaitsItsLink(db, record)) return;
+
+    const NewPayment payment{record, NewGUID(), project.Text("ClientID"), PaymentDateOf(record)};
+    const std::vector<AppliedInvoice> invoices = FindInvoices(db, record);
+
+    Transaction transaction(db);
+    AddPaymentRow(db, payment);
+    for (const AppliedInvoice& invoice : invoices) AddApplicationRow(db, payment, invoice);
+    transaction.Commit();
+}
+
+}  // namespace
+
+SyncStatus MovePaymentsToPL_QBXML(const FetchJob& job) {
+    return RunImport_QBXML(
+        job, PaymentImportLoop(), [&] { return PaymentQuery(job.filters); },
+        [&](const Element& payment) { ImportPayment_QBXML(job.db, payment); });
+}
+
+}  // namespace plqb

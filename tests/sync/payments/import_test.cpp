@@ -1,0 +1,192 @@
+#include "services/keys.h"
+#include "sync/payments/fixture.h"
+
+namespace plqb {
+namespace {
+
+class PaymentImport : public PaymentTest {
+protected:
+    void ExpectPaid(const SharedInvoice& invoice, Currency paid, Currency remaining) {
+        SCOPED_TRACE(invoice.number);
+        ExpectFields(office.Read(invoice.row), {{"invoice_paid", paid},
+                                                {"invoice_remaining", remaining},
+                                                {"clc_balance_due", remaining},
+                                                {"flag_fully_paid", remaining == 0 ? Value(1) : Value()}});
+    }
+
+    void ExpectPaid(const HostRow& project, Currency paid, Currency balance) {
+        ExpectFields(office.Read(project), {{"clc_t_paid", paid}, {"clc_t_project_balance", balance}});
+    }
+
+    /// The one posting of that amount.
+    Recordset Posted(SqlName table, Currency amount) {
+        Recordset rows = office.db.Open("SELECT * FROM " + Sql{table} + Sql{" WHERE amount = ?", amount});
+        EXPECT_EQ(rows.RecordCount(), 1);
+        return rows;
+    }
+};
+
+TEST_F(PaymentImport, BooksEachApplicationOnItsOwnInvoiceOnce) {
+    const std::string account = office.AddAccountCode("From QuickBooks", {{"code", "FROMQB:"}}).key;
+    const SharedInvoice namesake = Bill(AddProject("Annex"), "O'1", 70);
+    const SharedInvoice invoice = Bill("O'1", 100.30_money);
+    const Element payment = Receive("Acme:Tower", {On(invoice, 100.10_money), {"TotalAmount", 150}});
+    EXPECT_TRUE(Fetch(enPayments));
+    ExpectPaid(invoice, 100.10_money, 0.20_money);
+
+    const Fields both = {{"project_id", tower.key}, {"account_code", account},     {"clc_payment", 100.10_money},
+                         {"clc_credit", 0},         {"flag_payment", 1},           {"flag_credit", kNull},
+                         {"create_date", kPaidOn},  {"created_by_id", kDefaultKey}};
+    const Recordset row = office.Linked("transaction_table", IdOf(payment));
+    const Recordset item = Posted("transaction_items", 100.10_money);
+    ExpectFields(row, both);
+    ExpectFields(item, both);
+    ExpectFields(row, {{"contact_id", acme.key},
+                       {"transaction_date", kBilledOn},
+                       {"clc_transaction_type", "Payment"},
+                       {"clc_account_balance", 0.20_money},
+                       {"clc_contact_name", "Acme"},
+                       {"clc_project_name", "Tower"},
+                       {"account_name", "From QuickBooks"}});
+    ExpectFields(item, {{"trans_id", row["trans_id"]}, {"invoice_id", invoice.row.key}, {"tran_item_date", kBilledOn}});
+
+    Receive("Acme:Tower", {On(invoice, 0.20_money)});
+    EXPECT_TRUE(Fetch(enPayments));
+    const auto counts = simulation.RowCounts();
+    EXPECT_TRUE(Fetch(enPayments));
+    EXPECT_EQ(simulation.RowCounts(), counts);
+    ExpectPaid(invoice, 100.30_money, 0);
+    ExpectPaid(tower, 100.30_money, 0);
+    ExpectPaid(namesake.project, 0, 70);
+
+    EXPECT_TRUE(Send(enPayments));
+    EXPECT_THAT(company.Sent("ReceivePaymentAddRq"), IsEmpty());
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+TEST_F(PaymentImport, GivesEachDiscountToItsOwnInvoiceAndProject) {
+    const SharedInvoice first = Bill("1", 100);
+    const SharedInvoice second = Bill(AddProject("Annex"), "2", 60);
+    const SharedInvoice foreign = Bill(AddProject("Barn"), "3", 40);
+    office.Change(foreign.row, {{"QBLinkID", kNull}});
+    Receive("Acme", {On(first, 95, 5), On(second, 50, 3), On(foreign, 38, 2), {"Memo", std::string(300, 'm')}});
+
+    EXPECT_TRUE(Fetch(enPayments));
+    ExpectPaid(first, 100, 0);
+    ExpectPaid(tower, 100, 0);
+    ExpectPaid(second, 53, 7);
+    ExpectPaid(second.project, 53, 7);
+    EXPECT_EQ(office.Count("transaction_table"), 4);
+    ExpectFields(Posted("transaction_table", 5), {{"clc_transaction_type", "Credit"},
+                                                  {"clc_credit", 5},
+                                                  {"flag_credit", 1},
+                                                  {"flag_payment", kNull},
+                                                  {"clc_account_balance", 95},
+                                                  {"transaction_date", kPaidOn},
+                                                  {"account_code", kNull},
+                                                  {"notes", std::string(255, 'm')}});
+    ExpectFields(Posted("transaction_items", 3), {{"invoice_id", second.row.key}, {"account_code", ""}});
+}
+
+TEST_F(PaymentImport, CountsTheMethodCreditForTheProjectAlone) {
+    company.Add("PaymentMethod", {{"Name", "credit"}});
+    const SharedInvoice invoice = Bill("1", 100);
+    Receive("Acme:Tower", {On(invoice, 40), {"PaymentMethodRef", "credit"}});
+
+    EXPECT_TRUE(Fetch(enPayments));
+    ExpectPaid(invoice, 0, 100);
+    ExpectPaid(tower, 40, 60);
+    ExpectFields(Posted("transaction_items", 40),
+                 {{"trans_type", "Credit"}, {"clc_credit", 40}, {"clc_payment", 0}, {"flag_credit", 1}});
+}
+
+TEST_F(PaymentImport, BooksAnUnappliedPaymentOnThePayersProject) {
+    const Element phase = company.Add("Customer", {{"Name", "Roof"}, {"ParentRef", "Acme:Tower"}});
+    office.AddPhase(tower, "Roof", {{"QBLinkID", IdOf(phase)}});
+    company.Add("Customer", {{"Name", "Stranger"}});
+    Receive("Acme", {{"TotalAmount", 500}});
+    Receive("Acme:Tower:Roof", {{"TotalAmount", 30}});
+    Receive("Stranger", {{"TotalAmount", 9}});
+
+    EXPECT_TRUE(Fetch(enPayments));
+    EXPECT_EQ(office.Count("transaction_table"), 2);
+    ExpectPaid(tower, 30, -30);
+    ExpectFields(office.Linked("Project", office.LinkOf(acme)), {{"project_name", "Legacy"},
+                                                                 {"clc_t_paid", 500},
+                                                                 {"clc_t_project_balance", -500},
+                                                                 {"clc_t_profit_cash", 500},
+                                                                 {"clc_t_profit_accrued", 0}});
+    ExpectFields(Posted("transaction_table", 500), {{"clc_payment", 500}, {"clc_account_balance", -500}});
+    ExpectFields(Posted("transaction_items", 500), {{"trans_type", "Overpayment"}, {"invoice_id", kNull}});
+}
+
+TEST_F(PaymentImport, LeavesOutAnInvoiceWithoutAProjectOnlyWhenThePayerIsNoProject) {
+    const Element phase = company.Add("Customer", {{"Name", "Roof"}, {"ParentRef", "Acme:Tower"}});
+    office.AddPhase(tower, "Roof", {{"QBLinkID", IdOf(phase)}});
+    const SharedInvoice adrift = Bill("1", 100);
+    const SharedInvoice placed = Bill("2", 100);
+    office.Change(adrift.row, {{"project_id", kNull}});
+    Receive("Acme:Tower:Roof", {On(adrift, 10), On(placed, 20)});
+    Receive("Acme:Tower", {On(adrift, 5)});
+
+    EXPECT_TRUE(Fetch(enPayments));
+    ExpectPaid(adrift, 5, 95);
+    ExpectPaid(placed, 20, 80);
+    ExpectPaid(tower, 25, 175);
+    EXPECT_THAT(Log(), HasSubstr("Invoice 1 has no project"));
+}
+
+TEST(PaymentImport_QBXML, WritesThePaymentAndARowForEachInvoiceItHolds) {
+    PaymentWorld world("AU");
+    sandbox::Office& office = world.office;
+    world.company.Add("PaymentMethod", {{"Name", "Credit card"}});
+    const SharedInvoice held = world.Bill("1", 100);
+    const SharedInvoice foreign = world.Bill("2", 100);
+    office.Change(foreign.olderRow, {{"QBLinkID", kNull}});
+    const Element applied = world.Receive("Acme:Tower", {world.On(foreign, 5),
+                                                         world.On(held, 60.5_money),
+                                                         {"PaymentMethodRef", "Credit card"},
+                                                         {"RefNumber", "A-7"},
+                                                         {"Memo", std::string(300, 'm')}});
+    const Element unapplied = world.Receive("Acme:Tower", {{"TotalAmount", 9}});
+
+    EXPECT_TRUE(world.Fetch(enPayments));
+    EXPECT_TRUE(world.Fetch(enPayments));
+    const Recordset payment = office.Linked("Payment", IdOf(applied));
+    ExpectFields(payment, {{"PayAmt", 65.5_money},
+                           {"PayDate", PaymentWorld::kPaidOn},
+                           {"PayMethod", 7},
+                           {"PayRef", "A-7"},
+                           {"PayMemo", std::string(255, 'm')},
+                           {"ClientID", "Acme"},
+                           {"PayEnteredBy", "KXQB"}});
+    ExpectFields(office.Linked("TransactionTable", IdOf(applied)), {{"PayID", payment["PayID"]},
+                                                                    {"ProjectID", world.tower.key},
+                                                                    {"TransactionInvNum", "1"},
+                                                                    {"TransactionPayAmtApplied", 60.5_money},
+                                                                    {"TransactionDate", PaymentWorld::kPaidOn},
+                                                                    {"InvoiceDate", PaymentWorld::kBilledOn}});
+    ExpectFields(office.Linked("Payment", IdOf(unapplied)), {{"PayMethod", 1}, {"PayRef", kNull}, {"PayMemo", kNull}});
+    EXPECT_THAT(world.Boxes(), IsEmpty());
+}
+
+using PaymentFetch = PaymentWaysTest;
+INSTANTIATE_TEST_SUITE_P(, PaymentFetch, kBothWays, CountryName);
+
+TEST_P(PaymentFetch, TakesOnePaymentByItsIdAndGoesOnPastOneThatFails) {
+    const SqlName table = isAustralian ? SqlName("Payment") : SqlName("transaction_table");
+    for (const int amount : {1, 2}) Receive("Acme:Tower", {{"TotalAmount", amount}});
+    bridge.SetPassedID(IdOf(Receive("Acme:Tower", {{"TotalAmount", 3}})));
+    EXPECT_TRUE(Fetch(enPayments));
+    EXPECT_EQ(office.Count(table), 1);
+
+    bridge.SetPassedID("");
+    database.FailNext(isAustralian ? "INSERT INTO Payment" : "clc_t_profit_cash");
+    EXPECT_TRUE(Fetch(enPayments));
+    EXPECT_EQ(office.Count(table), 2);
+    EXPECT_THAT(Boxes(), ElementsAre(HasSubstr("procedure: MovePaymentsToPL."), HasSubstr("continue transfering")));
+    EXPECT_THAT(Log(), HasSubstr("Error transfering Payment to  Plandrel. Customer = Acme:Tower\r\n"));
+}
+
+}  // namespace
+}  // namespace plqb
