@@ -22,8 +22,7 @@ endif()
 if(WIN32)
     enable_language(RC)
     add_compile_definitions(UNICODE NOMINMAX _WIN32_WINNT=0x0601)
-    # COM's interfaces have no virtual destructors.
-    add_compile_options(-Wno-non-virtual-dtor -ffunction-sections)
+    add_compile_options(-Wno-non-virtual-dtor)  # COM's interfaces have none
     add_link_options(-static)
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
         # Doubles round as they do in the tests, whatever the host has done to the x87 unit. A host's stack is aligned

@@ -31,7 +31,7 @@ if(PLQB_TESTS)
                         WORKING_DIRECTORY ${sqlite} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     endif()
     _plqb_third_party(SQLite::SQLite3 ${sqlite} ${sqlite}/sqlite3.c)
-    target_compile_definitions(SQLite__SQLite3 PRIVATE SQLITE_ENABLE_COLUMN_METADATA SQLITE_ENABLE_MATH_FUNCTIONS)
+    set_target_properties(SQLite__SQLite3 PROPERTIES COMPILE_OPTIONS -w)  # without our options for C++
 
     set(gtest /usr/src/googletest/googletest)
     set(gmock /usr/src/googletest/googlemock)

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "platform/error.h"
 #include "platform/guid.h"

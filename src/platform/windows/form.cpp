@@ -51,7 +51,7 @@ void Form::Destroy::operator()(HWND window) const {
 }
 
 HWND Form::Add(const Label& label) {
-    const HWND control = Add(L"STATIC", label.alignment | SS_NOPREFIX, label.place, label.font);
+    const HWND control = Add(L"STATIC", label.alignment | SS_NOPREFIX | SS_EDITCONTROL, label.place, label.font);
     m_labelColours[control] = label.colour;
     SetText(control, label.text);
     return control;

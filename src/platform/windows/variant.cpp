@@ -2,7 +2,9 @@
 
 #include <fmt/core.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -17,9 +19,13 @@ constexpr double kSecondsPerDay = 24 * 60 * 60;
 
 /// Exact where `Currency` can hold it.
 Value FromDecimal(DECIMAL decimal) {
-    CY amount{};
-    if (decimal.scale <= Currency::kPlaces && SUCCEEDED(VarCyFromDec(&decimal, &amount))) {
-        return Currency::FromScaled(amount.int64);
+    constexpr std::array<std::int64_t, Currency::kPlaces + 1> kFactorByScale{10'000, 1'000, 100, 10, 1};
+    if (decimal.scale <= Currency::kPlaces && decimal.Hi32 == 0) {
+        const std::int64_t factor = kFactorByScale.at(decimal.scale);
+        if (std::cmp_less_equal(decimal.Lo64, std::numeric_limits<std::int64_t>::max() / factor)) {
+            const std::int64_t scaled = static_cast<std::int64_t>(decimal.Lo64) * factor;
+            return Currency::FromScaled(decimal.sign == DECIMAL_NEG ? -scaled : scaled);
+        }
     }
     double number = 0;
     Check(VarR8FromDec(&decimal, &number));
