@@ -7,7 +7,7 @@ namespace plqb::com {
 void OfficeTest::Seed(const std::string& country) {
     m_edition = {country};
     sandbox::Company company(system, m_edition);
-    sandbox::Seed(office, company);
+    sandbox::Seed(office, company, country, system.Now().Date());
     company.Save(PathOf("company.xml"));
     SetEnvironmentVariableA("PLQB_COMPANY", PathOf("company.xml").c_str());
     SetEnvironmentVariableA("PLQB_COUNTRY", country.c_str());
