@@ -2,13 +2,15 @@
 
 PACKAGES := g++ cmake ninja-build ccache mold libfmt-dev libpugixml-dev libsqlite3-dev
 TEST_PACKAGES := libgtest-dev libgmock-dev clang-format
+DLL_PACKAGES := cmake ninja-build ccache dpkg-dev g++-mingw-w64-i686-posix mingw-w64-tools libwine-dev
+WINE_PACKAGES := g++-mingw-w64-x86-64-posix googletest tcl wine wine64 fonts-dejavu-core xvfb
 SOURCES = $(shell find src sandbox tests bench -name '*.cpp' -o -name '*.h' 2>/dev/null)
 JOBS ?= $(shell nproc)
 
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: demo test sandbox bench format format-check tidy clean
+.PHONY: demo test test-wine dll sandbox bench format format-check tidy clean
 
 demo: sandbox
 	@tools/demo
@@ -19,6 +21,20 @@ test:
 	cmake --preset check
 	cmake --build --preset check -j $(JOBS)
 	ctest --preset check -j $(JOBS)
+	@$(MAKE) --no-print-directory test-wine
+
+# One at a time: these tests share a registry and a screen.
+test-wine: dll
+	@tools/need g++ $(WINE_PACKAGES)
+	cmake --preset wine
+	cmake --build --preset wine -j $(JOBS)
+	tools/with-wine ctest --preset wine
+
+dll:
+	@tools/need $(DLL_PACKAGES)
+	cmake --preset dll
+	cmake --build --preset dll -j $(JOBS)
+	install -D build/dll/PLZOVirido2013.dll build/dist/PLZOVirido2013.dll
 
 sandbox:
 	@tools/need $(PACKAGES) libbenchmark-dev

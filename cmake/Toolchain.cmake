@@ -18,3 +18,15 @@ if(PLQB_SANITIZE)
         add_link_options(-fuse-ld=mold)
     endif()
 endif()
+
+if(WIN32)
+    enable_language(RC)
+    add_compile_definitions(UNICODE NOMINMAX _WIN32_WINNT=0x0601)
+    add_compile_options(-Wno-non-virtual-dtor)  # COM's interfaces have none
+    add_link_options(-static)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        # Doubles round as they do in the tests, whatever the host has done to the x87 unit. A host's stack is aligned
+        # to four bytes only.
+        add_compile_options(-msse2 -mfpmath=sse -mincoming-stack-boundary=2)
+    endif()
+endif()
