@@ -45,6 +45,7 @@ void SeedPeople(Sample& sample);
 void SeedProjects(Sample& sample);
 void SeedItems(Sample& sample);
 void SeedHostInvoices(Sample& sample);
+void SeedCompanyInvoices(Sample& sample);
 void SeedExpenseLog(Sample& sample);
 
 }  // namespace plqb::sandbox

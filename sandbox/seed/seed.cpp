@@ -13,6 +13,7 @@ void Seed(Office& office, Company& company, const std::string& country, DateTime
     SeedProjects(sample);
     SeedItems(sample);
     SeedHostInvoices(sample);
+    SeedCompanyInvoices(sample);
     SeedExpenseLog(sample);
 }
 

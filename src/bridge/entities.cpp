@@ -7,6 +7,7 @@
 #include "sync/employees/employees.h"
 #include "sync/expense_log/expense_log.h"
 #include "sync/invoices/invoice_export.h"
+#include "sync/invoices/invoice_import.h"
 #include "sync/jobs/jobs.h"
 
 namespace plqb {
@@ -72,7 +73,11 @@ constexpr Entity kEntities[] = {
 
     {.table = enTimeEntries},
 
-    {.table = enInvoices, .send = MoveInvoicesToQB, .send_QBXML = MoveInvoicesToQB_QBXML},
+    {.table = enInvoices,
+     .send = MoveInvoicesToQB,
+     .fetch = InTurn<Read<kInvoiceSource, MoveInvoicesToPL>, Read<kCreditMemoSource, MoveCreditMemosToPL>>,
+     .send_QBXML = MoveInvoicesToQB_QBXML,
+     .fetch_QBXML = InTurn<MoveInvoicesToPL_QBXML, MoveCreditMemosToPL_QBXML>},
 
     {.table = enPayments},
 
