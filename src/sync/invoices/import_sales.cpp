@@ -14,11 +14,6 @@ ImportLoop LoopOf(std::string_view kind, std::string_view procedure) {
     return {.report = {procedure}, .logLead = logLead, .progress = "Getting Invoices from QuickBooks..."};
 }
 
-std::optional<DateTime> DayAt(const Element& sale, std::string_view field) {
-    if (sale.Text(field).empty()) return std::nullopt;
-    return sale.Get(field).Date().Date();
-}
-
 }  // namespace
 
 ImportLoop InvoiceLoop() {
@@ -41,11 +36,12 @@ bool IsIssued(const Element& sale) {
 }
 
 std::optional<DateTime> DayCreated(const Element& sale) {
-    return DayAt(sale, "TimeCreated");
+    if (sale.Text("TimeCreated").empty()) return std::nullopt;
+    return sale.Get("TimeCreated").Date().Date();
 }
 
 DateTime DateOf(const Element& sale) {
-    return Value(DayAt(sale, "TxnDate")).Or(DayCreated(sale)).Date();
+    return sale.Get(sale.Text("TxnDate").empty() ? "TimeCreated" : "TxnDate").Date().Date();
 }
 
 std::optional<Currency> AmountAt(const Element& element, std::string_view field) {
