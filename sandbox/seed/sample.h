@@ -47,6 +47,7 @@ void SeedItems(Sample& sample);
 void SeedTime(Sample& sample);
 void SeedAccounts(Sample& sample);
 void SeedHostInvoices(Sample& sample);
+void SeedCompanyInvoices(Sample& sample);
 void SeedExpenseLog(Sample& sample);
 void SeedPayments(Sample& sample);
 

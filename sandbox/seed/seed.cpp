@@ -15,6 +15,7 @@ void Seed(Office& office, Company& company, const std::string& country, DateTime
     SeedTime(sample);
     SeedAccounts(sample);
     SeedHostInvoices(sample);
+    SeedCompanyInvoices(sample);
     SeedExpenseLog(sample);
     SeedPayments(sample);
 }

@@ -8,6 +8,7 @@
 #include "sync/employees/employees.h"
 #include "sync/expense_log/expense_log.h"
 #include "sync/invoices/invoice_export.h"
+#include "sync/invoices/invoice_import.h"
 #include "sync/jobs/jobs.h"
 #include "sync/other_charge_items/other_charge_items.h"
 #include "sync/payments/payments.h"
@@ -93,7 +94,11 @@ constexpr Entity kEntities[] = {
      .send_QBXML = MoveTimeEntryToQB_QBXML,
      .fetch_QBXML = MoveTimeEntriesToPL_QBXML},
 
-    {.table = enInvoices, .send = MoveInvoicesToQB, .send_QBXML = MoveInvoicesToQB_QBXML},
+    {.table = enInvoices,
+     .send = MoveInvoicesToQB,
+     .fetch = InTurn<Read<kInvoiceSource, MoveInvoicesToPL>, Read<kCreditMemoSource, MoveCreditMemosToPL>>,
+     .send_QBXML = MoveInvoicesToQB_QBXML,
+     .fetch_QBXML = InTurn<MoveInvoicesToPL_QBXML, MoveCreditMemosToPL_QBXML>},
 
     {.table = enPayments,
      .send = MovePaymentsToQB,
