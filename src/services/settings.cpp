@@ -35,10 +35,6 @@ void WriteTableSetting(Connection& db, std::string_view section, std::string_vie
     }
 }
 
-void DeleteTableSetting(Connection& db, std::string_view section, std::string_view key) {
-    db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName = ?;", ParamName(section, key)});
-}
-
 std::string gf_ReadSettings(std::string_view section, std::string_view key, const std::string& iniPath,
                             std::string_view fallback) {
     if (!g_blnUseKXSTable) {

@@ -24,11 +24,11 @@ bool WriteSetting(std::string_view section, std::string_view key, std::string_vi
 
 /// Whether an option of the host's screens is set to any number but 0. Raises when it is not a number.
 bool IsOptionOn(std::string_view section, std::string_view key);
+
 /// In the table wherever the other settings are, and on the caller's connection, so that they can be part of its
 /// transaction. A missing value reads as empty. These raise.
 std::string ReadTableSetting(Connection& db, std::string_view section, std::string_view key);
 void WriteTableSetting(Connection& db, std::string_view section, std::string_view key, std::string_view value);
-void DeleteTableSetting(Connection& db, std::string_view section, std::string_view key);
 
 /// A value of the current user under SOFTWARE\Korvex\<application>\<section>.
 std::string gf_GetRegSetting(std::string_view application, std::string_view section, std::string_view name,

@@ -8,6 +8,7 @@
 #include "services/connection.h"
 #include "services/dates.h"
 #include "services/line_lookups.h"
+#include "services/log.h"
 #include "services/requests.h"
 #include "services/state.h"
 #include "sync/common/links.h"
@@ -99,10 +100,10 @@ void SetReference(RequestElement field, const std::string& reference) {
     field.SetCut(CharacterCount(reference) > field.GetMaxLength() ? Replace(reference, " ", "") : reference);
 }
 
-void FillInvoice(RequestElement invoice, const GuardedAdd& add, const Deposit& deposit, const DepositStyle& style) {
+void FillInvoice(Connection& db, RequestElement invoice, const Deposit& deposit, const DepositStyle& style) {
     invoice["CustomerRef/ListID"].Set(deposit.customer);
     invoice["IsPending"].Set(style.notPending);
-    invoice["TxnDate"].Set(add.fingerprint.day);
+    invoice["TxnDate"].Set(style.knowsOnlyRecentYears ? RecentOrEmptyYear(deposit.date) : deposit.date);
     SetReference(invoice["RefNumber"], deposit.reference);
 
     const auto appendLine = [&](std::string_view item) {
@@ -114,17 +115,17 @@ void FillInvoice(RequestElement invoice, const GuardedAdd& add, const Deposit& d
     const RequestElement charge = appendLine(kRetainerChargeItem);
     appendLine(style.paymentItem);
 
-    const std::string account = GetQBProjectIncomeAccountID(add.run.db, deposit.ownerId, LineItemType::RetainerAmount);
+    const std::string account = GetQBProjectIncomeAccountID(db, deposit.ownerId, LineItemType::RetainerAmount);
     if (!account.empty()) charge["OverrideItemAccountRef/ListID"].Set(account);
 }
 
 /// The TxnID of the deposit's invoice; empty when QuickBooks has refused it or given no answer.
-std::string AddRetainerPayment(const GuardedAdd& add, const Deposit& deposit, const DepositStyle& style) {
+std::string AddRetainerPayment(SendRun& run, const Deposit& deposit, const DepositStyle& style) {
     TheDesktop().SetPointer(Pointer::Hourglass);
     const ScopeExit restore([] { TheDesktop().SetPointer(Pointer::Default); });
-    if (std::string earlier = add.FindEarlier(); !earlier.empty()) return earlier;
 
-    const Response response = add.Send([&](RequestElement invoice) { FillInvoice(invoice, add, deposit, style); });
+    const Response response = style.channel.Add(
+        run, "Invoice", [&](RequestElement invoice) { FillInvoice(run.db, invoice, deposit, style); });
     if (response.IsOk()) return NewIdOf(response);
     if (response.statusCode != status::kNoAnswer) {
         Inform(fmt::format("\"{}\" : {}", kProcedure, QBErrorText(response)), "Error");
@@ -136,14 +137,12 @@ void SendDeposit(SendRun& run, const Recordset& row, const DepositStyle& style) 
     const std::optional<Deposit> deposit = ReadDeposit(run.db, row, style);
     if (!deposit) return;
 
-    GuardedAdd add{run, style.channel, kDepositInvoice, deposit->payId,
-                   Fingerprint{deposit->customer, deposit->date, deposit->amount}};
     std::string txnId;
     try {
-        if (style.knowsOnlyRecentYears) add.fingerprint.day = RecentOrEmptyYear(deposit->date);
-        txnId = AddRetainerPayment(add, *deposit, style);
+        txnId = AddRetainerPayment(run, *deposit, style);
     } catch (const Error& error) {
         gp_ShowError(error, kProcedure);
+        LogError(std::string(kPaymentLogLead) + deposit->payId, error);  // QuickBooks may have it all the same
         run.Note(SyncStatus::Failed);
     }
     if (txnId.empty()) {
@@ -151,7 +150,7 @@ void SendDeposit(SendRun& run, const Recordset& row, const DepositStyle& style) 
             "A Retainer Payment could not be sent to QuickBooks\r\n\r\nPlease contact your software vendor.");
         return;
     }
-    add.Link(txnId, [&] {
+    LinkPayment(run.db, deposit->payId, txnId, [&] {
         LinkPaymentRow(run.db, deposit->payId, txnId);
         if (style.linkOlderRows != nullptr) style.linkOlderRows(run.db, deposit->payId, txnId);
     });

@@ -70,23 +70,17 @@ private:
             return Then::NextPayment;
         }
 
-        const DateTime day = FixMinDate(m_row["PayDate"].Or(Today()).Date()).Date();
-        const GuardedAdd add{m_run, m_way.channel, kReceivedPayment, application.payId,
-                             Fingerprint{application.invoiceLink, day, application.amount.Or(0).Money()}};
-        // This comes before the balance is looked at, which such an attempt has lowered.
-        if (const std::string earlier = add.FindEarlier(); !earlier.empty()) return Link(add, application, earlier);
-
         const std::optional<OpenInvoice> invoice = m_way.readInvoice(m_run, application);
         if (!invoice || !m_holdbacks.Admits(m_row, application, invoice->balance)) return Then::NextPayment;
 
-        const Response response = add.Send([&](RequestElement payment) {
+        const Response response = m_way.channel.Add(m_run, "ReceivePayment", [&](RequestElement payment) {
             payment["CustomerRef/ListID"].Set(invoice->customer.empty() ? job : invoice->customer);
             if (!invoice->account.empty()) payment["ARAccountRef/FullName"].Set(invoice->account);
-            payment["TxnDate"].Set(day);
+            payment["TxnDate"].Set(FixMinDate(m_row["PayDate"].Or(Today()).Date()));
             FillDescription(payment, application);
             FillAmounts(payment, application);
         });
-        return response.IsOk() ? Link(add, application, NewIdOf(response)) : HandleRefusal(response, application);
+        return response.IsOk() ? Link(application, NewIdOf(response)) : HandleRefusal(response, application);
     }
 
     void FillDescription(RequestElement payment, const Application& application) const {
@@ -122,9 +116,9 @@ private:
 
     /// A row with a link is done with, and drops out of the send query. So it gets one only with the last of its
     /// applications; until then every send offers those that are left.
-    Then Link(const GuardedAdd& add, const Application& application, const std::string& txnId) {
+    Then Link(const Application& application, const std::string& txnId) {
         const bool isComplete = --m_unsent == 0;
-        add.Link(txnId, [&] {
+        LinkPayment(m_run.db, application.payId, txnId, [&] {
             LinkPaymentRow(m_run.db, application.payId, isComplete ? txnId : "");
             m_way.linkApplication(m_run.db, application, txnId);
         });

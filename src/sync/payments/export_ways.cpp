@@ -9,6 +9,7 @@
 #include "sync/common/retainer_items.h"
 #include "sync/invoices/sources.h"
 #include "sync/payments/export_deposits.h"
+#include "sync/payments/ledger.h"
 #include "sync/payments/methods.h"
 #include "sync/payments/payments.h"
 
