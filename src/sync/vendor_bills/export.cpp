@@ -58,8 +58,8 @@ Sql LinesOf(const std::string& billId) {
     return "SELECT * FROM TimeExpense WHERE VendorBillID = " + Sql::JetGuid(billId) + ";";
 }
 
-/// Builds the bill from its row and its lines, or says why it is left out. A bill is never sent short of a line:
-/// the vendor would be owed less than the host records, and the line would wait for a bill that has been sent.
+/// Builds the bill from its row and its lines, or says why it is left out. A bill is never sent short of a line: the
+/// vendor would be owed less than the host records, and the missing line could not join the bill later.
 class BillBuilder {
 public:
     explicit BillBuilder(Connection& db) : m_db(db) {}
@@ -127,8 +127,8 @@ std::string TxnLineIdOf(const std::vector<Element>& lines, std::size_t position)
     return id;
 }
 
-void SetColumn(Connection& db, const LinkedTable& table, SqlName column, const Value& value, std::string_view key) {
-    db.Execute("UPDATE " + Sql{table.name} + " SET " + column + Sql{" = ? WHERE ", value} + table.keyColumn +
+void LinkRow(Connection& db, const LinkedTable& table, std::string_view key, const std::string& link) {
+    db.Execute("UPDATE " + Sql{table.name} + Sql{" SET QBLinkID = ? WHERE ", link} + table.keyColumn +
                Sql{" = ?;", key});
 }
 
@@ -208,8 +208,8 @@ private:
     void LinkLines(const HostBill& host, const Element& added) const {
         const std::vector<Element> lines = added.Children("ItemLineRet");
         for (std::size_t position = 0; position < host.bill.lines.size(); ++position) {
-            SetColumn(m_job.db, *host.lineTables[position], "QBLinkID", TxnLineIdOf(lines, position),
-                      host.bill.lines[position].hostKey);
+            LinkRow(m_job.db, *host.lineTables[position], host.bill.lines[position].hostKey,
+                    TxnLineIdOf(lines, position));
         }
     }
 
