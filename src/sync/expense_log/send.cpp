@@ -21,33 +21,6 @@
 namespace plqb::expense_log {
 namespace {
 
-std::string MissingDataText(std::string_view lists) {
-    return fmt::format(
-        "There was a problem in transfering Bill(s). Please make sure\r\n"
-        "the associated data does exist in QuickBooks. Specifically, make\r\n"
-        "sure all the associated {} and Projects are tranfered to QuickBooks.\r\n",
-        lists);
-}
-
-void ShowSendError(const Error& error, std::string_view procedure) {
-    TheDesktop().SetPointer(Pointer::Default);
-    if (error.Number() != errors::kRequestNotValid) return gp_ShowError(error, procedure);
-
-    const std::string text = MissingDataText("Expense Codes, Vendors");
-    Inform(text, "Error");
-    WriteLog(text);
-}
-
-void HandleRefusal(SendRun& run, const Response& response) {
-    if (response.statusCode == status::kInvalidReference) {
-        MsgBox(InvalidReferenceText(
-            response, "If this table needs an account, please choose a valid account from the\r\nSync Settings Form."));
-        run.Abort();
-    } else if (run.AskToContinue(QBErrorText(response))) {
-        run.Note(SyncStatus::DoneWithErrors);
-    }
-}
-
 std::string Caption(const Recordset& slip) {
     const std::string date = slip.IsNull("ELDate") ? "" : TheSystem().FormatLocalDate(slip["ELDate"].Date());
     return fmt::format("{}, {}", date, slip.Text("EmployeeID"));
@@ -64,7 +37,7 @@ public:
     BillSender(const SendJob& job, const Way& way) : m_job(job), m_way(way) {}
 
     SyncStatus Run() {
-        const SendLoop loop{.report = {"MoveExpenseLogToQB", ShowSendError},
+        const SendLoop loop{.report = {"MoveExpenseLogToQB", ShowBillSendError},
                             .logLead = "Error tranfering Bill to QB. ELID = ",
                             .progress = "Sending Expenses to QuickBooks...",
                             .keyColumn = "ELID",
@@ -113,14 +86,18 @@ private:
         const std::optional<std::string> item = FindLink(m_way.selectItemLink, slip["ExpID"]);
         if (!job || !item) return;
 
-        bill.lines.push_back({.slipId = slip.Text("ELID"),
-                              .jobLink = *job,
-                              .itemLink = *item,
-                              .classLink = GetQBClassIDForLine(m_job.db, {.job = *job, .otherChargeItem = *item}),
-                              .description = slip["ELDescription"],
-                              .units = slip["ELUnits"],
-                              .cost = slip["ELCost"],
-                              .chargeStatus = slip["ELBillable"]});
+        const Value units = slip["ELUnits"];
+        const Value chargeStatus = slip["ELBillable"];
+        // The vendor is owed the cost; the markup is the client's affair.
+        bill.lines.push_back(
+            {.hostKey = slip.Text("ELID"),
+             .itemLink = *item,
+             .jobLink = *job,
+             .classLink = GetQBClassIDForLine(m_job.db, {.job = *job, .otherChargeItem = *item}),
+             .description = slip["ELDescription"],
+             .quantity = units,
+             .amount = BillLine::AmountOf(units, slip["ELCost"]),
+             .isBillable = chargeStatus.IsNull() ? std::nullopt : std::optional(chargeStatus.Int() == 1)});
         if (!m_way.isDatedByFirstSlip) DateBy(bill, slip);
     }
 
@@ -132,7 +109,7 @@ private:
         if (response.IsOk()) {
             RecordAdded(*bill, response);
         } else if (response.statusCode != status::kNoAnswer) {
-            HandleRefusal(run, response);
+            if (ReportRefusedBill(run, response)) run.Note(SyncStatus::DoneWithErrors);
         }
     }
 
@@ -152,7 +129,7 @@ private:
         g_strPassedID += fmt::format("{}'{}'", g_strPassedID.empty() ? "" : ",", txnId);
 
         std::vector<std::string> slipIds;
-        for (const BillLine& line : bill.lines) slipIds.push_back(line.slipId);
+        for (const BillLine& line : bill.lines) slipIds.push_back(line.hostKey);
         WriteLink(Join(slipIds, ","), txnId, [&] { LinkSlips(slipIds, m_way.readBack(response.Record())); });
 
         if (!m_lastSlipIsUnstamped) return;
@@ -170,7 +147,7 @@ private:
 
     void Finish() const {
         TheDesktop().SetPointer(Pointer::Default);
-        if (m_hadSendProblem) Inform(MissingDataText("Vendors, Expense Codes"), "Error");
+        if (m_hadSendProblem) Inform(BillProblemText("Vendors, Expense Codes"), "Error");
     }
 
     const SendJob& m_job;

@@ -32,27 +32,14 @@ void StampSlip(Connection& db, const std::string& slipId) {
 
 // The qbXML way.
 
-constexpr QBVersion kBillVersion{3, 0};
-
 Sql SelectAnyVendor_QBXML(Connection&) {
     return Sql{"SELECT TOP 1 EmployeeID FROM Employee WHERE IsSub = -1 AND QBLinkID IS NOT NULL;"};
 }
 
 MessageSet MakeRequest_QBXML(const Bill& bill) {
-    MessageSet document = MessageSet::ForProcessor(kBillVersion);
+    MessageSet document = MessageSet::ForProcessor(kBillVersion_QBXML);
     FillBill(AppendAdd_QBXML(document, "Bill"), bill);
     return document;
-}
-
-Element ReadBack_QBXML(const Element& added) {
-    MessageSet document = MessageSet::ForProcessor(kBillVersion);
-    const RequestElement query = document.Append("BillQueryRq");
-    query["TxnID"].Set(IdOf(added));
-    query["IncludeLineItems"].Set("1");
-
-    const Response response = Query_QBXML(document);
-    if (!response.IsOk()) throw Error(response.statusCode, response.statusMessage);
-    return response.Record();
 }
 
 void LinkSlip_QBXML(Connection& db, const std::string& slipId, const std::string& lineId) {
@@ -87,7 +74,7 @@ constinit const Way kQbxmlWay{
     .isDatedByFirstSlip = true,
     .makeRequest = MakeRequest_QBXML,
     .send = [](SendRun& run, const MessageSet& document) { return run.Send_QBXML(document); },
-    .readBack = ReadBack_QBXML,
+    .readBack = ReadBackBill_QBXML,
     .linkSlip = LinkSlip_QBXML,
     .stampSlip = StampSlip_QBXML,
 };

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "sync/common/bills.h"
 #include "sync/common/send_loop.h"
-#include "sync/expense_log/bill.h"
 
 namespace plqb::expense_log {
 

@@ -1,0 +1,122 @@
+#include "sandbox/seed/sample.h"
+
+namespace plqb::sandbox {
+namespace {
+
+/// What the bills name, known on both sides and linked in the older tables, where vendor bills look for links on
+/// either way.
+struct BillSubjects {
+    HostRow vendor;
+    HostRow project;
+    std::string consulting;  ///< an ActivityID
+    std::string plotting;    ///< an ExpID
+};
+
+HostRow SeedConsultant(Sample& sample) {
+    const std::string name = "Alder Lighting Design";
+    const std::string link = IdOf(sample.company.Add("Vendor", {{"Name", name}, {"CompanyName", name}}));
+    HostRow vendor = sample.office.AddVendor(name, {{"QB_ID", link}});
+    sample.office.Add("Employee", "EmployeeID",
+                      {{"EmployeeID", vendor.key}, {"IsSub", -1}, {"EmpCompany", name}, {"QBLinkID", link}});
+    return vendor;
+}
+
+HostRow SeedLitProject(Sample& sample) {
+    Company& company = sample.company;
+    const Element museum = company.Add("Customer", {{"Name", "Harbor Museum"}, {"CompanyName", "Harbor Museum"}});
+    const Element gallery = company.Add(
+        "Customer", {{"Name", "Gallery Lighting"}, {"ParentRef", "Harbor Museum"}, {"JobStatus", "InProgress"}});
+
+    Office& office = sample.office;
+    const HostRow client = office.AddClient("Harbor Museum", {{"company_name", "Harbor Museum"}});
+    office.Change(client, {{"QBLinkID", IdOf(museum)}});
+    HostRow project = office.AddProject(client, "Gallery Lighting", {{"project_number", "2013-03"}});
+    office.Change(project, {{"ProjectID", project.key}, {"QBLinkID", IdOf(gallery)}});
+    return project;
+}
+
+std::string SeedPlottingCode(Sample& sample) {
+    const std::string link =
+        IdOf(sample.company.Add("ItemOtherCharge", {{"Name", "Plotting"},
+                                                    {"SalesAndPurchase/SalesPrice", 15},
+                                                    {"SalesAndPurchase/IncomeAccountRef", "Other Income"},
+                                                    {"SalesAndPurchase/PurchaseCost", 12.5},
+                                                    {"SalesAndPurchase/ExpenseAccountRef", "Other Income"}}));
+    const HostRow code = sample.office.AddAccountCode("Plotting", {{"default_amount", 12.5}, {"QBLinkID", link}});
+    sample.office.Add("Expense", "ExpID", {{"ExpID", code.key}, {"ExpDescription", "Plotting"}, {"QBLinkID", link}});
+    return code.key;
+}
+
+BillSubjects SeedSubjects(Sample& sample) {
+    const HostRow consulting = sample.office.Add(
+        "Activity", "ActivityID", {{"ActivityDescription", "Consulting"}, {"QBLinkID", IdOf(sample.consulting)}});
+    return {.vendor = SeedConsultant(sample),
+            .project = SeedLitProject(sample),
+            .consulting = consulting.key,
+            .plotting = SeedPlottingCode(sample)};
+}
+
+/// With what every line that the host enters for a vendor has.
+void AddLine(Sample& sample, const BillSubjects& subjects, SqlName table, SqlName keyColumn, const HostRow& bill,
+             int daysAgo, Assignments columns) {
+    sample.office.Add(table, keyColumn,
+                      {{"VendorBillID", bill.key},
+                       {"EmployeeID", subjects.vendor.key},
+                       {"ProjectID", subjects.project.key},
+                       {"isSub", -1},
+                       {"ApprovalStatus", 2},
+                       {"ApprovedBy", "SUPERVISOR"},
+                       {"WUD", 1},
+                       {"LastUpdated", sample.DaysAgo(daysAgo)}},
+                      columns);
+}
+
+void AddTime(Sample& sample, const BillSubjects& subjects, const HostRow& bill, int daysAgo, std::string_view work,
+             double hours) {
+    AddLine(sample, subjects, "TimeEntry", "TEID", bill, daysAgo,
+            {{"TEDate", sample.DaysAgo(daysAgo)},
+             {"ActivityID", subjects.consulting},
+             {"TEDescription", work},
+             {"TEHours", hours},
+             {"TECostRate", 85},
+             {"TEBill", -1},
+             {"TEBillStatus", "N"}});
+}
+
+void AddPlots(Sample& sample, const BillSubjects& subjects, const HostRow& bill, int daysAgo, int sheets) {
+    AddLine(sample, subjects, "ExpenseLog", "ELID", bill, daysAgo,
+            {{"ELDate", sample.DaysAgo(daysAgo)},
+             {"ExpID", subjects.plotting},
+             {"ELDescription", "Plotted lighting layouts"},
+             {"ELUnits", sheets},
+             {"ELCost", 12.5},
+             {"ELBillable", -1},
+             {"ELBilled", "N"}});
+}
+
+}  // namespace
+
+void SeedVendorBills(Sample& sample) {
+    const BillSubjects subjects = SeedSubjects(sample);
+    const auto addBill = [&](std::string_view number, int daysAgo, Assignments columns) {
+        return sample.office.Add("VendorBill", "VendorBillID",
+                                 {{"VendorID", subjects.vendor.key},
+                                  {"BillNumber", number},
+                                  {"BillDate", sample.DaysAgo(daysAgo)},
+                                  {"BillDueDate", sample.DaysAgo(daysAgo - 30)},
+                                  {"BillMemo", "Lighting consultancy"},
+                                  {"LastUpdated", sample.DaysAgo(daysAgo)}},
+                                 columns);
+    };
+
+    const HostRow design = addBill("ALD-1041", 18, {});
+    AddTime(sample, subjects, design, 21, "Lighting concept for the east gallery", 6);
+    AddTime(sample, subjects, design, 19, "Fixture schedule review", 3.5);
+    AddPlots(sample, subjects, design, 19, 4);
+
+    // Entered on a screen that does not date the bill: its lines get the date when it is sent.
+    const HostRow walk = addBill("ALD-1052", 5, {{"BillRef", "Inv 1052"}, {"LastUpdated", kNull}});
+    AddTime(sample, subjects, walk, 6, "Site walk with the curator", 2);
+}
+
+}  // namespace plqb::sandbox

@@ -1,0 +1,60 @@
+#pragma once
+
+// What the sends of bills have in common: expense slips and vendor bills both go out as bills with item lines, and
+// QuickBooks' refusals of them are told alike.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/currency.h"
+#include "platform/database.h"
+#include "platform/qbxml/request.h"
+#include "sync/common/send_loop.h"
+
+namespace plqb {
+
+/// One item line. Whatever is Null or empty stays out of the request.
+struct BillLine {
+    std::string hostKey;  ///< of the row that the line comes from, which gets the line's TxnLineID
+    std::string itemLink;
+    std::string jobLink;
+    std::string classLink;
+    Value description;
+    Value quantity;
+    Currency amount;
+    std::optional<bool> isBillable;
+
+    /// What the vendor is owed for that many units at that rate, a Null counting as 0, rounded once, to cents.
+    static Currency AmountOf(const Value& quantity, const Value& rate);
+};
+
+struct Bill {
+    std::string vendorLink;
+    DateTime date{1990, 1, 1};
+    std::optional<DateTime> dueDate;  ///< when not given, 30 days after `date`
+    Value refNumber;
+    std::vector<BillLine> lines;
+};
+
+/// Fills a BillAdd, of either way.
+void FillBill(RequestElement billAdd, const Bill& bill);
+
+/// The version of the documents in which bills travel on the qbXML way.
+inline constexpr QBVersion kBillVersion_QBXML{3, 0};
+
+/// The bill that was just added, asked for again with its lines: on the qbXML way the answer to an add does not give
+/// their TxnLineIDs. Raises when the bill cannot be had.
+Element ReadBackBill_QBXML(const Element& added);
+
+/// "There was a problem in transfering Bill(s). ...", naming the `lists` before "and Projects".
+std::string BillProblemText(std::string_view lists);
+
+/// How an error that ends a send of bills is shown: as that problem, when QuickBooks found the request invalid.
+void ShowBillSendError(const Error& error, std::string_view procedure);
+
+/// An invalid reference ends the run; any other refusal asks whether to go on. True when the run goes on.
+bool ReportRefusedBill(SendRun& run, const Response& response);
+
+}  // namespace plqb
