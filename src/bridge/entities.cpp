@@ -14,6 +14,7 @@
 #include "sync/payments/payments.h"
 #include "sync/service_items/service_items.h"
 #include "sync/time_entries/time_entries.h"
+#include "sync/vendor_bills/vendor_bills.h"
 
 namespace plqb {
 namespace {
@@ -106,7 +107,7 @@ constexpr Entity kEntities[] = {
      .send_QBXML = MovePaymentsToQB_QBXML,
      .fetch_QBXML = MovePaymentsToPL_QBXML},
 
-    {.table = enVendorBill},
+    {.table = enVendorBill, .fetch = Read<kBillSource, MoveVendorBillToPL>, .fetch_QBXML = MoveVendorBillToPL_QBXML},
 
     {.table = enEstimates},
 };
