@@ -121,6 +121,145 @@ TEST_P(BillImport, WritesTheBillWithItsItemAndExpenseLinesOnce) {
     EXPECT_THAT(Boxes(), IsEmpty());
 }
 
+TEST_P(BillImport, FillsWhatALineLeavesOutByTheWay) {
+    const double absentQuantity = IsAustralian() ? 0 : 1;
+    const struct {
+        RecordFields given;
+        double hours;
+        Currency cost;
+        double taxPercent;
+    } kCases[] = {
+        {{{"Quantity", 4}, {"Amount", 100}}, 4, 25, 0},
+        {{{"Quantity", 0}, {"Amount", 90}, {"Tax1Amount", 9}}, 0, 90, 10},
+        {{{"Amount", 80}, {"Tax1Amount", 10}}, absentQuantity, 80, 12.5},
+        {{{"Amount", 300}, {"Tax1Amount", 10}, {"Cost", 300}}, absentQuantity, 300, 3.33},
+        {{{"Amount", -30}, {"Tax1Amount", 10}, {"Cost", -30}}, absentQuantity, -30, 0},
+        {{}, absentQuantity, 0, 0},  // QuickBooks gives an amount of 0
+    };
+    RecordFields lines;
+    for (const auto& each : kCases) lines.push_back(Item(drafting, tower, each.given));
+    const Element bill = AddBill(lines);
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        SCOPED_TRACE(i);
+        const Recordset row = office.Linked("TimeEntry", LineId(bill, "ItemLineRet", i));
+        ExpectRow(row, {{"TEHours", kCases[i].hours}, {"TECostRate", kCases[i].cost}, {"TEBillRate", kCases[i].cost}});
+        EXPECT_DOUBLE_EQ(row["TETax1"].Double(), kCases[i].taxPercent);
+    }
+}
+
+TEST_P(BillImport, PassesOverWhatTheHostCannotPlaceAndDropsABillLeftEmpty) {
+    const std::string stranger = IdOf(company.Add("Vendor", {{"Name", "Stranger"}}));
+    const std::string unknownItem = IdOf(company.Add("ItemService", {{"Name", "Survey"}}));
+    const std::string unknownJob = IdOf(company.Add("Customer", {{"Name", "Annex"}, {"ParentRef", "Acme"}}));
+    const Element kept = AddBill({Item(unknownItem, tower), Item(drafting, kNull), Item(drafting, unknownJob),
+                                  Expense(kNull, 5), Expense(unknownJob, 6), Expense(tower, 7)});
+    AddBill({Item(unknownItem, tower), Expense(kNull, 5), Expense(unknownJob, 6)});
+    AddBill({Expense(tower, 8)}, stranger);
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    EXPECT_EQ(office.Count("VendorBill"), 1);
+    EXPECT_EQ(office.Linked("VendorBill", IdOf(kept)).Text("VendorBillID"),
+              office.Linked("ExpenseLog", LineId(kept, "ExpenseLineRet", 2)).Text("VendorBillID"));
+    EXPECT_EQ(office.Count("ExpenseLog"), 1);
+    EXPECT_EQ(office.Count("TimeEntry"), 0);
+    EXPECT_THAT(Boxes(), IsEmpty());
+    EXPECT_THAT(Log(), Not(HasSubstr("Error")));
+}
+
+TEST_P(BillImport, NumbersABillWithoutOneOnceAndDatesItByItsCreation) {
+    const Element bill = AddBill({{"TxnDate", kNull}, {"DueDate", kNull}, Expense(tower, 5)});
+    const DateTime created = bill.Get("TimeCreated").Date();
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    const std::string number = office.Linked("VendorBill", IdOf(bill)).Text("BillNumber");
+    EXPECT_THAT(number, StartsWith("2013330"));  // year, month, minute and second, then the random fraction
+    const DateTime expected = IsAustralian() ? created.Date() : created;
+    ExpectRow(office.Linked("VendorBill", IdOf(bill)), {{"BillDate", expected}, {"BillDueDate", expected}});
+    ExpectRow(office.Linked("ExpenseLog", LineId(bill, "ExpenseLineRet")), {{"ELDate", expected}});
+
+    system.Advance(std::chrono::minutes(1));
+    company.Change(IdOf(bill), {{"Memo", "Changed"}});
+    EXPECT_TRUE(Fetch(enVendorBill));
+    ExpectRow(office.Linked("VendorBill", IdOf(bill)), {{"BillNumber", number}, {"BillMemo", "Changed"}});
+}
+
+TEST_P(BillImport, ALineAlreadyInTheHostJoinsTheBillButKeepsItsBilling) {
+    const Element bill = AddBill({Item(drafting, tower, {{"Quantity", 5}, {"Cost", 10}}),
+                                  Item(printing, tower, {{"Quantity", 5}, {"Cost", 10}})});
+    const std::string timeLine = LineId(bill, "ItemLineRet", 0);
+    const std::string printLine = LineId(bill, "ItemLineRet", 1);
+    const struct {
+        std::string_view option;
+        std::string_view billed;
+        bool isRewritten;
+    } kCases[] = {
+        {"", "N", true},
+        {"", "B", false},
+        {"", "P", false},
+        {"_OptNever", "N", false},
+    };
+    for (const auto& [option, billed, isRewritten] : kCases) {
+        SCOPED_TRACE(std::string(option) + std::string(billed));
+        office.db.Execute(Sql{"DELETE FROM VendorBill"});
+        office.db.Execute(Sql{"DELETE FROM TimeEntry"});
+        office.db.Execute(Sql{"DELETE FROM ExpenseLog"});
+        office.Add("TimeEntry", "TEID",
+                   {{"QBLinkID", timeLine}, {"TEHours", 1}, {"TEBillStatus", billed}, {"ApprovedBy", "ANN"}});
+        office.Add("ExpenseLog", "ELID",
+                   {{"QBLinkID", printLine}, {"ELUnits", 1}, {"ELBilled", billed}, {"ApprovedBy", "ANN"}});
+        SetOption(option);
+
+        EXPECT_TRUE(Fetch(enVendorBill));
+
+        const std::string key = office.Linked("VendorBill", IdOf(bill)).Text("VendorBillID");
+        ExpectRow(
+            office.Linked("TimeEntry", timeLine),
+            {{"VendorBillID", key}, {"TEHours", isRewritten ? 5 : 1}, {"TEBillStatus", billed}, {"ApprovedBy", "ANN"}});
+        ExpectRow(
+            office.Linked("ExpenseLog", printLine),
+            {{"VendorBillID", key}, {"ELUnits", isRewritten ? 5 : 1}, {"ELBilled", billed}, {"ApprovedBy", "ANN"}});
+    }
+}
+
+TEST_P(BillImport, TheOptionsProtectTheBillWithItsLines) {
+    const Element bill = AddBill({{"Memo", "First"}, Item(drafting, tower, {{"Quantity", 2}}), Expense(tower, 5)});
+    EXPECT_TRUE(Fetch(enVendorBill));
+    const DateTime changed = bill.Get("TimeModified").Date();
+    company.Change(IdOf(bill), {{"Memo", "Second"}, Item(drafting, tower, {{"Quantity", 3}}), Expense(tower, 6)});
+    const Element again = company.Find("Bill", IdOf(bill));
+
+    const struct {
+        std::string_view option;
+        DateTime hostChanged;
+        bool isRewritten;
+    } kCases[] = {
+        {"_OptNever", changed, false},
+        {"_OptMostRecent", changed + std::chrono::hours(1), false},
+        {"_OptMostRecent", again.Get("TimeModified").Date(), true},
+    };
+    for (const auto& [option, hostChanged, isRewritten] : kCases) {
+        SCOPED_TRACE(option);
+        office.db.Execute(Sql{"UPDATE VendorBill SET LastUpdated = ?, BillMemo = 'Host'", hostChanged});
+        office.db.Execute(Sql{"UPDATE TimeEntry SET LastUpdated = ?, TEHours = 1", hostChanged});
+        office.db.Execute(Sql{"UPDATE ExpenseLog SET LastUpdated = ?, ELCost = 1", hostChanged});
+        SetOption(option);
+
+        EXPECT_TRUE(Fetch(enVendorBill));
+
+        ExpectRow(office.Linked("VendorBill", IdOf(bill)), {{"BillMemo", isRewritten ? "Second" : "Host"}});
+        EXPECT_EQ(office.Count("TimeEntry") + office.Count("ExpenseLog"), isRewritten ? 4 : 2);
+        if (!isRewritten) {
+            ExpectRow(office.Linked("TimeEntry", LineId(bill, "ItemLineRet")), {{"TEHours", 1}});
+            ExpectRow(office.Linked("ExpenseLog", LineId(bill, "ExpenseLineRet")), {{"ELCost", 1}});
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, BillImport, kBothWays, CountryName);
 
 }  // namespace
