@@ -260,6 +260,120 @@ TEST_P(BillImport, TheOptionsProtectTheBillWithItsLines) {
     }
 }
 
+TEST_P(BillImport, FollowsTheSavedFiltersOrTheOneBillNamed) {
+    for (const std::string_view name : {"Second", "Third"}) {
+        const std::string link = IdOf(company.Add("Vendor", {{"Name", name}}));
+        office.Add("Employee", "EmployeeID", {{"EmployeeID", name}, {"IsSub", -1}, {"QBLinkID", link}});
+    }
+    const auto addBill = [&](std::string_view vendor, DateTime date) {
+        return IdOf(AddBill({{"TxnDate", date}, Expense(tower, 5)}, IdOf(company.Find("Vendor", std::string(vendor)))));
+    };
+    const std::string chosen = addBill("Best Supply", {2013, 2, 10});
+    const std::string second = addBill("Second", {2013, 2, 12});
+    const std::string third = addBill("Third", {2013, 2, 12});
+    addBill("Best Supply", {2013, 1, 5});
+    for (const auto& [key, value] : {std::pair{"_optFromDate", "True"},
+                                     {"_ssdtFrom", "2/1/2013"},
+                                     {"_ssdtTo", "2/20/2013"},
+                                     {"_OptFilter1b", "True"},
+                                     {"_cmbFilter1a", "Best Supply"},
+                                     {"_cmbFilter1b", "Second"}}) {
+        office.SetSetting(std::string("QBGET__Vendor Bill(QB)") + key, value);
+    }
+    const auto links = [&] {
+        std::vector<std::string> found;
+        for (const Recordset& row : office.db.Open(Sql{"SELECT QBLinkID FROM VendorBill"})) {
+            found.push_back(row.Text("QBLinkID"));
+        }
+        return found;
+    };
+
+    bridge.SetUsePreferencesKX(true);
+    EXPECT_TRUE(Fetch(enVendorBill));
+    EXPECT_THAT(links(), UnorderedElementsAre(chosen, second));
+    EXPECT_THAT(TextsOf(company.Sent("BillQueryRq").at(0).Children("EntityFilter"), "FullName"),
+                ElementsAre("Best Supply"));
+
+    company.ClearSent();
+    bridge.SetUsePreferencesKX(false);
+    CPLQBBridge::SetPassedID(third);
+    EXPECT_TRUE(Fetch(enVendorBill));
+    EXPECT_THAT(links(), UnorderedElementsAre(chosen, second, third));
+    const Element query = company.Sent("BillQueryRq").at(0);
+    EXPECT_THAT(TextsOf(query.Children(), ""), ElementsAre(third, IsAustralian() ? "1" : "true"));
+}
+
+TEST_P(BillImport, AnItemLineThatCannotBeSavedCostsItsBillWhole) {
+    const Element failing = AddBill({{"RefNumber", "B-1"},
+                                     {"TxnDate", kBilledOn},
+                                     Item(printing, tower, {{"Quantity", 1}}),
+                                     Item(drafting, tower, {{"Quantity", 2}}),
+                                     Expense(tower, 5)});
+    const Element next = AddBill({Item(drafting, tower, {{"Quantity", 3}})});
+    database.FailNth(1, "INTO TimeEntry");
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    EXPECT_THAT(Boxes(), ElementsAre("There were 1 bills that did not transfer properly. Please\r\nreview the log "
+                                     "file for additional details or try resending."));
+    EXPECT_THAT(Log(), HasSubstr("Error getting Bill No. B-1 and row number 2 to QB. Vendor = BEST BIll Date "
+                                 "2/20/2013 Error Number = "));
+    EXPECT_EQ(office.Count("VendorBill"), 1);
+    EXPECT_EQ(office.Count("ExpenseLog"), 0);
+    ExpectRow(office.Linked("TimeEntry", LineId(next, "ItemLineRet")), {{"TEHours", 3}});
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+    EXPECT_EQ(office.Count("VendorBill"), 2);
+    EXPECT_EQ(office.Count("ExpenseLog") + office.Count("TimeEntry"), 4);
+    ExpectRow(office.Linked("TimeEntry", LineId(failing, "ItemLineRet", 1)), {{"TEHours", 2}});
+}
+
+TEST_P(BillImport, AnyOtherFailureEndsTheRunAndLeavesNoHalfBill) {
+    const Element first = AddBill({Expense(tower, 1)});
+    AddBill({Item(drafting, tower), Expense(tower, 2)});
+    AddBill({Expense(tower, 3)});
+    database.FailNth(2, "INTO ExpenseLog");
+
+    EXPECT_FALSE(Fetch(enVendorBill));
+
+    EXPECT_THAT(Boxes(), ElementsAre(StartsWith("Error in 'MoveVendorBillToPL()' :- \r")));
+    EXPECT_EQ(office.Linked("VendorBill", IdOf(first)).Text("VendorBillID"),
+              office.Linked("ExpenseLog", LineId(first, "ExpenseLineRet")).Text("VendorBillID"));
+    EXPECT_EQ(office.Count("VendorBill"), 1);
+    EXPECT_EQ(office.Count("TimeEntry"), 0);
+    EXPECT_EQ(office.Count("ExpenseLog"), 1);
+}
+
+TEST_P(BillImport, AQueryThatQuickBooksRefusesImportsNothing) {
+    AddBill({Expense(tower, 1)});
+    company.On("BillQueryRq").Answer(3000, "Not so.");
+
+    EXPECT_FALSE(Fetch(enVendorBill));
+
+    EXPECT_EQ(office.Count("VendorBill"), 0);
+    if (IsAustralian()) {
+        EXPECT_THAT(Boxes(), IsEmpty());
+    } else {
+        EXPECT_THAT(Boxes(), ElementsAre(StartsWith("QuickBooks has reported the following error:")));
+    }
+}
+
+TEST_P(BillImport, PullsACustomerThatNoContactHasOnceARun) {
+    const std::string newcomer = IdOf(company.Add("Customer", {{"Name", "Newcomer"}}));
+    AddBill({Expense(newcomer, 1), Expense(acme, 2), Item(drafting, newcomer)});
+    AddBill({Expense(newcomer, 3)});
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    const auto asked = [&](std::string_view listId) {
+        return std::ranges::count_if(company.Sent("CustomerQueryRq"),
+                                     [&](const Element& query) { return query.Text("ListID") == listId; });
+    };
+    EXPECT_EQ(asked(newcomer), 2);  // as a client and as a project
+    EXPECT_EQ(asked(acme), 0);
+    EXPECT_EQ(office.Count("VendorBill"), 0);  // the pull fills the current tables, not the older ones
+}
+
 INSTANTIATE_TEST_SUITE_P(, BillImport, kBothWays, CountryName);
 
 }  // namespace
