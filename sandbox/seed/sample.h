@@ -50,5 +50,6 @@ void SeedHostInvoices(Sample& sample);
 void SeedCompanyInvoices(Sample& sample);
 void SeedExpenseLog(Sample& sample);
 void SeedPayments(Sample& sample);
+void SeedCompanyVendorBills(Sample& sample);
 
 }  // namespace plqb::sandbox

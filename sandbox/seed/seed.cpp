@@ -18,6 +18,7 @@ void Seed(Office& office, Company& company, const std::string& country, DateTime
     SeedCompanyInvoices(sample);
     SeedExpenseLog(sample);
     SeedPayments(sample);
+    SeedCompanyVendorBills(sample);
 }
 
 }  // namespace plqb::sandbox
