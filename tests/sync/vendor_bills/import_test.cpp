@@ -172,9 +172,17 @@ TEST_P(BillImport, PassesOverWhatTheHostCannotPlaceAndDropsABillLeftEmpty) {
 
 TEST_P(BillImport, NumbersABillWithoutOneOnceAndDatesItByItsCreation) {
     const Element bill = AddBill({{"TxnDate", kNull}, {"DueDate", kNull}, Expense(tower, 5)});
+    const Element blank = AddBill({{"RefNumber", "  "}, Expense(tower, 5)});
     const DateTime created = bill.Get("TimeCreated").Date();
 
     EXPECT_TRUE(Fetch(enVendorBill));
+
+    const std::string blankNumber = office.Linked("VendorBill", IdOf(blank)).Text("BillNumber");
+    if (IsAustralian()) {
+        EXPECT_EQ(blankNumber, "  ");
+    } else {
+        EXPECT_THAT(blankNumber, StartsWith("2013330"));
+    }
 
     const std::string number = office.Linked("VendorBill", IdOf(bill)).Text("BillNumber");
     EXPECT_THAT(number, StartsWith("2013330"));  // year, month, minute and second, then the random fraction
