@@ -51,5 +51,6 @@ void SeedCompanyInvoices(Sample& sample);
 void SeedExpenseLog(Sample& sample);
 void SeedPayments(Sample& sample);
 void SeedVendorBills(Sample& sample);
+void SeedCompanyVendorBills(Sample& sample);
 
 }  // namespace plqb::sandbox

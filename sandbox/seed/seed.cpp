@@ -19,6 +19,7 @@ void Seed(Office& office, Company& company, const std::string& country, DateTime
     SeedExpenseLog(sample);
     SeedPayments(sample);
     SeedVendorBills(sample);
+    SeedCompanyVendorBills(sample);
 }
 
 }  // namespace plqb::sandbox

@@ -107,7 +107,11 @@ constexpr Entity kEntities[] = {
      .send_QBXML = MovePaymentsToQB_QBXML,
      .fetch_QBXML = MovePaymentsToPL_QBXML},
 
-    {.table = enVendorBill, .send = MoveVendorBillToQB, .send_QBXML = MoveVendorBillToQB_QBXML},
+    {.table = enVendorBill,
+     .send = MoveVendorBillToQB,
+     .fetch = Read<kBillSource, MoveVendorBillToPL>,
+     .send_QBXML = MoveVendorBillToQB_QBXML,
+     .fetch_QBXML = MoveVendorBillToPL_QBXML},
 
     {.table = enEstimates},
 };

@@ -1,27 +1,16 @@
 #include "sync/vendor_bills/export_ways.h"
 
 #include "services/requests.h"
-#include "sync/common/filters.h"
 #include "sync/common/links.h"
+#include "sync/vendor_bills/vendor_bills.h"
 
 namespace plqb::vendor_bills {
 namespace {
 
 // The SDK way.
 
-/// Only ever asked for one bill by its TxnID, to learn whether QuickBooks still has it.
-constexpr RecordSource kLinkedBillSource{
-    .table = enVendorBill,
-    .filter =
-        [](MessageSet& set, const QueryFilters& filters) {
-            ApplyTransactionFilters(set.Append("BillQueryRq"), filters, {.names = TransactionFilter::Entities});
-        },
-    .filterFailure = {"ApplyQBBillsFilters", ShowProcedureError},
-    .reader = [](const Response& response, const QueryFilters&) { return CollectRecords(response); },
-    .readerFailure = {"GetQBBillsRecordsInCollectionObject", ShowProcedureError}};
-
 bool NeedsAdding(SendRun& run, const Recordset& bill) {
-    return CheckLink(run, kLinkedBillSource, bill.Text("QBLinkID")).IsAbsent();
+    return CheckLink(run, kBillSource, bill.Text("QBLinkID")).IsAbsent();
 }
 
 MessageSet MakeRequest(const Bill& bill) {

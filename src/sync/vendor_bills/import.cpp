@@ -1,0 +1,198 @@
+#include <fmt/core.h>
+
+#include <functional>
+
+#include "platform/platform.h"
+#include "platform/text.h"
+#include "services/customer_pull.h"
+#include "services/dates.h"
+#include "services/keys.h"
+#include "services/log.h"
+#include "sync/common/import_loop.h"
+#include "sync/common/phases.h"
+#include "sync/vendor_bills/import.h"
+#include "sync/vendor_bills/vendor_bills.h"
+#include "ui/messages.h"
+
+namespace plqb::vendor_bills {
+namespace {
+
+constexpr DateColumns kLastUpdated{"LastUpdated", "LastUpdated"};
+
+/// Year, month, minute and second without leading zeros, then a random fraction: what the host has long made of a
+/// bill that comes without a number.
+std::string GeneratedBillNumber() {
+    const DateTime::Fields now = Now().ToFields();
+    return fmt::format("{}{}{}{}{}", now.year, now.month, now.minute, now.second, TheSystem().Random());
+}
+
+/// The day and time the bill was created stands in for a date that it lacks.
+DateTime DateOr(const Element& bill, std::string_view field, const ImportWay& way) {
+    if (!bill.Text(field).empty()) return bill.Get(field).Date();
+    const DateTime created = bill.Get("TimeCreated").Date();
+    return way.keepsTimeOfCreation ? created : created.Date();
+}
+
+class BillImport {
+public:
+    BillImport(const FetchJob& job, const ImportWay& way) : m_job(job), m_way(way) {}
+
+    /// Anything that raises ends the run; a line that cannot be saved costs only its bill.
+    void Import(const Element& bill) {
+        Connection& db = m_job.db;
+        const std::string vendorId = db.Scalar(Sql{"SELECT EmployeeID FROM Employee WHERE QBLinkID = ?",
+                                                   NullIfEmpty(bill.Text("VendorRef/ListID"))})
+                                         .Text();
+        if (vendorId.empty()) return;
+
+        std::optional<Recordset> row;
+        if (Recordset found = db.Edit(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", IdOf(bill)}); !found.Eof()) {
+            if (m_job.options.KeepsRow(found, kLastUpdated, bill)) return;
+            row = std::move(found);
+        }
+        PullCustomers(bill);
+
+        // One bill is written whole or not at all, so that no fetch takes half of it for done.
+        Transaction transaction(db);
+        const bool isNew = !row;
+        if (isNew) row = db.NewRow("VendorBill");
+        const HostBill host = WriteBill(*row, bill, vendorId, isNew);
+
+        const LineImport lines(m_job, m_way, host);
+        LinesOutcome outcome;
+        try {
+            lines.ImportItemLines(outcome);
+        } catch (const LineFailure& failure) {
+            LogFailure(host, failure);
+            ++m_failed;
+            return;
+        }
+        lines.ImportExpenseLines(outcome);
+
+        // A new bill that none of its lines reached is not kept.
+        if (isNew && !outcome.isAnySaved && !outcome.isAnyInHost) return;
+        transaction.Commit();
+    }
+
+    [[nodiscard]] int Failed() const { return m_failed; }
+
+private:
+    HostBill WriteBill(Recordset& row, const Element& bill, const std::string& vendorId, bool isNew) const {
+        HostBill host{.bill = bill, .vendorId = vendorId, .date = DateOr(bill, "TxnDate", m_way)};
+        if (isNew) row.Set("VendorBillID", NewGUID());
+
+        const std::string reference = bill.Text("RefNumber");
+        const bool hasNumber = m_way.blankNumberIsNone ? !IsBlank(reference) : !reference.empty();
+        if (hasNumber) {
+            row.Set("BillNumber", reference);
+        } else if (isNew) {
+            row.Set("BillNumber", GeneratedBillNumber());
+        }
+        row.Set({{"BillDate", host.date}, {"VendorID", vendorId}});
+        if (!bill.Text("Memo").empty()) row.Set("BillMemo", bill.Text("Memo"));
+        row.Set({{"BillDueDate", DateOr(bill, "DueDate", m_way)},
+                 {"BillRef", "From QuickBooks"},
+                 {"QBLinkID", IdOf(bill)},
+                 {"LastUpdated", QBTimeModified(bill)}});
+        row.Update();
+
+        host.vendorBillId = row.Text("VendorBillID");
+        host.number = row.Text("BillNumber");
+        return host;
+    }
+
+    /// Brings in the customers that the lines name and the host lacks, each once in a run. A pull may show boxes, so it
+    /// comes before the bill's transaction.
+    void PullCustomers(const Element& bill) {
+        for (const Element& line : bill.Children()) {
+            const bool isItemLine = line.Name() == "ItemLineRet";
+            if (!isItemLine && line.Name() != "ExpenseLineRet") continue;
+            const Element customer = line["CustomerRef"];
+            const std::string listId = customer.Text("ListID");
+            if (listId.empty() || DepthOf(customer) != 0) continue;
+            if (isItemLine && !PlaceItem(m_job.db, line.Text("ItemRef/ListID"))) continue;
+            if (!m_pulled.insert(listId).second) continue;
+            if (m_job.db.Exists(Sql{"SELECT contact_id FROM contact WHERE QBLinkID = ?", listId})) continue;
+            ImportQBCustomerOrJob(m_job.db, listId, PullKind::Both);
+        }
+    }
+
+    static void LogFailure(const HostBill& host, const LineFailure& failure) {
+        WriteLog(fmt::format(
+            "Error getting Bill No. {} and row number {} to QB. Vendor = {} BIll Date {} Error Number = {} Error "
+            "Description = {}\r\n",
+            host.number, failure.rowNumber, host.vendorId, TheSystem().FormatLocalDate(host.date),
+            failure.error.Number(), failure.error.Description()));
+    }
+
+    const FetchJob& m_job;
+    const ImportWay& m_way;
+    std::unordered_set<std::string> m_pulled;
+    int m_failed = 0;
+};
+
+using Run = std::function<SyncStatus(const ImportLoop&, const RecordImporter&)>;
+
+SyncStatus ImportBills(const FetchJob& job, const ImportWay& way, const Run& run) {
+    BillImport bills(job, way);
+    std::string label;
+    const ImportLoop loop{.report = {"MoveVendorBillToPL", ShowProcedureError},
+                          .progress = "Getting Vendor Bills from QuickBooks...",
+                          .item =
+                              [&](const Element& bill) {
+                                  // A bill without a number leaves the label as it was.
+                                  if (!bill.Text("RefNumber").empty())
+                                      label = "Vendor Bill No. " + bill.Text("RefNumber");
+                                  return label;
+                              },
+                          .interactive = false};
+
+    const SyncStatus status = run(loop, [&](const Element& bill) { bills.Import(bill); });
+    if (status == SyncStatus::Done && bills.Failed() > 0) {
+        MsgBox(fmt::format("There were {} bills that did not transfer properly. Please\r\nreview the log file for "
+                           "additional details or try resending.",
+                           bills.Failed()),
+               box::kInformation, "Message");
+    }
+    return status;
+}
+
+}  // namespace
+
+constinit const ImportWay kSdkWay{.keepsTimeOfCreation = true,
+                                  .blankNumberIsNone = true,
+                                  .absentQuantity = 1,
+                                  .absentCost = 1,
+                                  .relinksEveryRow = false,
+                                  .countsItemGroups = true};
+
+constinit const ImportWay kQbxmlWay{.keepsTimeOfCreation = false,
+                                    .blankNumberIsNone = false,
+                                    .absentQuantity = 0,
+                                    .absentCost = 0,
+                                    .relinksEveryRow = true,
+                                    .countsItemGroups = false};
+
+}  // namespace plqb::vendor_bills
+
+namespace plqb {
+
+SyncStatus MoveVendorBillToPL(const FetchJob& job, const Records& bills) {
+    return vendor_bills::ImportBills(
+        job, vendor_bills::kSdkWay,
+        [&](const ImportLoop& loop, const RecordImporter& importer) { return RunImport(job, loop, bills, importer); });
+}
+
+SyncStatus MoveVendorBillToPL_QBXML(const FetchJob& job) {
+    const auto makeQuery = [&] {
+        MessageSet document = MessageSet::ForProcessor({2, 1});
+        vendor_bills::AppendBillQuery(document, job.filters)["IncludeLineItems"].Set("1");
+        return document;
+    };
+    return vendor_bills::ImportBills(job, vendor_bills::kQbxmlWay,
+                                     [&](const ImportLoop& loop, const RecordImporter& importer) {
+                                         return RunImport_QBXML(job, loop, makeQuery, importer);
+                                     });
+}
+
+}  // namespace plqb

@@ -1,0 +1,88 @@
+#pragma once
+
+// The one importer of bills, which both ways feed. What really differs between them is in `ImportWay`.
+
+#include <string>
+#include <unordered_set>
+
+#include "platform/currency.h"
+#include "sync/common/job.h"
+
+namespace plqb::vendor_bills {
+
+struct ImportWay {
+    /// A bill without TxnDate or DueDate is dated when it was created: with the time of day, or the day alone.
+    bool keepsTimeOfCreation;
+
+    /// Whether a RefNumber of nothing but blanks counts as none, and the bill gets a generated number.
+    bool blankNumberIsNone;
+
+    /// What an item line without Quantity is taken to count.
+    double absentQuantity;
+
+    /// What an item line without Cost and without Amount is taken to cost.
+    Currency absentCost;
+
+    /// A line that the host already holds joins the bill: every row with its TxnLineID, or the one row found.
+    bool relinksEveryRow;
+
+    /// Whether the row number of a failed line in the log counts the item groups among the item lines.
+    bool countsItemGroups;
+};
+
+extern const ImportWay kSdkWay;
+extern const ImportWay kQbxmlWay;
+
+/// The bill query with its filters; a query by TxnID carries the id alone.
+RequestElement AppendBillQuery(MessageSet& set, const QueryFilters& filters);
+
+/// What the lines of one bill share.
+struct HostBill {
+    const Element& bill;  ///< its TimeModified is what the most-recent option compares a line with
+    std::string vendorBillId;
+    std::string vendorId;
+    std::string number;
+    DateTime date;
+};
+
+/// What the lines tell their bill.
+struct LinesOutcome {
+    bool isAnySaved = false;
+    bool isAnyInHost = false;  ///< an item line was found already in the host, whatever became of it
+};
+
+/// The save of an item line failed. It costs the bill, not the run.
+struct LineFailure {
+    Error error;
+    int rowNumber;
+};
+
+/// Writes the lines of one bill on the bill's connection, inside its transaction.
+class LineImport {
+public:
+    LineImport(const FetchJob& job, const ImportWay& way, const HostBill& bill)
+        : m_job(job), m_way(way), m_bill(bill) {}
+
+    /// Throws `LineFailure` at the first item line that cannot be saved.
+    void ImportItemLines(LinesOutcome& outcome) const;
+
+    /// Any failure raises as it is.
+    void ImportExpenseLines(LinesOutcome& outcome) const;
+
+private:
+    void ImportItemLine(const Element& line, int rowNumber, LinesOutcome& outcome) const;
+    void ImportExpenseLine(const Element& line, LinesOutcome& outcome) const;
+
+    const FetchJob& m_job;
+    const ImportWay& m_way;
+    const HostBill& m_bill;
+};
+
+/// The host's activity or expense code for a QuickBooks item; an activity wins when both are linked to it.
+struct PlacedItem {
+    bool isActivity = false;
+    std::string id;
+};
+std::optional<PlacedItem> PlaceItem(Connection& db, std::string_view itemListId);
+
+}  // namespace plqb::vendor_bills

@@ -1,0 +1,280 @@
+#include <cmath>
+#include <optional>
+
+#include "platform/text.h"
+#include "services/dates.h"
+#include "services/keys.h"
+#include "sync/vendor_bills/import.h"
+
+namespace plqb::vendor_bills {
+namespace {
+
+constexpr DateColumns kLastUpdated{"LastUpdated", "LastUpdated"};
+constexpr std::string_view kNoDescription = "From QuickBooks";
+constexpr std::string_view kImportedExpenseCode = "FROMQB:";
+constexpr std::size_t kMemoLength = 100;
+
+/// Where the lines of one kind are kept.
+struct LineTable {
+    SqlName name;
+    SqlName key;
+    SqlLiteral<1> selectByLink;
+    SqlLiteral<2> relink;
+    std::string_view billingState;
+};
+
+constexpr LineTable kTimeEntries{"TimeEntry", "TEID", "SELECT * FROM TimeEntry WHERE QBLinkID = ?",
+                                 "UPDATE TimeEntry SET VendorBillID = ? WHERE QBLinkID = ?;", "TEBillStatus"};
+constexpr LineTable kExpenses{"ExpenseLog", "ELID", "SELECT * FROM ExpenseLog WHERE QBLinkID = ?",
+                              "UPDATE ExpenseLog SET VendorBillID = ? WHERE QBLinkID = ?;", "ELBilled"};
+
+/// What one line charges, in the host's terms.
+struct Charge {
+    std::string itemId;  ///< an ActivityID or an ExpID
+    std::string projectId;
+    std::string description;
+    double quantity = 1;
+    Currency cost;
+    Currency amount;
+    double taxPercent = 0;
+};
+
+/// Sets the columns that the host's table has, and passes over the others. Keys, links and money go through `Set`,
+/// which a missing column makes fail.
+void SetHeld(Recordset& row, Assignments assignments) {
+    for (const auto& [column, value, cutToFit] : assignments) {
+        if (!row.HasField(column)) continue;
+        row.Set(column, cutToFit ? row.Fit(column, value.Text()) : value);
+    }
+}
+
+std::optional<Recordset> OpenLine(Connection& db, const LineTable& table, std::string_view lineId) {
+    Recordset row = db.Edit(Sql{table.selectByLink, NullIfEmpty(lineId)});
+    if (row.Eof()) return std::nullopt;
+    return row;
+}
+
+/// A row that has been billed in the host is not changed from here.
+bool IsBilled(const Recordset& row, const LineTable& table) {
+    const std::string state = row.Text(table.billingState);
+    return state == "P" || state == "B";
+}
+
+/// The amounts are exact; the percent keeps two decimals.
+double TaxPercent(Currency amount, Currency tax) {
+    if (amount <= 0 || tax <= 0) return 0;
+    return std::round(tax.ToDouble() * 100 / amount.ToDouble() * 100) / 100;
+}
+
+Currency MoneyOf(const Element& line, std::string_view field) {
+    return Currency::Parse(line.Text(field)).value_or(0);
+}
+
+std::string ProjectOf(Connection& db, const Element& line) {
+    const std::string listId = line.Text("CustomerRef/ListID");
+    return db.Scalar(Sql{"SELECT ProjectID FROM Project WHERE QBLinkID = ?", NullIfEmpty(listId)}).Text();
+}
+
+std::string ItemDescription(Connection& db, const PlacedItem& item) {
+    const Sql query = item.isActivity ? Sql{"SELECT ActivityDescription FROM Activity WHERE ActivityID = ?", item.id}
+                                      : Sql{"SELECT ExpDescription FROM Expense WHERE ExpID = ?", item.id};
+    return db.Scalar(query).Text();
+}
+
+void WriteTimeEntry(Connection& db, Recordset& row, bool isNew, const Charge& charge, const HostBill& bill,
+                    std::string_view lineId) {
+    if (isNew) {
+        row.Set("TEID", NewGUID());
+        SetHeld(row, {{"TEBill", -1},
+                      {"TEBillStatus", "N"},
+                      {"TEMemoExists", 0},
+                      {"TEPosted", -1},
+                      {"TEFlag1", 0},
+                      {"TEFlag2", 0},
+                      {"TEFlag3", 0},
+                      {"TETax2", 0},
+                      {"TETax3", 0},
+                      {"TEXtraWork", 0},
+                      {"TEOT", 0},
+                      {"TECompTime", 0},
+                      {"isSub", -1},
+                      {"ApprovalStatus", 2},
+                      {"ApprovedBy", "SUPERVISOR"},
+                      {"WUD", 1},
+                      {"ShowMemoOnInvoice", -1},
+                      {"ShowMemoOnJournal", 0}});
+    }
+    const Value projectName = db.Scalar(Sql{"SELECT ProjectName FROM Project WHERE ProjectID = ?", charge.projectId});
+    row.Set({{"EmployeeID", bill.vendorId},
+             {"ProjectID", charge.projectId},
+             {"ActivityID", charge.itemId},
+             {"TECostRate", charge.cost},
+             {"TEBillRate", charge.cost},
+             {"QBLinkID", NullIfEmpty(lineId)},
+             {"VendorBillID", bill.vendorBillId}});
+    SetHeld(row, {{"LastUpdated", NowUTC()},
+                  {"ProjectName", projectName.Or("")},
+                  {"TEDescription", Cut{charge.description}},
+                  {"TEDate", bill.date},
+                  {"TEHours", charge.quantity},
+                  {"aHours", charge.quantity},
+                  {"TETax1", charge.taxPercent}});
+}
+
+/// `ExpType` is part of the defaults of a row made from an item line, and always written for an expense line.
+void WriteExpense(Recordset& row, bool isNew, const Charge& charge, const HostBill& bill, std::string_view lineId,
+                  bool isExpenseLine) {
+    if (isNew) {
+        row.Set("ELID", NewGUID());
+        SetHeld(row, {{"ELMarkup", 0},
+                      {"ELBillable", -1},
+                      {"ELBilled", "N"},
+                      {"ELMemoFlag", 0},
+                      {"ELPosted", -1},
+                      {"ELFlag1", 0},
+                      {"ELFlag2", 0},
+                      {"ELFlag3", 0},
+                      {"ELTax2", 0},
+                      {"ELTax3", 0},
+                      {"Reimbursable", 0},
+                      {"ELPaid", 0},
+                      {"isSub", -1},
+                      {"isProduct", 0},
+                      {"ApprovalStatus", 2},
+                      {"ApprovedBy", "SUPERVISOR"},
+                      {"WUD", 1},
+                      {"ShowMemoOnInvoice", -1},
+                      {"ShowMemoOnJournal", 0}});
+    }
+    if (isNew || isExpenseLine) SetHeld(row, {{"ExpType", 0}});
+    row.Set({{"EmployeeID", bill.vendorId},
+             {"ProjectID", charge.projectId},
+             {"ExpID", charge.itemId},
+             {"ELCost", charge.cost},
+             {"ELChgAmt", charge.amount},
+             {"QBLinkID", NullIfEmpty(lineId)},
+             {"VendorBillID", bill.vendorBillId}});
+    SetHeld(row, {{"LastUpdated", NowUTC()},
+                  {"ELDescription", Cut{charge.description}},
+                  {"ELDate", bill.date},
+                  {"ELUnits", charge.quantity},
+                  {"ELTax1", charge.taxPercent}});
+}
+
+/// The number in the element; `absent` when there is none, and 0 when it is no number.
+double QuantityOf(const Element& line, double absent) {
+    if (!line.Has("Quantity")) return absent;
+    return ParseNumber(line.Text("Quantity")).value_or(0);
+}
+
+/// An item line that gives only its amount costs that amount spread over its quantity.
+Currency CostOf(const Element& line, double quantity, const ImportWay& way) {
+    if (line.Has("Cost")) return MoneyOf(line, "Cost");
+    if (!line.Has("Amount")) return way.absentCost;
+    return MoneyOf(line, "Amount") / (quantity == 0 ? 1 : quantity);
+}
+
+}  // namespace
+
+std::optional<PlacedItem> PlaceItem(Connection& db, std::string_view itemListId) {
+    const Value link = NullIfEmpty(itemListId);
+    if (std::string id = db.Scalar(Sql{"SELECT ActivityID FROM Activity WHERE QBLinkID = ?", link}).Text();
+        !id.empty()) {
+        return PlacedItem{true, std::move(id)};
+    }
+    std::string id = db.Scalar(Sql{"SELECT ExpID FROM Expense WHERE QBLinkID = ?", link}).Text();
+    if (id.empty()) return std::nullopt;
+    return PlacedItem{false, std::move(id)};
+}
+
+void LineImport::ImportItemLines(LinesOutcome& outcome) const {
+    int rowNumber = 0;
+    for (const Element& line : m_bill.bill.Children()) {
+        const bool isItemLine = line.Name() == "ItemLineRet";
+        if (isItemLine || (m_way.countsItemGroups && line.Name() == "ItemGroupLineRet")) ++rowNumber;
+        if (isItemLine) ImportItemLine(line, rowNumber, outcome);
+    }
+}
+
+void LineImport::ImportExpenseLines(LinesOutcome& outcome) const {
+    for (const Element& line : m_bill.bill.Children("ExpenseLineRet")) ImportExpenseLine(line, outcome);
+}
+
+void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome& outcome) const {
+    Connection& db = m_job.db;
+    const std::optional<PlacedItem> item = PlaceItem(db, line.Text("ItemRef/ListID"));
+    if (!item) return;
+    const LineTable& table = item->isActivity ? kTimeEntries : kExpenses;
+
+    // A line that is in the host already, sent from here or fetched before, joins this bill whatever else happens.
+    const std::string lineId = line.Text("TxnLineID");
+    std::optional<Recordset> row = OpenLine(db, table, lineId);
+    if (row) {
+        outcome.isAnyInHost = true;
+        if (m_way.relinksEveryRow) {
+            db.Execute(Sql{table.relink, m_bill.vendorBillId, lineId});
+            row = OpenLine(db, table, lineId);
+        } else {
+            row->Set("VendorBillID", m_bill.vendorBillId);
+            row->Update();
+        }
+        if (m_job.options.KeepsRow(*row, kLastUpdated, m_bill.bill)) return;
+    }
+
+    const std::string projectId = ProjectOf(db, line);
+    if (projectId.empty()) return;
+
+    try {
+        if (row && IsBilled(*row, table)) return;
+
+        Charge charge{.itemId = item->id, .projectId = projectId, .description = line.Text("Desc")};
+        if (charge.description.empty()) charge.description = ItemDescription(db, *item);
+        if (charge.description.empty()) charge.description = kNoDescription;
+        charge.amount = MoneyOf(line, "Amount");
+        charge.quantity = QuantityOf(line, m_way.absentQuantity);
+        charge.cost = CostOf(line, charge.quantity, m_way);
+        charge.taxPercent = TaxPercent(charge.amount, MoneyOf(line, "Tax1Amount"));
+
+        const bool isNew = !row;
+        if (isNew) row = db.NewRow(table.name);
+        if (item->isActivity) {
+            WriteTimeEntry(db, *row, isNew, charge, m_bill, lineId);
+        } else {
+            WriteExpense(*row, isNew, charge, m_bill, lineId, false);
+        }
+        row->Update();
+    } catch (const Error& error) {
+        if (row) row->CancelUpdate();
+        throw LineFailure{error, rowNumber};
+    }
+    outcome.isAnySaved = true;
+}
+
+void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) const {
+    Connection& db = m_job.db;
+    const std::string lineId = line.Text("TxnLineID");
+    std::optional<Recordset> row = OpenLine(db, kExpenses, lineId);
+    if (row && m_job.options.KeepsRow(*row, kLastUpdated, m_bill.bill)) return;
+
+    const std::string projectId = ProjectOf(db, line);
+    if (projectId.empty()) return;
+    if (row && IsBilled(*row, kExpenses)) return;
+
+    const std::string memo = line.Text("Memo");
+    const Currency amount = MoneyOf(line, "Amount");
+    const Charge charge{.itemId = std::string(kImportedExpenseCode),
+                        .projectId = projectId,
+                        .description = memo.empty() ? std::string(kNoDescription) : Left(memo, kMemoLength),
+                        .quantity = 1,
+                        .cost = amount,
+                        .amount = amount,
+                        .taxPercent = TaxPercent(amount, MoneyOf(line, "Tax1Amount"))};
+
+    const bool isNew = !row;
+    if (isNew) row = db.NewRow(kExpenses.name);
+    WriteExpense(*row, isNew, charge, m_bill, lineId, true);
+    row->Update();
+    outcome.isAnySaved = true;
+}
+
+}  // namespace plqb::vendor_bills

@@ -1,0 +1,388 @@
+#include "support/bridge_test.h"
+
+namespace plqb {
+namespace {
+
+using sandbox::RecordField;
+using sandbox::RecordFields;
+
+/// A QuickBooks with a vendor, a job and two items, all known to the host's older tables.
+class BillImport : public BothWaysTest {
+protected:
+    static constexpr DateTime kBilledOn{2013, 2, 20};
+
+    BillImport() {
+        office.AddClient("Acme", {{"QBLinkID", acme}});
+        office.Add("Employee", "EmployeeID", {{"EmployeeID", "BEST"}, {"IsSub", -1}, {"QBLinkID", supplier}});
+        office.Add("Project", "project_id",
+                   {{"ProjectID", "TOWER:"}, {"ProjectName", "Tower block"}, {"QBLinkID", tower}});
+        office.Add("Activity", "ActivityID",
+                   {{"ActivityID", "DRAFT:"}, {"ActivityDescription", "Drafting"}, {"QBLinkID", drafting}});
+        office.Add("Expense", "ExpID", {{"ExpID", "PRINT:"}, {"ExpDescription", "Prints"}, {"QBLinkID", printing}});
+    }
+
+    Element AddBill(RecordFields fields, const Value& vendor = {}) {
+        fields.push_back({"VendorRef", vendor.IsNull() ? Value(supplier) : vendor});
+        return company.Add("Bill", fields);
+    }
+
+    static RecordField Item(const Value& item, const Value& job, RecordFields fields = {}) {
+        fields.insert(fields.begin(), {{"ItemRef", item}, {"CustomerRef", job}});
+        return Line("ItemLineRet", std::move(fields));
+    }
+
+    static RecordField Expense(const Value& job, Currency amount, RecordFields fields = {}) {
+        fields.insert(fields.begin(), {{"AccountRef", "Other Income"}, {"CustomerRef", job}, {"Amount", amount}});
+        return Line("ExpenseLineRet", std::move(fields));
+    }
+
+    static std::string LineId(const Element& bill, std::string_view kind, std::size_t position = 0) {
+        return TextsOf(bill.Children(kind), "TxnLineID").at(position);
+    }
+
+    /// Compares as text, so that the type of a column does not matter.
+    static void ExpectRow(const Recordset& row, Assignments expected) {
+        for (const Assignment& each : expected) EXPECT_EQ(row.Text(each.column), each.value.Text()) << each.column;
+    }
+
+    void SetOption(std::string_view option) {
+        bridge.SetUsePreferencesKX(true);
+        for (const std::string each : {"_OptNever", "_OptMostRecent"}) {
+            office.SetSetting("QBGET__Vendor Bill(QB)" + each, each == option ? "True" : "False");
+        }
+    }
+
+    std::string acme = IdOf(company.Add("Customer", {{"Name", "Acme"}}));
+    std::string tower = IdOf(company.Add("Customer", {{"Name", "Tower"}, {"ParentRef", "Acme"}}));
+    std::string supplier = IdOf(company.Add("Vendor", {{"Name", "Best Supply"}}));
+    std::string drafting = IdOf(company.Add("ItemService", {{"Name", "Drafting"}}));
+    std::string printing = IdOf(company.Add("ItemOtherCharge", {{"Name", "Printing"}}));
+};
+
+TEST_P(BillImport, WritesTheBillWithItsItemAndExpenseLinesOnce) {
+    const Element bill = AddBill({{"RefNumber", "B-100"},
+                                  {"TxnDate", kBilledOn},
+                                  {"DueDate", kBilledOn + std::chrono::days(30)},
+                                  {"Memo", "February"},
+                                  Item(drafting, tower, {{"Desc", "Sections"}, {"Quantity", 3}, {"Cost", 40}}),
+                                  Item(printing, tower, {{"Quantity", 2}, {"Cost", 7.5}}),
+                                  Expense(tower, 200, {{"Memo", std::string(150, 'm')}})});
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    const Recordset row = office.Linked("VendorBill", IdOf(bill));
+    const std::string key = row.Text("VendorBillID");
+    EXPECT_THAT(key, AllOf(StartsWith("{"), EndsWith("}"), SizeIs(38)));
+    ExpectRow(row, {{"BillNumber", "B-100"},
+                    {"BillDate", kBilledOn},
+                    {"BillDueDate", kBilledOn + std::chrono::days(30)},
+                    {"VendorID", "BEST"},
+                    {"BillMemo", "February"},
+                    {"BillRef", "From QuickBooks"},
+                    {"LastUpdated", bill.Get("TimeModified").Date()}});
+    ExpectRow(office.Linked("TimeEntry", LineId(bill, "ItemLineRet")), {{"VendorBillID", key},
+                                                                        {"EmployeeID", "BEST"},
+                                                                        {"ProjectID", "TOWER:"},
+                                                                        {"ProjectName", "Tower block"},
+                                                                        {"ActivityID", "DRAFT:"},
+                                                                        {"TEDescription", "Sections"},
+                                                                        {"TEHours", 3},
+                                                                        {"aHours", 3},
+                                                                        {"TECostRate", 40},
+                                                                        {"TEBillRate", 40},
+                                                                        {"TEDate", kBilledOn},
+                                                                        {"TEBill", -1},
+                                                                        {"TEBillStatus", "N"},
+                                                                        {"ApprovedBy", "SUPERVISOR"},
+                                                                        {"ApprovalStatus", 2},
+                                                                        {"isSub", -1},
+                                                                        {"LastUpdated", kNow + std::chrono::hours(5)}});
+    ExpectRow(office.Linked("ExpenseLog", LineId(bill, "ItemLineRet", 1)), {{"VendorBillID", key},
+                                                                            {"ExpID", "PRINT:"},
+                                                                            {"ELDescription", "Prints"},
+                                                                            {"ELUnits", 2},
+                                                                            {"ELCost", 7.5},
+                                                                            {"ELChgAmt", 15},
+                                                                            {"ELBilled", "N"},
+                                                                            {"ELBillable", -1},
+                                                                            {"ExpType", 0}});
+    ExpectRow(office.Linked("ExpenseLog", LineId(bill, "ExpenseLineRet")), {{"VendorBillID", key},
+                                                                            {"ExpID", "FROMQB:"},
+                                                                            {"ELDescription", std::string(100, 'm')},
+                                                                            {"ELUnits", 1},
+                                                                            {"ELCost", 200},
+                                                                            {"ELChgAmt", 200},
+                                                                            {"ELDate", kBilledOn}});
+
+    const auto rows = simulation.RowCounts();
+    EXPECT_TRUE(Fetch(enVendorBill));
+    EXPECT_EQ(simulation.RowCounts(), rows);
+    EXPECT_EQ(office.Linked("VendorBill", IdOf(bill)).Text("VendorBillID"), key);
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+TEST_P(BillImport, FillsWhatALineLeavesOutByTheWay) {
+    const double absentQuantity = IsAustralian() ? 0 : 1;
+    const struct {
+        RecordFields given;
+        double hours;
+        Currency cost;
+        double taxPercent;
+    } kCases[] = {
+        {{{"Quantity", 4}, {"Amount", 100}}, 4, 25, 0},
+        {{{"Quantity", 0}, {"Amount", 90}, {"Tax1Amount", 9}}, 0, 90, 10},
+        {{{"Amount", 80}, {"Tax1Amount", 10}}, absentQuantity, 80, 12.5},
+        {{{"Amount", 300}, {"Tax1Amount", 10}, {"Cost", 300}}, absentQuantity, 300, 3.33},
+        {{{"Amount", -30}, {"Tax1Amount", 10}, {"Cost", -30}}, absentQuantity, -30, 0},
+        {{}, absentQuantity, 0, 0},  // QuickBooks gives an amount of 0
+    };
+    RecordFields lines;
+    for (const auto& each : kCases) lines.push_back(Item(drafting, tower, each.given));
+    const Element bill = AddBill(lines);
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        SCOPED_TRACE(i);
+        const Recordset row = office.Linked("TimeEntry", LineId(bill, "ItemLineRet", i));
+        ExpectRow(row, {{"TEHours", kCases[i].hours}, {"TECostRate", kCases[i].cost}, {"TEBillRate", kCases[i].cost}});
+        EXPECT_DOUBLE_EQ(row["TETax1"].Double(), kCases[i].taxPercent);
+    }
+}
+
+TEST_P(BillImport, PassesOverWhatTheHostCannotPlaceAndDropsABillLeftEmpty) {
+    const std::string stranger = IdOf(company.Add("Vendor", {{"Name", "Stranger"}}));
+    const std::string unknownItem = IdOf(company.Add("ItemService", {{"Name", "Survey"}}));
+    const std::string unknownJob = IdOf(company.Add("Customer", {{"Name", "Annex"}, {"ParentRef", "Acme"}}));
+    const Element kept = AddBill({Item(unknownItem, tower), Item(drafting, kNull), Item(drafting, unknownJob),
+                                  Expense(kNull, 5), Expense(unknownJob, 6), Expense(tower, 7)});
+    AddBill({Item(unknownItem, tower), Expense(kNull, 5), Expense(unknownJob, 6)});
+    AddBill({Expense(tower, 8)}, stranger);
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    EXPECT_EQ(office.Count("VendorBill"), 1);
+    EXPECT_EQ(office.Linked("VendorBill", IdOf(kept)).Text("VendorBillID"),
+              office.Linked("ExpenseLog", LineId(kept, "ExpenseLineRet", 2)).Text("VendorBillID"));
+    EXPECT_EQ(office.Count("ExpenseLog"), 1);
+    EXPECT_EQ(office.Count("TimeEntry"), 0);
+    EXPECT_THAT(Boxes(), IsEmpty());
+    EXPECT_THAT(Log(), Not(HasSubstr("Error")));
+}
+
+TEST_P(BillImport, NumbersABillWithoutOneOnceAndDatesItByItsCreation) {
+    const Element bill = AddBill({{"TxnDate", kNull}, {"DueDate", kNull}, Expense(tower, 5)});
+    const Element blank = AddBill({{"RefNumber", "  "}, Expense(tower, 5)});
+    const DateTime created = bill.Get("TimeCreated").Date();
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    const std::string blankNumber = office.Linked("VendorBill", IdOf(blank)).Text("BillNumber");
+    if (IsAustralian()) {
+        EXPECT_EQ(blankNumber, "  ");
+    } else {
+        EXPECT_THAT(blankNumber, StartsWith("2013330"));
+    }
+
+    const std::string number = office.Linked("VendorBill", IdOf(bill)).Text("BillNumber");
+    EXPECT_THAT(number, StartsWith("2013330"));  // year, month, minute and second, then the random fraction
+    const DateTime expected = IsAustralian() ? created.Date() : created;
+    ExpectRow(office.Linked("VendorBill", IdOf(bill)), {{"BillDate", expected}, {"BillDueDate", expected}});
+    ExpectRow(office.Linked("ExpenseLog", LineId(bill, "ExpenseLineRet")), {{"ELDate", expected}});
+
+    system.Advance(std::chrono::minutes(1));
+    company.Change(IdOf(bill), {{"Memo", "Changed"}});
+    EXPECT_TRUE(Fetch(enVendorBill));
+    ExpectRow(office.Linked("VendorBill", IdOf(bill)), {{"BillNumber", number}, {"BillMemo", "Changed"}});
+}
+
+TEST_P(BillImport, ALineAlreadyInTheHostJoinsTheBillButKeepsItsBilling) {
+    const Element bill = AddBill({Item(drafting, tower, {{"Quantity", 5}, {"Cost", 10}}),
+                                  Item(printing, tower, {{"Quantity", 5}, {"Cost", 10}})});
+    const std::string timeLine = LineId(bill, "ItemLineRet", 0);
+    const std::string printLine = LineId(bill, "ItemLineRet", 1);
+    const struct {
+        std::string_view option;
+        std::string_view billed;
+        bool isRewritten;
+    } kCases[] = {
+        {"", "N", true},
+        {"", "B", false},
+        {"", "P", false},
+        {"_OptNever", "N", false},
+    };
+    for (const auto& [option, billed, isRewritten] : kCases) {
+        SCOPED_TRACE(std::string(option) + std::string(billed));
+        office.db.Execute(Sql{"DELETE FROM VendorBill"});
+        office.db.Execute(Sql{"DELETE FROM TimeEntry"});
+        office.db.Execute(Sql{"DELETE FROM ExpenseLog"});
+        office.Add("TimeEntry", "TEID",
+                   {{"QBLinkID", timeLine}, {"TEHours", 1}, {"TEBillStatus", billed}, {"ApprovedBy", "ANN"}});
+        office.Add("ExpenseLog", "ELID",
+                   {{"QBLinkID", printLine}, {"ELUnits", 1}, {"ELBilled", billed}, {"ApprovedBy", "ANN"}});
+        SetOption(option);
+
+        EXPECT_TRUE(Fetch(enVendorBill));
+
+        const std::string key = office.Linked("VendorBill", IdOf(bill)).Text("VendorBillID");
+        ExpectRow(
+            office.Linked("TimeEntry", timeLine),
+            {{"VendorBillID", key}, {"TEHours", isRewritten ? 5 : 1}, {"TEBillStatus", billed}, {"ApprovedBy", "ANN"}});
+        ExpectRow(
+            office.Linked("ExpenseLog", printLine),
+            {{"VendorBillID", key}, {"ELUnits", isRewritten ? 5 : 1}, {"ELBilled", billed}, {"ApprovedBy", "ANN"}});
+    }
+}
+
+TEST_P(BillImport, TheOptionsProtectTheBillWithItsLines) {
+    const Element bill = AddBill({{"Memo", "First"}, Item(drafting, tower, {{"Quantity", 2}}), Expense(tower, 5)});
+    EXPECT_TRUE(Fetch(enVendorBill));
+    const DateTime changed = bill.Get("TimeModified").Date();
+    company.Change(IdOf(bill), {{"Memo", "Second"}, Item(drafting, tower, {{"Quantity", 3}}), Expense(tower, 6)});
+    const Element again = company.Find("Bill", IdOf(bill));
+
+    const struct {
+        std::string_view option;
+        DateTime hostChanged;
+        bool isRewritten;
+    } kCases[] = {
+        {"_OptNever", changed, false},
+        {"_OptMostRecent", changed + std::chrono::hours(1), false},
+        {"_OptMostRecent", again.Get("TimeModified").Date(), true},
+    };
+    for (const auto& [option, hostChanged, isRewritten] : kCases) {
+        SCOPED_TRACE(option);
+        office.db.Execute(Sql{"UPDATE VendorBill SET LastUpdated = ?, BillMemo = 'Host'", hostChanged});
+        office.db.Execute(Sql{"UPDATE TimeEntry SET LastUpdated = ?, TEHours = 1", hostChanged});
+        office.db.Execute(Sql{"UPDATE ExpenseLog SET LastUpdated = ?, ELCost = 1", hostChanged});
+        SetOption(option);
+
+        EXPECT_TRUE(Fetch(enVendorBill));
+
+        ExpectRow(office.Linked("VendorBill", IdOf(bill)), {{"BillMemo", isRewritten ? "Second" : "Host"}});
+        EXPECT_EQ(office.Count("TimeEntry") + office.Count("ExpenseLog"), isRewritten ? 4 : 2);
+        if (!isRewritten) {
+            ExpectRow(office.Linked("TimeEntry", LineId(bill, "ItemLineRet")), {{"TEHours", 1}});
+            ExpectRow(office.Linked("ExpenseLog", LineId(bill, "ExpenseLineRet")), {{"ELCost", 1}});
+        }
+    }
+}
+
+TEST_P(BillImport, FollowsTheSavedFiltersOrTheOneBillNamed) {
+    for (const std::string_view name : {"Second", "Third"}) {
+        const std::string link = IdOf(company.Add("Vendor", {{"Name", name}}));
+        office.Add("Employee", "EmployeeID", {{"EmployeeID", name}, {"IsSub", -1}, {"QBLinkID", link}});
+    }
+    const auto addBill = [&](std::string_view vendor, DateTime date) {
+        return IdOf(AddBill({{"TxnDate", date}, Expense(tower, 5)}, IdOf(company.Find("Vendor", std::string(vendor)))));
+    };
+    const std::string chosen = addBill("Best Supply", {2013, 2, 10});
+    const std::string second = addBill("Second", {2013, 2, 12});
+    const std::string third = addBill("Third", {2013, 2, 12});
+    addBill("Best Supply", {2013, 1, 5});
+    for (const auto& [key, value] : {std::pair{"_optFromDate", "True"},
+                                     {"_ssdtFrom", "2/1/2013"},
+                                     {"_ssdtTo", "2/20/2013"},
+                                     {"_OptFilter1b", "True"},
+                                     {"_cmbFilter1a", "Best Supply"},
+                                     {"_cmbFilter1b", "Second"}}) {
+        office.SetSetting(std::string("QBGET__Vendor Bill(QB)") + key, value);
+    }
+    const auto links = [&] {
+        std::vector<std::string> found;
+        for (const Recordset& row : office.db.Open(Sql{"SELECT QBLinkID FROM VendorBill"})) {
+            found.push_back(row.Text("QBLinkID"));
+        }
+        return found;
+    };
+
+    bridge.SetUsePreferencesKX(true);
+    EXPECT_TRUE(Fetch(enVendorBill));
+    EXPECT_THAT(links(), UnorderedElementsAre(chosen, second));
+    EXPECT_THAT(TextsOf(company.Sent("BillQueryRq").at(0).Children("EntityFilter"), "FullName"),
+                ElementsAre("Best Supply"));
+
+    company.ClearSent();
+    bridge.SetUsePreferencesKX(false);
+    CPLQBBridge::SetPassedID(third);
+    EXPECT_TRUE(Fetch(enVendorBill));
+    EXPECT_THAT(links(), UnorderedElementsAre(chosen, second, third));
+    const Element query = company.Sent("BillQueryRq").at(0);
+    EXPECT_THAT(TextsOf(query.Children(), ""), ElementsAre(third, IsAustralian() ? "1" : "true"));
+}
+
+TEST_P(BillImport, AnItemLineThatCannotBeSavedCostsItsBillWhole) {
+    const Element failing = AddBill({{"RefNumber", "B-1"},
+                                     {"TxnDate", kBilledOn},
+                                     Item(printing, tower, {{"Quantity", 1}}),
+                                     Item(drafting, tower, {{"Quantity", 2}}),
+                                     Expense(tower, 5)});
+    const Element next = AddBill({Item(drafting, tower, {{"Quantity", 3}})});
+    database.FailNth(1, "INTO TimeEntry");
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    EXPECT_THAT(Boxes(), ElementsAre("There were 1 bills that did not transfer properly. Please\r\nreview the log "
+                                     "file for additional details or try resending."));
+    EXPECT_THAT(Log(), HasSubstr("Error getting Bill No. B-1 and row number 2 to QB. Vendor = BEST BIll Date "
+                                 "2/20/2013 Error Number = "));
+    EXPECT_EQ(office.Count("VendorBill"), 1);
+    EXPECT_EQ(office.Count("ExpenseLog"), 0);
+    ExpectRow(office.Linked("TimeEntry", LineId(next, "ItemLineRet")), {{"TEHours", 3}});
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+    EXPECT_EQ(office.Count("VendorBill"), 2);
+    EXPECT_EQ(office.Count("ExpenseLog") + office.Count("TimeEntry"), 4);
+    ExpectRow(office.Linked("TimeEntry", LineId(failing, "ItemLineRet", 1)), {{"TEHours", 2}});
+}
+
+TEST_P(BillImport, AnyOtherFailureEndsTheRunAndLeavesNoHalfBill) {
+    const Element first = AddBill({Expense(tower, 1)});
+    AddBill({Item(drafting, tower), Expense(tower, 2)});
+    AddBill({Expense(tower, 3)});
+    database.FailNth(2, "INTO ExpenseLog");
+
+    EXPECT_FALSE(Fetch(enVendorBill));
+
+    EXPECT_THAT(Boxes(), ElementsAre(StartsWith("Error in 'MoveVendorBillToPL()' :- \r")));
+    EXPECT_EQ(office.Linked("VendorBill", IdOf(first)).Text("VendorBillID"),
+              office.Linked("ExpenseLog", LineId(first, "ExpenseLineRet")).Text("VendorBillID"));
+    EXPECT_EQ(office.Count("VendorBill"), 1);
+    EXPECT_EQ(office.Count("TimeEntry"), 0);
+    EXPECT_EQ(office.Count("ExpenseLog"), 1);
+}
+
+TEST_P(BillImport, AQueryThatQuickBooksRefusesImportsNothing) {
+    AddBill({Expense(tower, 1)});
+    company.On("BillQueryRq").Answer(3000, "Not so.");
+
+    EXPECT_FALSE(Fetch(enVendorBill));
+
+    EXPECT_EQ(office.Count("VendorBill"), 0);
+    if (IsAustralian()) {
+        EXPECT_THAT(Boxes(), IsEmpty());
+    } else {
+        EXPECT_THAT(Boxes(), ElementsAre(StartsWith("QuickBooks has reported the following error:")));
+    }
+}
+
+TEST_P(BillImport, PullsACustomerThatNoContactHasOnceARun) {
+    const std::string newcomer = IdOf(company.Add("Customer", {{"Name", "Newcomer"}}));
+    AddBill({Expense(newcomer, 1), Expense(acme, 2), Item(drafting, newcomer)});
+    AddBill({Expense(newcomer, 3)});
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    const auto asked = [&](std::string_view listId) {
+        return std::ranges::count_if(company.Sent("CustomerQueryRq"),
+                                     [&](const Element& query) { return query.Text("ListID") == listId; });
+    };
+    EXPECT_EQ(asked(newcomer), 2);  // as a client and as a project
+    EXPECT_EQ(asked(acme), 0);
+    EXPECT_EQ(office.Count("VendorBill"), 0);  // the pull fills the current tables, not the older ones
+}
+
+INSTANTIATE_TEST_SUITE_P(, BillImport, kBothWays, CountryName);
+
+}  // namespace
+}  // namespace plqb
