@@ -67,7 +67,7 @@ BudgetLine ReadLine(const Element& line, const HostItem& item) {
 
     const Currency amount = Currency::Parse(line.Text("Amount")).value_or(0);
     read.units = QuantityOf(line);
-    read.rate = read.units == 0 ? amount : (amount / read.units).Round(4);
+    read.rate = read.units == 0 ? amount : amount / read.units;
     if (read.units == 0 && read.rate != 0) read.units = 1;
     return read;
 }
@@ -139,8 +139,9 @@ private:
         if (IsSubtotal(line)) return false;
         // Without its id a line could not be found again, and every fetch would add it once more.
         const std::string lineId = line.Text("TxnLineID");
-        if (lineId.empty())
+        if (lineId.empty()) {
             throw Error(errors::kAnswerNotUnderstood, "QuickBooks sent an estimate line without an id.");
+        }
 
         const HostItem item = ItemOf(line.Text("ItemRef/ListID"));
         const LineTable& lines = *item.lines;
@@ -156,8 +157,9 @@ private:
         }
         SetIfKept(row, "LastUpdated", NowUTC());
         if (!item.id.IsNull()) row.Set(lines.item, item.id);
-        if (!read.description.empty() && row.HasField(lines.description))
+        if (!read.description.empty() && row.HasField(lines.description)) {
             row.SetCut(lines.description, read.description);
+        }
         // A new row keeps the table's defaults for what the line leaves at 0; an old one follows QuickBooks to 0.
         if (read.rate != 0 || !isNew) row.Set(lines.rate, read.rate);
         if (read.units != 0 || !isNew) row.Set(lines.units, read.units);

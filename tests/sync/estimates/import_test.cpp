@@ -210,14 +210,26 @@ TEST_P(EstimateImport, TakesBackTheWholeEstimateThatFailsAndEndsTheRun) {
     EXPECT_EQ(Budget(last).Text("BudgetID"), "3");
 }
 
-TEST_P(EstimateImport, FailsAnEstimateWhoseLineCannotBeFound) {
+TEST_P(EstimateImport, FailsAnEstimateWhoseLineCannotBePlacedOrFoundAgain) {
     AddEstimate("1");
-    database.FailNext("FROM BudgetActivity");
-
-    EXPECT_FALSE(Fetch(enEstimates));
-    EXPECT_THAT(Boxes(), ElementsAre(StartsWith(ErrorBoxStart())));
-    EXPECT_EQ(office.Count("Budget"), 0);
-    EXPECT_EQ(office.Count("BudgetActivity"), 0);
+    const std::function<void()> sabotages[] = {
+        [&] { database.FailNext("FROM Activity"); },
+        [&] { database.FailNext("FROM BudgetActivity"); },
+        [&] {
+            company.On("EstimateQueryRq").Rewrite([](std::string answer) {
+                const std::size_t line = answer.find("<TxnLineID>");
+                return answer.erase(line, answer.find("</TxnLineID>") + 12 - line);
+            });
+        },
+    };
+    for (const auto& sabotage : sabotages) {
+        sabotage();
+        EXPECT_FALSE(Fetch(enEstimates));
+        EXPECT_THAT(Boxes(), ElementsAre(StartsWith(ErrorBoxStart())));
+        EXPECT_EQ(office.Count("Budget"), 0);
+        EXPECT_EQ(office.Count("BudgetActivity") + office.Count("BudgetExpense"), 0);
+        desktop.ClearHistory();
+    }
 }
 
 TEST_P(EstimateImport, KeepsTheBudgetWhenItsProjectCannotTakeIt) {
@@ -253,6 +265,7 @@ TEST_P(EstimateImport, GoesOnAfterCancel) {
     desktop.CancelAtItem("Estimate No. 1");
 
     EXPECT_TRUE(Fetch(enEstimates));
+    EXPECT_THAT(Boxes(), ElementsAre("Are you sure you want to Cancel?"));
     EXPECT_EQ(office.Count("Budget"), 2);
 }
 
