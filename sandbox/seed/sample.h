@@ -48,6 +48,7 @@ void SeedTime(Sample& sample);
 void SeedAccounts(Sample& sample);
 void SeedHostInvoices(Sample& sample);
 void SeedCompanyInvoices(Sample& sample);
+void SeedCompanyEstimates(Sample& sample);
 void SeedExpenseLog(Sample& sample);
 void SeedPayments(Sample& sample);
 void SeedVendorBills(Sample& sample);

@@ -16,6 +16,7 @@ void Seed(Office& office, Company& company, const std::string& country, DateTime
     SeedAccounts(sample);
     SeedHostInvoices(sample);
     SeedCompanyInvoices(sample);
+    SeedCompanyEstimates(sample);
     SeedExpenseLog(sample);
     SeedPayments(sample);
     SeedVendorBills(sample);

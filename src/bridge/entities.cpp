@@ -6,6 +6,7 @@
 #include "sync/common/import_loop.h"
 #include "sync/customers/customers.h"
 #include "sync/employees/employees.h"
+#include "sync/estimates/estimates.h"
 #include "sync/expense_log/expense_log.h"
 #include "sync/invoices/invoice_export.h"
 #include "sync/invoices/invoice_import.h"
@@ -113,7 +114,7 @@ constexpr Entity kEntities[] = {
      .send_QBXML = MoveVendorBillToQB_QBXML,
      .fetch_QBXML = MoveVendorBillToPL_QBXML},
 
-    {.table = enEstimates},
+    {.table = enEstimates, .fetch = Read<kEstimateSource, MoveEstimatesToKX_QBFC>, .fetch_QBXML = MoveEstimatesToKX},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "services/dates.h"
 #include "services/keys.h"
 #include "services/log.h"
+#include "sync/common/generated_numbers.h"
 #include "sync/common/import_loop.h"
 #include "sync/common/phases.h"
 #include "sync/vendor_bills/import.h"
@@ -18,13 +19,6 @@ namespace plqb::vendor_bills {
 namespace {
 
 constexpr DateColumns kLastUpdated{"LastUpdated", "LastUpdated"};
-
-/// Year, month, minute and second without leading zeros, then a random fraction: what the host has long made of a
-/// bill that comes without a number.
-std::string GeneratedBillNumber() {
-    const DateTime::Fields now = Now().ToFields();
-    return fmt::format("{}{}{}{}{}", now.year, now.month, now.minute, now.second, TheSystem().Random());
-}
 
 /// The day and time the bill was created stands in for a date that it lacks.
 DateTime DateOr(const Element& bill, std::string_view field, const ImportWay& way) {
@@ -86,7 +80,7 @@ private:
         if (hasNumber) {
             row.Set("BillNumber", reference);
         } else if (isNew) {
-            row.Set("BillNumber", GeneratedBillNumber());
+            row.Set("BillNumber", GeneratedNumber());
         }
         row.Set({{"BillDate", host.date}, {"VendorID", vendorId}});
         if (!bill.Text("Memo").empty()) row.Set("BillMemo", bill.Text("Memo"));
