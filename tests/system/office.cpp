@@ -8,8 +8,15 @@
 namespace plqb {
 namespace {
 
-/// What a record is known by; placeholders and lines have no number, and then the first of these that is there stands.
-constexpr std::string_view kNames[] = {"FullName", "Name", "RefNumber"};
+/// What a record is known by; the first of these that it has stands.
+///
+/// Jobs are known by their own names, and references by the last level of theirs: a phase whose project was not in
+/// QuickBooks when it was sent goes directly under the client and stays there, which is where it is put by design.
+constexpr std::string_view kNames[] = {"Name", "RefNumber"};
+
+std::string LastLevel(const std::string& fullName) {
+    return fullName.substr(fullName.rfind(':') + 1);
+}
 
 /// What a record or a line holds of money and quantity.
 constexpr std::string_view kFigures[] = {
@@ -26,8 +33,10 @@ void Describe(const Element& element, std::string& text) {
     }
     for (const Element& child : element.Children()) {
         const std::string_view name = child.Name();
-        if (name.ends_with("Ref")) {
-            text += " " + std::string(name) + "=" + child.Text("FullName");
+        if (name == "ParentRef") {
+            continue;
+        } else if (name.ends_with("Ref")) {
+            text += " " + std::string(name) + "=" + LastLevel(child.Text("FullName"));
         } else if (std::ranges::find(kFigures, name) != std::end(kFigures)) {
             text += " " + std::string(name) + "=" + child.Text();
         } else if (name.ends_with("Ret")) {
@@ -131,7 +140,7 @@ OfficeWorld::OfficeWorld(const std::string& name) : country(name) {
     sandbox::Seed(office, company, country, kNow.Date());
 }
 
-bool OfficeWorld::RunOffice() {
+bool OfficeWorld::RunOffice(const std::function<void()>& beforeFetch) {
     bool succeeded = true;
     const auto transfer = [&](bool isSend, enTables table) {
         bool done = false;
@@ -142,6 +151,7 @@ bool OfficeWorld::RunOffice() {
     transfer(true, enExpenseLog);
     // That send leaves the ids of its bills there, which the fetch would take for its filter.
     CPLQBBridge::SetPassedID({});
+    if (beforeFetch) beforeFetch();
     transfer(false, enAll);
     return succeeded;
 }

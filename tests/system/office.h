@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ public:
 
     /// What the user does each time: sends everything, then the expense log, then fetches everything. True when all
     /// three transfers succeed; whatever one of them raises is let pass, as a host would.
-    bool RunOffice();
+    bool RunOffice(const std::function<void()>& beforeFetch = {});
 
     [[nodiscard]] bool IsAustralian() const { return country == "AU"; }
 
