@@ -163,6 +163,7 @@ public:
         }
 
         Recordset project = m_db.Edit(Sql{"SELECT * FROM Project WHERE QBLinkID = ?", job.Text("ListID")});
+        if (project.Eof() && !parent && IsLinkedPhase(job)) return;
         if (project.Eof() && parent) {
             // The run's options are for projects alone.
             Recordset phase = m_db.Edit(Sql{"SELECT * FROM project_phase WHERE QBLinkID = ?", job.Text("ListID")});
@@ -173,6 +174,12 @@ public:
     }
 
 private:
+    /// A phase whose project or parent phase was not in QuickBooks when it was sent went directly under the client,
+    /// and stays there; it is still that phase, not a project of its own.
+    bool IsLinkedPhase(const Element& job) {
+        return m_db.Exists(Sql{"SELECT project_phase_id FROM project_phase WHERE QBLinkID = ?", job.Text("ListID")});
+    }
+
     /// Imports the parent first when the host lacks it, and so a whole chain from the top down.
     std::optional<ProjectPhase> GetParentProjectIDFromQB(const Element& job) {
         const Element parent = OrOnError(Element(), [&] {

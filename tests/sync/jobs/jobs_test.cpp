@@ -95,6 +95,18 @@ TEST_F(Jobs, HaveTheirPhasesBelowThemUnlessTheUserStopped) {
                 ElementsAre("Acme", "Acme:Roof", "Acme:Early", "Acme:Roof:Design", "Acme:Roof:Design:PLProj"));
 }
 
+TEST_F(Jobs, ThatWentBelowTheClientComeBackAsTheirPhases) {
+    const HostRow project = office.AddProject(client, "Roof");
+    const HostRow design = office.AddPhase(project, "Design", {{"invoice_sort_order", 2}});
+    office.AddPhase(project, "Early", {{"parent_id", design.key}, {"invoice_sort_order", 1}});
+    ASSERT_TRUE(Send(enProjects));
+    ASSERT_TRUE(company.Find("Customer", "Acme:Early"));
+
+    ASSERT_TRUE(Fetch(enProjects));
+    EXPECT_EQ(office.Count("Project"), 1);
+    EXPECT_EQ(office.Count("project_phase"), 2);
+}
+
 TEST_F(Jobs, BecomeProjectsWholeOrNotAtAll) {
     office.AddProject(client, "Other", {{"project_number", "Bobs Roof"}});
     const std::string link = AddJob("Acme", "Bob's Roof",

@@ -2,35 +2,15 @@
 
 #include <functional>
 
+#include "support/sabotage.h"
 #include "sync/payments/fixture.h"
 
 namespace plqb {
 namespace {
 
-/// Has the n-th statement or request fail, and sets the flag when it comes to that.
-using Sabotage = std::function<void(PaymentWorld& world, int nth, bool& struck)>;
-
-void FailStatement(PaymentWorld& world, int nth, bool& struck) {
-    world.database.SetHook([nth, &struck](const sandbox::Statement&) mutable {
-        if (--nth != 0) return;
-        struck = true;
-        throw Error(errors::kUnspecified, "The database failed.");
-    });
-}
-
-Sabotage OnRequest(void (*plan)(sandbox::Script&)) {
-    return [plan](PaymentWorld& world, int nth, bool& struck) {
-        plan(world.company.On().Nth(nth));
-        world.company.OnDocument([&world, nth, &struck](const std::string&) {
-            struck = static_cast<int>(world.company.Sent().size()) >= nth;
-        });
-    };
-}
-
-const std::pair<const char*, Sabotage> kSabotages[] = {
-    {"failed statement", FailStatement},
-    {"refused request", OnRequest([](sandbox::Script& script) { script.Answer(3175); })},
-    {"undelivered request", OnRequest([](sandbox::Script& script) { script.Raise(errors::kUnspecified); })}};
+const NamedSabotage kSabotages[] = {{"failed statement", FailStatement()},
+                                    {"refused request", RefuseRequest(3175)},
+                                    {"undelivered request", RaiseBeforeRequest()}};
 
 /// Runs a transfer with one thing failing in it.
 using Sabotaged = std::function<void(const std::function<void()>& transfer)>;
@@ -59,9 +39,7 @@ private:
         bool struck = false;
         sabotage(world, nth, struck);
         IgnoringErrors(transfer);  // settings that cannot be read are raised to the host
-        world.database.SetHook([](const sandbox::Statement&) {});
-        world.company.OnDocument([](const std::string&) {});
-        world.company.ClearScripts();
+        CallOff(world);
         EXPECT_EQ(world.desktop.Progress().alive, 0);
         return struck;
     }

@@ -1,0 +1,171 @@
+// The sample office, synced end to end in each country: everything that has a direction moves, nothing moves twice,
+// and both sides agree on the money.
+
+#include <set>
+
+#include "system/office.h"
+
+namespace plqb {
+namespace {
+
+using Counts = sandbox::Simulation::Counts;
+
+/// What grew from one count to the next, and by how much.
+Counts Growth(const Counts& before, const Counts& after) {
+    Counts growth;
+    for (const auto& [name, count] : after) {
+        const auto was = before.find(name);
+        const std::size_t old = was == before.end() ? 0 : was->second;
+        if (count != old) growth[name] = count - old;
+    }
+    return growth;
+}
+
+std::set<std::string> Names(const Counts& counts) {
+    std::set<std::string> names;
+    for (const auto& [name, count] : counts) names.insert(name);
+    return names;
+}
+
+/// The invoice, credit memo or payment of that id; absent when QuickBooks has none.
+Element Transaction(const sandbox::Company& company, const std::string& id) {
+    for (const std::string_view kind : {"Invoice", "CreditMemo", "ReceivePayment"}) {
+        if (Element found = company.Find(kind, id)) return found;
+    }
+    return {};
+}
+
+Currency Total(const Element& sale) {
+    return sale.Get("Subtotal").Or(0).Money() + sale.Get("SalesTaxTotal").Or(0).Money();
+}
+
+/// A retainer is booked as an invoice whose charge is paid off by a line of the same amount.
+Currency Charged(const Element& sale) {
+    Currency charged = 0;
+    for (const Element& line : sale.Children("InvoiceLineRet")) {
+        charged += std::max(line.Get("Amount").Or(0).Money(), Currency(0));
+    }
+    return charged;
+}
+
+/// What QuickBooks holds of money for the host's payment, retainer or credit.
+Currency Received(const Element& record) {
+    return record.Name() == "InvoiceRet" ? Charged(record) : record.Get("TotalAmount").Or(0).Money();
+}
+
+class OfficeRun : public testing::TestWithParam<const char*>, public OfficeWorld {
+protected:
+    OfficeRun() : OfficeWorld(GetParam()) {}
+
+    void TearDown() override {
+        EXPECT_EQ(database.OpenConnections(), 1) << "only the office's own may be left";
+        EXPECT_EQ(desktop.Progress().alive, 0);
+    }
+
+    /// Every host row of the query that is linked agrees with its record in QuickBooks, and the ids of the records
+    /// that they are linked to.
+    std::set<std::string> ExpectAgreement(const Sql& query, Currency (*figure)(const Element&)) {
+        std::set<std::string> linked;
+        for (const Recordset& row : office.db.Open(query)) {
+            const std::string link = row.Text("QBLinkID");
+            if (link.empty()) continue;
+            const Element record = Transaction(company, link);
+            EXPECT_TRUE(record) << row.Text("what") << " is linked to " << link << ", which QuickBooks does not have";
+            EXPECT_EQ(row["amount"].Money(), figure(record)) << row.Text("what");
+            linked.insert(link);
+        }
+        return linked;
+    }
+
+    /// That every invoice, credit memo and payment in QuickBooks has its row in the host.
+    void ExpectAllHeld(const std::set<std::string>& linked) {
+        for (const std::string_view kind : {"Invoice", "CreditMemo", "ReceivePayment"}) {
+            for (const Element& record : company.All(kind)) {
+                EXPECT_TRUE(linked.contains(IdOf(record))) << kind << ' ' << record.Text("RefNumber");
+            }
+        }
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, OfficeRun, testing::Values("US", "CA", "UK", "AU"), CountryName);
+
+TEST_P(OfficeRun, MovesEveryKindOfRecordThatHasADirection) {
+    const Counts records = simulation.RecordCounts();
+    const Counts rows = simulation.RowCounts();
+    ASSERT_TRUE(RunOffice());
+
+    EXPECT_THAT(Names(Growth(records, simulation.RecordCounts())),
+                testing::IsSupersetOf({"Account", "Customer", "Employee", "Vendor", "ItemService", "ItemOtherCharge",
+                                       "PayrollItemWage", "PaymentMethod", "TimeTracking", "Invoice", "ReceivePayment",
+                                       "Bill"}));
+    const std::set<std::string> fetched = Names(Growth(rows, simulation.RowCounts()));
+    if (IsAustralian()) {
+        EXPECT_THAT(fetched,
+                    testing::IsSupersetOf({"Client", "Project", "Employee", "Activity", "Expense", "AccountList",
+                                           "TimeEntry", "ExpenseLog", "TransactionTable", "ManInvDetail", "Payment"}));
+    } else {
+        EXPECT_THAT(fetched,
+                    testing::IsSupersetOf({"contact", "address", "user_table", "Project", "project_phase",
+                                           "pref_job_codes", "account_code", "AccountList", "time_expense", "invoice",
+                                           "invoice_lineitems", "transaction_table", "transaction_items"}));
+    }
+    EXPECT_THAT(Log(), Not(HasSubstr("rror"))) << "QuickBooks refused nothing, and nothing failed";
+}
+
+TEST_P(OfficeRun, RunAgainDuplicatesNothingAndThenChangesNothing) {
+    ASSERT_TRUE(RunOffice());
+    const Counts records = simulation.RecordCounts();
+    const Counts rows = simulation.RowCounts();
+
+    // What the first fetch had to make up on the host, for records that it could not match, goes to QuickBooks now.
+    ASSERT_TRUE(RunOffice());
+    const Counts placeholders =
+        IsAustralian() ? Counts{} : Counts{{"Employee", 1}, {"ItemOtherCharge", 1}, {"ItemService", 1}};
+    EXPECT_EQ(Growth(records, simulation.RecordCounts()), placeholders);
+    // ... and the employee among them comes back with its address and numbers.
+    for (const auto& [table, growth] : Growth(rows, simulation.RowCounts())) {
+        EXPECT_THAT(table, testing::AnyOf("address", "communications")) << "+" << growth;
+    }
+
+    const Books settled = BooksOf(*this);
+    ASSERT_TRUE(RunOffice());
+    ExpectSameBooks(BooksOf(*this), settled);
+}
+
+TEST_P(OfficeRun, BothSidesAgreeOnTheMoneyToTheCent) {
+    ASSERT_TRUE(RunOffice());
+    ASSERT_TRUE(RunOffice());
+
+    std::set<std::string> linked;
+    const auto agree = [&](const Sql& query, Currency (*figure)(const Element&)) {
+        linked.merge(ExpectAgreement(query, figure));
+    };
+    if (IsAustralian()) {
+        agree(Sql{"SELECT TransactionInvNum AS what, TransactionInvBillAmt AS amount, QBLinkID FROM TransactionTable "
+                  "WHERE PayID IS NULL"},
+              [](const Element& sale) { return sale.Name() == "CreditMemoRet" ? -Total(sale) : Total(sale); });
+        agree(Sql{"SELECT PayID AS what, PayAmt AS amount, QBLinkID FROM Payment"}, Received);
+    } else {
+        agree(Sql{"SELECT invoice_number AS what, invoice_amount AS amount, QBLinkID FROM invoice"}, Total);
+        agree(Sql{"SELECT invoice_number AS what, invoice_remaining AS amount, QBLinkID FROM invoice"},
+              [](const Element& sale) { return sale.Get("BalanceRemaining").Money(); });
+        agree(Sql{"SELECT invoice_number AS what, invoice_paid AS amount, QBLinkID FROM invoice"},
+              [](const Element& sale) { return -sale.Get("AppliedAmount").Money(); });
+        agree(Sql{"SELECT trans_id AS what, amount, QBLinkID FROM transaction_table"}, Received);
+        // What each payment paid off, line by line.
+        agree(Sql{"SELECT t.trans_id AS what, SUM(i.amount) AS amount, t.QBLinkID FROM transaction_table t "
+                  "JOIN transaction_items i ON i.trans_id = t.trans_id WHERE t.flag_payment = 1 "
+                  "GROUP BY t.trans_id, t.QBLinkID"},
+              [](const Element& payment) {
+                  Currency applied = 0;
+                  for (const Element& line : payment.Children("AppliedToTxnRet")) {
+                      applied += line.Get("Amount").Money();
+                  }
+                  return applied;
+              });
+    }
+    ExpectAllHeld(linked);
+    EXPECT_GE(linked.size(), 9U) << "the sample's invoices, credit memo, payments and retainer";
+}
+
+}  // namespace
+}  // namespace plqb
