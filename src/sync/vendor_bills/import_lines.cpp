@@ -104,7 +104,8 @@ void WriteTimeEntry(Connection& db, Recordset& row, bool isNew, const Charge& ch
                       {"ShowMemoOnInvoice", -1},
                       {"ShowMemoOnJournal", 0}});
     }
-    const Value projectName = db.Scalar(Sql{"SELECT ProjectName FROM Project WHERE ProjectID = ?", charge.projectId});
+    const Value projectName =
+        db.Scalar(Sql{"SELECT ProjectName FROM Project WHERE ProjectID = ?", charge.projectId}).Or("");
     row.Set({{"EmployeeID", bill.vendorId},
              {"ProjectID", charge.projectId},
              {"ActivityID", charge.itemId},
@@ -113,7 +114,7 @@ void WriteTimeEntry(Connection& db, Recordset& row, bool isNew, const Charge& ch
              {"QBLinkID", NullIfEmpty(lineId)},
              {"VendorBillID", bill.vendorBillId}});
     SetHeld(row, {{"LastUpdated", NowUTC()},
-                  {"ProjectName", projectName.Or("")},
+                  {"ProjectName", projectName},
                   {"TEDescription", Cut{charge.description}},
                   {"TEDate", bill.date},
                   {"TEHours", charge.quantity},
