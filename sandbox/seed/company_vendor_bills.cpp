@@ -26,7 +26,7 @@ BillParties SeedParties(Sample& sample) {
     const std::string trust =
         IdOf(company.Add("Customer", {{"Name", "Harbor Trust"}, {"CompanyName", "Harbor Trust"}}));
     parties.job = IdOf(company.Add("Customer", {{"Name", "Boathouse"}, {"ParentRef", "Harbor Trust"}}));
-    const HostRow client = office.AddClient("Harbor Trust", {{"QBLinkID", trust}});
+    const HostRow client = office.AddClient("Harbor Trust", {{"QBLinkID", trust}}, {{"QBLinkID", trust}});
     office.AddProject(client, "Boathouse",
                       {{"project_number", "2013-03"},
                        {"QBLinkID", parties.job},
