@@ -40,6 +40,11 @@ void SeedItems(Sample& sample) {
                                                         {"SalesOrPurchase/Desc", "Permit fees"},
                                                         {"SalesOrPurchase/Price", 75},
                                                         {"SalesOrPurchase/AccountRef", "Other Income"}});
+    company.Add("ItemInventory", {{"Name", "Trace Paper"},
+                                  {"SalesDesc", "Roll of trace paper"},
+                                  {"SalesPrice", 18},
+                                  {"PurchaseCost", 12.5},
+                                  {"IncomeAccountRef", "Other Income"}});
     company.Add("ItemNonInventory", {{"Name", "Model Board"},
                                      {"SalesOrPurchase/Desc", "Foam board for study models"},
                                      {"SalesOrPurchase/Price", 6.4},
