@@ -119,16 +119,37 @@ void FillInvoice(Connection& db, RequestElement invoice, const Deposit& deposit,
     if (!account.empty()) charge["OverrideItemAccountRef/ListID"].Set(account);
 }
 
-/// The TxnID of the deposit's invoice; empty when QuickBooks has refused it or given no answer.
+/// Nothing when it cannot be made; the user has then been told, and QuickBooks has been sent nothing.
+std::optional<MessageSet> BuildInvoice(Connection& db, const Deposit& deposit, const DepositStyle& style) {
+    try {
+        MessageSet set = style.channel.newSet();
+        FillInvoice(db, style.channel.appendAdd(set, "Invoice"), deposit, style);
+        return set;
+    } catch (const Error& error) {
+        gp_ShowError(error, kProcedure);
+        return std::nullopt;
+    }
+}
+
+/// The TxnID of the deposit's invoice; empty when it was not posted, or it is not known whether it was.
 std::string AddRetainerPayment(SendRun& run, const Deposit& deposit, const DepositStyle& style) {
     TheDesktop().SetPointer(Pointer::Hourglass);
     const ScopeExit restore([] { TheDesktop().SetPointer(Pointer::Default); });
 
-    const Response response = style.channel.Add(
-        run, "Invoice", [&](RequestElement invoice) { FillInvoice(run.db, invoice, deposit, style); });
-    if (response.IsOk()) return NewIdOf(response);
-    if (response.statusCode != status::kNoAnswer) {
-        Inform(fmt::format("\"{}\" : {}", kProcedure, QBErrorText(response)), "Error");
+    // A deposit that could not be put into words is a refusal like any other; one that went out and has no answer
+    // may be in the books all the same, and that fails the run.
+    const std::optional<MessageSet> invoice = BuildInvoice(run.db, deposit, style);
+    if (!invoice) return {};
+    try {
+        const Response response = style.channel.submit(run, *invoice);
+        if (response.IsOk()) return NewIdOf(response);
+        if (response.statusCode != status::kNoAnswer) {
+            Inform(fmt::format("\"{}\" : {}", kProcedure, QBErrorText(response)), "Error");
+        }
+    } catch (const Error& error) {
+        gp_ShowError(error, kProcedure);
+        LogError(std::string(kPaymentLogLead) + deposit.payId, error);
+        run.Note(SyncStatus::Failed);
     }
     return {};
 }
@@ -137,14 +158,7 @@ void SendDeposit(SendRun& run, const Recordset& row, const DepositStyle& style) 
     const std::optional<Deposit> deposit = ReadDeposit(run.db, row, style);
     if (!deposit) return;
 
-    std::string txnId;
-    try {
-        txnId = AddRetainerPayment(run, *deposit, style);
-    } catch (const Error& error) {
-        gp_ShowError(error, kProcedure);
-        LogError(std::string(kPaymentLogLead) + deposit->payId, error);  // QuickBooks may have it all the same
-        run.Note(SyncStatus::Failed);
-    }
+    const std::string txnId = AddRetainerPayment(run, *deposit, style);
     if (txnId.empty()) {
         run.AskToContinue(
             "A Retainer Payment could not be sent to QuickBooks\r\n\r\nPlease contact your software vendor.");

@@ -247,6 +247,19 @@ TEST(RetainerDeposit, IsPostedOnceAsAnInvoiceThatPaysItself) {
     }
 }
 
+TEST(RetainerDeposit, ThatTheBritishEditionCannotBeGivenIsAskedAboutAndSendsNothing) {
+    PaymentWorld world("UK");
+    const HostRow leapDay = world.Deposit(world.tower.key, 10, {{"transaction_date", DateTime(1988, 2, 29)}});
+    const HostRow later = world.Deposit(world.tower.key, 20, {{"transaction_date", DateTime(1988, 3, 1)}});
+
+    // Nothing has gone out, so the run is as good as its answer to the question.
+    EXPECT_TRUE(world.Send(enPayments));
+    EXPECT_EQ(world.office.LinkOf(leapDay), "");
+    EXPECT_THAT(TextsOf(world.company.All("Invoice"), "TxnID"), ElementsAre(world.office.LinkOf(later)));
+    EXPECT_THAT(world.Boxes(),
+                ElementsAre(HasSubstr("AddRetainerPayment()"), StartsWith("A Retainer Payment could not be sent")));
+}
+
 TEST_P(PaymentSend, PostsAClientsRetainerToTheCustomerAndPassesOverWhatItCannotPlace) {
     Deposit("{CLIENT RETAINER}", 0);
     Deposit(tower.key, -5);
