@@ -23,6 +23,10 @@ Records GetQBCMRecordsInCollectionObject(const Response& response, const QueryFi
     return CollectRecords(response, {.progress = "Reading Credit Memos from QuickBooks ..."});
 }
 
+/// The memos are read with the filters that the invoices were read with just before, so a filter that fails here has
+/// already been shown there.
+void ShowNothing(const Error&, std::string_view) {}
+
 void ShowErrorAndCloseWindow(const Error& error, std::string_view procedure) {
     gp_ShowError(error, procedure);
     if (!g_blnNoProgressBar) UnloadMsgForm();
@@ -40,7 +44,7 @@ constinit const RecordSource kInvoiceSource{
 constinit const RecordSource kCreditMemoSource{
     .table = enCreditMemo,
     .filter = ApplyQBCMFilters,
-    .filterFailure = {"ApplyQBCMFilters"},
+    .filterFailure = {"ApplyQBCMFilters", ShowNothing},
     .reader = GetQBCMRecordsInCollectionObject,
     .readerFailure = {"GetQBCMRecordsInCollectionObject", ShowErrorAndCloseWindow}};
 

@@ -44,7 +44,8 @@ public:
             .beforeRows = [&](SendRun& run) { Begin(run); },
             .afterRows =
                 [&](SendRun&) {
-                    if (m_hasPassedOver) ShowProblemBox();
+                    // A request that could not be built has had its own box, and the run ends on it.
+                    if (m_hasPassedOver && !m_fillFailed) ShowProblemBox();
                 }};
         return RunSend(job, loop, [&](SendRun& run, const Recordset& slip) { SendSlip(run, slip); });
     }
@@ -100,12 +101,13 @@ private:
     }
 
     /// Nothing when the slip is not to be sent; the reason has been logged or shown.
-    std::optional<MessageSet> Fill(SendRun& run, const Recordset& slip, const EntryLinks& links) const {
+    std::optional<MessageSet> Fill(SendRun& run, const Recordset& slip, const EntryLinks& links) {
         try {
             if (const auto entry = DescribeEntry(run.db, slip, links, m_settings)) return RequestFor(*entry);
             WriteLog("QuickBooks does not support negative time entry. Data = " + DataOf(slip));
         } catch (const Error& error) {
             kFillFailure(error);
+            m_fillFailed = true;
             run.Abort();
         }
         return std::nullopt;
@@ -121,6 +123,7 @@ private:
     RequestSettings m_settings;
     bool m_holdsCompTime = false;
     bool m_hasPassedOver = false;
+    bool m_fillFailed = false;
 };
 
 class SdkTimeSend final : public TimeSend {
