@@ -175,12 +175,26 @@ std::string_view KeyColumn_QBXML(Staff staff) {
     return staff == Staff::Vendor ? "ContactID" : "EmployeeID";
 }
 
+/// Whether the request could be filled. When it could not, nothing of the row is sent, and the run ends.
+bool Fill_QBXML(SendRun& run, RequestElement person, const Recordset& row, const StaffRequest& request) {
+    try {
+        AssignEmployeeFldValues_QBXML(person, row, request);
+        return true;
+    } catch (const Error& error) {
+        kFillFailure(error);
+        run.Abort();
+        return false;
+    }
+}
+
 void Add_QBXML(SendRun& run, const Recordset& row, Staff staff) {
     const Response response = RetryWhileNameInUse([&](int attempt) {
         MessageSet document = MessageSet::ForProcessor(kStaffVersion);
-        AssignEmployeeFldValues_QBXML(AppendAdd_QBXML(document, NameOf(staff)), row, {staff, true, attempt});
+        const RequestElement person = AppendAdd_QBXML(document, NameOf(staff));
+        if (!Fill_QBXML(run, person, row, {staff, true, attempt})) return Response{.statusCode = status::kNoAnswer};
         return run.Send_QBXML(document);
     });
+    if (run.HasEnded()) return;
     if (!response.IsOk()) {
         run.AskToContinue(QBErrorText(response));
         return;
@@ -202,8 +216,8 @@ void SendThroughQbxml(SendRun& run, const Recordset& row, Staff staff) {
     if (plan.action == SendPlan::Add) Add_QBXML(run, row, staff);
     if (plan.action == SendPlan::Modify) {
         MessageSet document = MessageSet::ForProcessor(kStaffVersion);
-        AssignEmployeeFldValues_QBXML(AppendMod(document, NameOf(staff), plan.record), row, {staff, false});
-        JudgeModify(run, run.Send_QBXML(document));
+        const RequestElement person = AppendMod(document, NameOf(staff), plan.record);
+        if (Fill_QBXML(run, person, row, {staff, false})) JudgeModify(run, run.Send_QBXML(document));
     }
 }
 
