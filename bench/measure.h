@@ -30,7 +30,8 @@ struct Run {
 Measure Transfer(const Run& run);
 
 /// The same requests and statements as the library's transfer, sent straight to the sandbox in the same order, from a
-/// world made alike: what the transfer would cost if the library itself cost nothing. Only `seconds` is measured.
+/// world made alike: what the transfer would cost if the library itself cost nothing. Only `seconds` is measured, and
+/// `boxes` counts the replayed steps that the sandbox refused.
 Measure Floor(const Run& run);
 
 }  // namespace plqb::bench

@@ -36,8 +36,9 @@ sandbox::SandboxSystem& Stopped(sandbox::SandboxSystem& system) {
 }  // namespace
 
 Button QuietDesktop::ShowMessage(const Message& message) {
-    if (boxes++ == 0) firstBox = message.text;
+    ++boxes;
     const unsigned buttons = message.style & box::kButtonMask;
+    if (buttons == box::kOk && firstBox.empty()) firstBox = message.text;
     if (buttons == box::kYesNo) return Button::Yes;
     if (buttons == box::kRetryCancel) return Button::Cancel;
     return Button::Ok;

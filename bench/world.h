@@ -10,8 +10,8 @@
 
 namespace plqb::bench {
 
-/// A user who answers Yes where a box asks, OK elsewhere, and picks the first vendor; the boxes are only counted, so
-/// that a long run keeps nothing of them.
+/// A user who answers Yes where a box asks, OK elsewhere, and picks the first vendor. The boxes are only counted, so
+/// that a long run keeps nothing of them; the first that only informs is kept, since a quiet run shows none.
 class QuietDesktop : public Desktop {
 public:
     Button ShowMessage(const Message& message) override;
@@ -23,7 +23,7 @@ public:
     void DoEvents() override {}
 
     int boxes = 0;
-    std::string firstBox;
+    std::string firstBox;  ///< that only informs
 };
 
 /// The sample office in an American or Australian QuickBooks, with everything sent and fetched once, so that what a
