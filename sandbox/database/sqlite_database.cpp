@@ -59,6 +59,7 @@ SqliteDatabase::SqliteDatabase(const Options& options)
 
 SqliteDatabase::~SqliteDatabase() {
     m_server->SetObserver(nullptr);
+    if (m_recordedConnection) m_server->Disconnect(*m_recordedConnection);
 }
 
 std::unique_ptr<Driver> SqliteDatabase::Connect(const std::string&, std::optional<std::chrono::seconds>) {
@@ -77,6 +78,11 @@ void SqliteDatabase::FailEvery(std::string_view containing) {
 void SqliteDatabase::StopFailing() {
     m_failures.clear();
     m_refusesConnections = false;
+}
+
+void SqliteDatabase::RunRecorded(const std::string& text, std::span<const Value> values) {
+    if (!m_recordedConnection) m_recordedConnection = m_server->Connect();
+    m_server->Run(*m_recordedConnection, text, values);
 }
 
 int SqliteDatabase::OpenConnections() const {

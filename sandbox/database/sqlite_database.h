@@ -66,6 +66,10 @@ public:
     /// Takes back every `Fail...` and `RefuseConnections`.
     void StopFailing();
 
+    /// Runs a statement as the hook was told of it, on a connection of its own, and drops what it gives. This is for
+    /// timing recorded statements without the code that made them; nothing stops such text from doing harm.
+    void RunRecorded(const std::string& text, std::span<const Value> values);
+
     /// Those that the hook was, or would have been, told of.
     [[nodiscard]] std::int64_t StatementCount() const { return m_statementCount; }
     [[nodiscard]] int OpenConnections() const;
@@ -92,6 +96,7 @@ private:
     std::vector<Failure> m_failures;
     bool m_refusesConnections = false;
     std::int64_t m_statementCount = 0;
+    std::optional<int> m_recordedConnection;
 };
 
 }  // namespace plqb::sandbox

@@ -1,10 +1,8 @@
 #include "sandbox/seed/seed.h"
 
-#include "sandbox/seed/sample.h"
-
 namespace plqb::sandbox {
 
-void Seed(Office& office, Company& company, const std::string& country, DateTime today) {
+Sample Seed(Office& office, Company& company, const std::string& country, DateTime today) {
     company.AddDefaults();
     office.SetSetting("GENERAL_FIRST_TIME", "False");  // there are no files to back up
 
@@ -21,6 +19,7 @@ void Seed(Office& office, Company& company, const std::string& country, DateTime
     SeedPayments(sample);
     SeedVendorBills(sample);
     SeedCompanyVendorBills(sample);
+    return sample;
 }
 
 }  // namespace plqb::sandbox

@@ -1,0 +1,342 @@
+#include "bench/cases.h"
+
+#include <fmt/core.h>
+
+#include "platform/qbxml/response.h"
+
+namespace plqb::bench {
+namespace {
+
+using sandbox::Line;
+
+std::string Name(std::string_view stem, int i) {
+    return fmt::format("{} {:05}", stem, i);
+}
+
+DateTime DaysAgo(const World& world, int days) {
+    return world.sample.DaysAgo(days);
+}
+
+// ---- Records that the host has, to be sent
+
+void AddEmployee(World& world, int i) {
+    world.simulation.office.AddEmployee("Dana", Name("Abbott", i));
+}
+
+void AddVendor(World& world, int i) {
+    world.simulation.office.AddVendor(Name("Supplier", i));
+}
+
+void AddClient(World& world, int i) {
+    const std::string name = Name("Client", i);
+    world.simulation.office.AddClient(
+        name, {{"company_name", name}},
+        {{"company_name", name}, {"address1", "12 Quay Street"}, {"city", "Portland"}, {"state", "ME"}});
+}
+
+/// With one phase.
+void AddProject(World& world, int i) {
+    sandbox::Office& office = world.simulation.office;
+    const sandbox::HostRow project =
+        office.AddProject(world.sample.libraryTrust, Name("Project", i), {{"project_number", Name("P", i)}});
+    office.AddPhase(project, "Design", {{"invoice_sort_order", 1}});
+}
+
+void AddJobCode(World& world, int i) {
+    const sandbox::HostRow code = world.simulation.office.AddJobCode(Name("Task", i), {{"bill_rate", 90}});
+    if (world.IsAustralian()) {
+        world.simulation.office.Add(
+            "Activity", "ActivityID",
+            {{"ActivityID", code.key}, {"ActivityDescription", Name("Task", i)}, {"AC_BillRate", 90}});
+    }
+}
+
+void AddAccountCode(World& world, int i) {
+    const sandbox::HostRow code = world.simulation.office.AddAccountCode(Name("Cost", i), {{"default_amount", 3}});
+    if (world.IsAustralian()) {
+        world.simulation.office.Add("Expense", "ExpID",
+                                    {{"ExpID", code.key}, {"ExpDescription", Name("Cost", i)}, {"ExpCost", 3}});
+    }
+}
+
+void AddIncomeAccount(World& world, int i) {
+    world.simulation.office.Add("AccountList", "AccountID",
+                                {{"AccountID", fmt::format("{}", 50000 + i)},
+                                 {"AccountName", Name("Fees", i)},
+                                 {"AccountTypeID", 8},
+                                 {"IsInActive", false},
+                                 {"LastUpdated", world.simulation.system.Now()}});
+}
+
+void AddTimeSlip(World& world, int i) {
+    const sandbox::Sample& sample = world.sample;
+    world.simulation.office.Add("time_expense", "time_expense_id",
+                                {{"slip_type_id", 1},
+                                 {"user_id", sample.maya.key},
+                                 {"project_id", sample.readingRoom.key},
+                                 {"phase_id", sample.design.key},
+                                 {"job_code_id", sample.roomDrafting.key},
+                                 {"clc_project_name", "Reading Room"},
+                                 {"description", Name("Drawing", i)},
+                                 {"hours", 1.5},
+                                 {"bill_rate", 95},
+                                 {"charge_status_id", 1},
+                                 {"completion_image", "../PL_Images/slip_complete.png"},
+                                 {"slip_date", DaysAgo(world, 2)},
+                                 {"modify_date", world.simulation.system.Now()}});
+}
+
+/// Of the reading room, by the hour, with two time slips and one expense.
+void AddHostInvoice(World& world, int i) {
+    sandbox::Office& office = world.simulation.office;
+    const sandbox::Sample& sample = world.sample;
+    const std::string number = Name("B", i);
+    const sandbox::HostRow invoice = office.Add("invoice", "invoice_id",
+                                                {{"project_id", sample.readingRoom.key},
+                                                 {"contact_id", sample.libraryTrust.key},
+                                                 {"invoice_number", number},
+                                                 {"invoice_method", "Hourly Rate"},
+                                                 {"invoice_date", DaysAgo(world, 1)},
+                                                 {"remit_date", DaysAgo(world, -30)},
+                                                 {"flag_finalized", 1},
+                                                 {"invoice_paid", 0},
+                                                 {"clc_total_adjustment", 0},
+                                                 {"time_amount", 330},
+                                                 {"expense_amount", 5},
+                                                 {"invoice_amount", 335},
+                                                 {"invoice_remaining", 335},
+                                                 {"modify_date", world.simulation.system.Now()}});
+    if (world.IsAustralian()) {
+        office.Add("TransactionTable", "TransactionID",
+                   {{"TransactionID", invoice.key},
+                    {"TransactionInvNum", number},
+                    {"TransactionInvBillAmt", 335},
+                    {"InvoiceDate", DaysAgo(world, 1)}});
+        for (const auto& [code, hours, rate] : {std::tuple{sample.drafting, 2, 95}, {sample.siteVisit, 1, 140}}) {
+            office.Add("TimeEntry", "TEID",
+                       {{"TransactionID", invoice.key},
+                        {"ActivityID", code.key},
+                        {"TEDescription", "Drawings"},
+                        {"TEHours", hours},
+                        {"TEBillRate", rate},
+                        {"TEBill", -1}});
+        }
+        office.Add("ExpenseLog", "ELID",
+                   {{"TransactionID", invoice.key},
+                    {"ExpID", sample.printing.key},
+                    {"ELDescription", "Prints"},
+                    {"ELUnits", 2},
+                    {"ELChgAmt", 5},
+                    {"ELBillable", -1}});
+        return;
+    }
+    const auto bill = [&](Assignments columns) {
+        office.Add("time_expense", "time_expense_id",
+                   {{"invoice_id", invoice.key},
+                    {"project_id", sample.readingRoom.key},
+                    {"phase_id", sample.design.key},
+                    {"user_id", sample.maya.key},
+                    {"slip_date", DaysAgo(world, 3)},
+                    {"charge_status_id", 1}},
+                   columns);
+    };
+    bill({{"slip_type_id", 1},
+          {"job_code_id", sample.roomDrafting.key},
+          {"clc_slip_code", "Drawings"},
+          {"hours", 2},
+          {"bill_rate", 95},
+          {"invoiced_amount", 190}});
+    bill({{"slip_type_id", 1},
+          {"job_code_id", sample.roomSiteVisit.key},
+          {"clc_slip_code", "Site visit"},
+          {"hours", 1},
+          {"bill_rate", 140},
+          {"invoiced_amount", 140}});
+    bill({{"slip_type_id", 2},
+          {"account_code_id", sample.printing.key},
+          {"clc_slip_code", "Prints"},
+          {"hours", 2},
+          {"invoiced_amount", 5}});
+}
+
+/// A retainer deposit of the reading room.
+void AddHostPayment(World& world, int) {
+    sandbox::Office& office = world.simulation.office;
+    const sandbox::Sample& sample = world.sample;
+    const DateTime date = DaysAgo(world, 1);
+    const sandbox::HostRow payment = office.Add("transaction_table", "trans_id",
+                                                {{"contact_id", sample.libraryTrust.key},
+                                                 {"project_id", sample.readingRoom.key},
+                                                 {"clc_project_name", "Reading Room"},
+                                                 {"transaction_date", date},
+                                                 {"amount", 250},
+                                                 {"flag_retainer", 1},
+                                                 {"clc_retainer", 250},
+                                                 {"modify_date", world.simulation.system.Now()}});
+    if (world.IsAustralian()) {
+        office.Add("Payment", "PayID",
+                   {{"PayID", payment.key}, {"ClientID", sample.libraryTrust.key}, {"PayDate", date}, {"PayAmt", 250}});
+        office.Add("TransactionTable", "TransactionID",
+                   {{"ProjectID", sample.readingRoom.key}, {"PayID", payment.key}});
+    }
+}
+
+/// An approved courier slip of the reading room's designer.
+void AddExpenseSlip(World& world, int i) {
+    const sandbox::Sample& sample = world.sample;
+    const std::string courier =
+        world.simulation.office.db.Scalar(Sql{"SELECT account_code_id FROM account_code WHERE name = ?", "Courier"})
+            .Text();
+    world.simulation.office.Add("time_expense", "time_expense_id",
+                                {{"slip_type_id", 2},
+                                 {"flag_approved", 1},
+                                 {"user_id", sample.maya.key},
+                                 {"project_id", sample.readingRoom.key},
+                                 {"phase_id", sample.design.key},
+                                 {"account_code_id", courier},
+                                 {"description", Name("Delivery", i)},
+                                 {"hours", 1},
+                                 {"bill_rate", 18},
+                                 {"total", 18},
+                                 {"charge_status_id", 1},
+                                 {"slip_date", DaysAgo(world, 1)},
+                                 {"modify_date", world.simulation.system.Now()}});
+}
+
+// ---- Records that QuickBooks has, to be fetched
+
+void AddCompanyEmployee(World& world, int i) {
+    world.simulation.company.Add("Employee", {{"FirstName", "Sam"}, {"LastName", Name("Lowe", i)}});
+}
+
+void AddCompanyVendor(World& world, int i) {
+    const std::string name = Name("Consultant", i);
+    world.simulation.company.Add("Vendor", {{"Name", name}, {"CompanyName", name}, {"VendorAddress/Addr1", name}});
+}
+
+void AddCustomer(World& world, int i) {
+    const std::string name = Name("Customer", i);
+    world.simulation.company.Add("Customer", {{"Name", name},
+                                              {"CompanyName", name},
+                                              {"BillAddress/Addr1", name},
+                                              {"BillAddress/City", "Augusta"},
+                                              {"Phone", "(207) 555-0177"}});
+}
+
+void AddJob(World& world, int i) {
+    world.simulation.company.Add("Customer", {{"Name", Name("Job", i)}, {"ParentRef", "Northgate Clinic"}});
+}
+
+void AddServiceItem(World& world, int i) {
+    world.simulation.company.Add(
+        "ItemService",
+        {{"Name", Name("Service", i)}, {"SalesOrPurchase/Price", 120}, {"SalesOrPurchase/AccountRef", "Other Income"}});
+}
+
+void AddOtherChargeItem(World& world, int i) {
+    world.simulation.company.Add(
+        "ItemOtherCharge",
+        {{"Name", Name("Charge", i)}, {"SalesOrPurchase/Price", 12}, {"SalesOrPurchase/AccountRef", "Other Income"}});
+}
+
+void AddCompanyAccount(World& world, int i) {
+    world.simulation.company.Add(
+        "Account", {{"Name", Name("Overhead", i)}, {"AccountType", "Expense"}, {"AccountNumber", 70000 + i}});
+}
+
+void AddTimeTracking(World& world, int i) {
+    const sandbox::Sample& sample = world.sample;
+    world.simulation.company.Add("TimeTracking", {{"TxnDate", DaysAgo(world, 1)},
+                                                  {"EntityRef", IdOf(sample.priya)},
+                                                  {"CustomerRef", IdOf(sample.clinicWing)},
+                                                  {"ItemServiceRef", IdOf(sample.consulting)},
+                                                  {"Duration", "PT1H30M0S"},
+                                                  {"Notes", Name("Review", i)},
+                                                  {"IsBillable", true}});
+}
+
+/// Of five lines.
+void AddCompanyInvoice(World& world, int i) {
+    const sandbox::Sample& sample = world.sample;
+    const std::string consulting = IdOf(sample.consulting);
+    sandbox::RecordFields fields{{"CustomerRef", IdOf(sample.clinicWing)},
+                                 {"RefNumber", Name("Q", i)},
+                                 {"TxnDate", DaysAgo(world, 1)},
+                                 {"Memo", "Monthly fees"}};
+    for (int line = 1; line <= 5; ++line) {
+        fields.push_back(Line("InvoiceLineRet", {{"ItemRef", consulting}, {"Desc", "Meetings"}, {"Quantity", line}}));
+    }
+    world.simulation.company.Add("Invoice", fields);
+}
+
+void AddCreditMemo(World& world, int i) {
+    world.simulation.company.Add(
+        "CreditMemo", {{"CustomerRef", IdOf(world.sample.clinicWing)},
+                       {"RefNumber", Name("C", i)},
+                       {"TxnDate", DaysAgo(world, 1)},
+                       Line("CreditMemoLineRet",
+                            {{"ItemRef", IdOf(world.sample.consulting)}, {"Desc", "Billed twice"}, {"Quantity", 1}})});
+}
+
+/// A cent towards the clinic's invoice, which the host has from the first fetch.
+void AddReceivedPayment(World& world, int i) {
+    sandbox::Company& company = world.simulation.company;
+    company.Add("ReceivePayment",
+                {{"CustomerRef", IdOf(world.sample.clinicWing)},
+                 {"RefNumber", Name("R", i)},
+                 {"TxnDate", DaysAgo(world, 1)},
+                 Line("AppliedToTxnRet", {{"TxnID", IdOf(company.Find("Invoice", "7040"))}, {"Amount", 0.01}})});
+}
+
+void AddCheck(World& world, int i) {
+    const sandbox::Sample& sample = world.sample;
+    world.simulation.company.Add("Check", {{"AccountRef", "Checking"},
+                                           {"PayeeEntityRef", IdOf(sample.engineers)},
+                                           {"RefNumber", Name("K", i)},
+                                           {"TxnDate", DaysAgo(world, 1)},
+                                           Line("ItemLineRet", {{"ItemRef", IdOf(sample.permitFees)},
+                                                                {"Desc", "Permit"},
+                                                                {"Quantity", 1},
+                                                                {"CustomerRef", IdOf(sample.clinicWing)}})});
+}
+
+constexpr Case kCases[] = {
+    {"employees", Way::Send, enEmployees, AddEmployee},
+    {"vendors", Way::Send, enVendors, AddVendor},
+    {"clients", Way::Send, enClients, AddClient},
+    {"projects, phases", Way::Send, enProjects, AddProject},
+    {"activities", Way::Send, enActivities, AddJobCode},
+    {"expense codes", Way::Send, enExpenseCodes, AddAccountCode},
+    {"accounts", Way::Send, enAccounts, AddIncomeAccount},
+    {"time entries", Way::Send, enTimeEntries, AddTimeSlip},
+    {"invoices", Way::Send, enInvoices, AddHostInvoice},
+    {"payments", Way::Send, enPayments, AddHostPayment},
+    {"expense log", Way::Send, enExpenseLog, AddExpenseSlip},
+
+    {"employees", Way::Fetch, enEmployees, AddCompanyEmployee},
+    {"vendors", Way::Fetch, enVendors, AddCompanyVendor},
+    {"clients", Way::Fetch, enClients, AddCustomer},
+    {"projects", Way::Fetch, enProjects, AddJob},
+    {"activities", Way::Fetch, enActivities, AddServiceItem},
+    {"expense codes", Way::Fetch, enExpenseCodes, AddOtherChargeItem},
+    {"accounts", Way::Fetch, enAccounts, AddCompanyAccount},
+    {"time entries", Way::Fetch, enTimeEntries, AddTimeTracking},
+    {"invoices", Way::Fetch, enInvoices, AddCompanyInvoice},
+    {"credit memos", Way::Fetch, enInvoices, AddCreditMemo},
+    {"payments", Way::Fetch, enPayments, AddReceivedPayment},
+    {"expense log", Way::Fetch, enExpenseLog, AddCheck},
+};
+
+}  // namespace
+
+std::span<const Case> Cases() {
+    return kCases;
+}
+
+void AddHostClient(World& world, int i) {
+    world.simulation.office.AddClient(Name("Practice", i));
+}
+
+const Case kOneClientFetched{"one client", Way::Fetch, enClients, AddCustomer};
+
+}  // namespace plqb::bench

@@ -1,0 +1,197 @@
+#include "bench/measure.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <variant>
+
+namespace plqb::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// Runs `measure` in a child process, so that each case starts from a fresh heap and its high-water mark is its own.
+template <typename F>
+Measure InChild(F measure) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("no fork");
+    if (child == 0) {
+        close(pipeEnds[0]);
+        Measure result;
+        try {
+            result = measure();
+        } catch (const std::exception& error) {
+            std::strncpy(result.firstBox, error.what(), sizeof result.firstBox - 1);
+        }
+        const bool written = write(pipeEnds[1], &result, sizeof result) == sizeof result;
+        _exit(written ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    Measure result;
+    const bool complete = read(pipeEnds[0], &result, sizeof result) == sizeof result;
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!complete) std::strncpy(result.firstBox, "the measuring process died", sizeof result.firstBox - 1);
+    return result;
+}
+
+/// In MB, a line of /proc/self/status such as "VmHWM:".
+double StatusMb(std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field)) return std::stod(line.substr(field.size())) / 1024;
+    }
+    return 0;
+}
+
+/// Makes the high-water mark the current size, so that what follows has a peak of its own.
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+/// The request elements in a document; "QBXMLMsgsRq" is their envelope.
+int CountRequests(std::string_view document) {
+    int count = 0;
+    for (std::size_t at = document.find('<'); at != std::string_view::npos; at = document.find('<', at + 1)) {
+        const std::size_t end = document.find_first_of(" />", at + 1);
+        const std::string_view name = document.substr(at + 1, end - at - 1);
+        if (name.ends_with("Rq") && name != "QBXMLMsgsRq") ++count;
+    }
+    return count;
+}
+
+void Prepare(World& world, const Run& run) {
+    for (int i = 0; i < run.hostRows; ++i) AddHostClient(world, i);
+    for (int i = 0; i < run.records; ++i) run.what.add(world, i);
+    world.Later();
+}
+
+bool Go(World& world, const Case& what) {
+    const bool succeeded =
+        what.way == Way::Send ? world.bridge.SendDataToQB(what.table) : world.bridge.GetDataFromQB(what.table);
+    return succeeded;
+}
+
+void Finish(Measure& result, const QuietDesktop& desktop) {
+    result.boxes = desktop.boxes;
+    std::strncpy(result.firstBox, desktop.firstBox.c_str(), sizeof result.firstBox - 1);
+}
+
+struct RecordedStatement {
+    std::string text;
+    std::vector<Value> values;
+};
+using Event = std::variant<RecordedStatement, std::string>;
+
+std::vector<Event> Record(const Run& run) {
+    std::vector<Event> events;
+    World world(run.country);
+    Prepare(world, run);
+    world.simulation.database.SetHook([&](const sandbox::Statement& statement) {
+        // A commit has no text of its own to run: the replay writes without a transaction.
+        if (statement.text == "COMMIT TRANSACTION") return;
+        events.emplace_back(
+            RecordedStatement{std::string(statement.text), {statement.values.begin(), statement.values.end()}});
+    });
+    world.simulation.company.SetRecording(false);
+    world.simulation.company.OnDocument([&](const std::string& document) { events.emplace_back(document); });
+    Go(world, run.what);
+    world.simulation.database.SetHook({});
+    world.simulation.company.OnDocument({});
+    return events;
+}
+
+/// Sends the documents as the library's way with that edition does.
+class Courier {
+public:
+    Courier(sandbox::Company& company, bool isQbxml) {
+        if (isQbxml) {
+            m_processor = company.CreateRequestProcessor();
+            m_processor->OpenConnection("", "Plandrel");
+            m_ticket = m_processor->BeginSession("", OpenMode::DontCare);
+        } else {
+            m_manager = company.CreateSessionManager();
+            m_manager->OpenConnection("", "Plandrel");
+            m_manager->BeginSession("", OpenMode::DontCare);
+        }
+    }
+
+    void Send(const std::string& document) {
+        if (m_processor) {
+            m_processor->ProcessRequest(m_ticket, document);
+        } else {
+            m_manager->DoRequests(document)->ToXml();
+        }
+    }
+
+private:
+    std::unique_ptr<SessionManager> m_manager;
+    std::unique_ptr<RequestProcessor> m_processor;
+    std::string m_ticket;
+};
+
+}  // namespace
+
+Measure Transfer(const Run& run) {
+    return InChild([&] {
+        World world(run.country);
+        Prepare(world, run);
+        int requests = 0;
+        world.simulation.company.SetRecording(false);
+        world.simulation.company.OnDocument([&](const std::string& document) { requests += CountRequests(document); });
+        const std::int64_t statements = world.simulation.database.StatementCount();
+        const std::int64_t scanSteps = world.simulation.database.FullScanSteps();
+
+        ResetPeak();
+        const double startMb = StatusMb("VmRSS:");
+        const Clock::time_point start = Clock::now();
+        Measure result;
+        result.succeeded = Go(world, run.what);
+        result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        result.peakMb = StatusMb("VmHWM:");
+        result.runMb = result.peakMb - startMb;
+        result.statements = static_cast<double>(world.simulation.database.StatementCount() - statements);
+        result.requests = requests;
+        result.scanSteps = static_cast<double>(world.simulation.database.FullScanSteps() - scanSteps);
+        Finish(result, world.desktop);
+        return result;
+    });
+}
+
+Measure Floor(const Run& run) {
+    return InChild([&] {
+        const std::vector<Event> events = Record(run);
+        World world(run.country);
+        Prepare(world, run);
+        Courier courier(world.simulation.company, world.IsAustralian());
+        sandbox::SqliteDatabase& database = world.simulation.database;
+
+        int failures = 0;
+        const Clock::time_point start = Clock::now();
+        for (const Event& event : events) {
+            try {
+                if (const auto* statement = std::get_if<RecordedStatement>(&event)) {
+                    database.RunRecorded(statement->text, statement->values);
+                } else {
+                    courier.Send(std::get<std::string>(event));
+                }
+            } catch (const Error&) {
+                ++failures;  // as the library's own may have
+            }
+        }
+        Measure result;
+        result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        result.succeeded = true;
+        result.boxes = failures;
+        return result;
+    });
+}
+
+}  // namespace plqb::bench
