@@ -1,0 +1,199 @@
+// Text that could break a statement or a document, in every place where outside text enters: the host's columns,
+// QuickBooks' fields, PassedID and the saved filters. It must arrive as it is, cut, or with blanks for what XML
+// cannot carry, and never become part of a statement.
+
+#include "support/bridge_test.h"
+
+namespace plqb {
+namespace {
+
+using testing::Each;
+
+/// Each text but the empty one holds this, so that a statement that took it in can be caught.
+constexpr std::string_view kMarker = "Zq";
+
+constexpr int kExpense = 6;  // an account type
+
+struct HostileText {
+    const char* label;
+    std::string text;
+};
+
+std::string Repeated(std::string_view piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+const HostileText kHostile[] = {
+    {"quotes", "Zq O'Brien \"Ltd\" ''"},
+    {"markup", "Zq <b>R&amp;D</b> & ]]> <!--"},
+    {"control", "Zq\x01tab\tbell\x07unit\x1f."},
+    {"percent", "Zq 100% _off_ [a-z]*"},
+    {"non-ASCII", "Zq M\u00fcller \u2013 S\u00f8n \u682a\u5f0f\u4f1a\u793e \U0001F3D7"},
+    {"overlong", "Zq " + Repeated("\u03a9x", 160)},
+    {"statement", "Zq'); DELETE FROM contact; --"},
+};
+
+/// The first `limit` characters of a UTF-8 text.
+std::string Cut(std::string_view text, std::size_t limit) {
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size() && characters < limit; ++characters) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return std::string(text.substr(0, end));
+}
+
+/// What XML can carry of the text: a blank for each control character but tab, line feed and carriage return.
+std::string Carried(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') c = ' ';
+    }
+    return text;
+}
+
+std::string Blanked(std::string text, std::string_view marks) {
+    for (char& c : text) {
+        if (marks.find(c) != std::string_view::npos) c = ' ';
+    }
+    return text;
+}
+
+class Hostile : public BothWaysTest {
+protected:
+    Hostile() {
+        database.SetHook([this](const sandbox::Statement& statement) {
+            if (statement.Contains(kMarker)) spliced.emplace_back(statement.text);
+        });
+    }
+
+    std::vector<std::string> spliced;
+};
+INSTANTIATE_TEST_SUITE_P(, Hostile, kBothWays, CountryName);
+
+TEST_P(Hostile, HostTextReachesQuickBooksWholeOrCut) {
+    std::vector<std::pair<const HostileText*, HostRow>> clients;
+    for (const HostileText& hostile : kHostile) {
+        const std::string name = std::string(hostile.label) + ' ' + hostile.text;
+        clients.emplace_back(&hostile, office.AddClient(Cut(name, 100), {},
+                                                        {{"company_name", Cut(hostile.text, 100)},
+                                                         {"address1", Cut(hostile.text, 100)},
+                                                         {"city", Cut(hostile.text, 50)},
+                                                         {"first_name", Cut(hostile.text, 50)}}));
+    }
+
+    EXPECT_TRUE(Send(enClients));
+    for (const auto& [hostile, client] : clients) {
+        SCOPED_TRACE(hostile->label);
+        const Element customer = company.Find("Customer", office.LinkOf(client));
+        ASSERT_TRUE(customer) << "not sent";
+        const std::string name = std::string(hostile->label) + ' ' + hostile->text;
+        EXPECT_EQ(customer.Text("Name"), Cut(Carried(name), 41));
+        EXPECT_EQ(customer.Text("CompanyName"), Cut(Carried(hostile->text), 41));
+        EXPECT_EQ(customer.Text("FirstName"), Cut(Carried(hostile->text), 25));
+        EXPECT_EQ(customer.Text("BillAddress/Addr2"), Cut(Carried(hostile->text), 41));
+        EXPECT_EQ(customer.Text("BillAddress/City"), Cut(Blanked(Carried(hostile->text), ","), 31));
+    }
+    EXPECT_THAT(Boxes(), IsEmpty());
+    EXPECT_THAT(spliced, IsEmpty());
+}
+
+TEST_P(Hostile, QuickBooksTextReachesTheHostWholeOrCut) {
+    std::vector<std::pair<const HostileText*, std::string>> customers;
+    for (const HostileText& hostile : kHostile) {
+        const std::string name = Cut(Carried(std::string(hostile.label) + ' ' + hostile.text), 41);
+        const Element customer = company.Add("Customer", {{"Name", name},
+                                                          {"CompanyName", Cut(Carried(hostile.text), 41)},
+                                                          {"FirstName", Cut(Carried(hostile.text), 25)},
+                                                          {"BillAddress/Addr2", Cut(Carried(hostile.text), 41)},
+                                                          {"BillAddress/City", Cut(Carried(hostile.text), 31)},
+                                                          {"Notes", Carried(hostile.text)}});
+        customers.emplace_back(&hostile, IdOf(customer));
+    }
+
+    EXPECT_TRUE(Fetch(enClients));
+    for (const auto& [hostile, link] : customers) {
+        SCOPED_TRACE(hostile->label);
+        const std::string name = Cut(Carried(std::string(hostile->label) + ' ' + hostile->text), 41);
+        if (IsAustralian()) {
+            const Recordset client = office.Linked("Client", link);
+            EXPECT_EQ(client.Text("ClientCompany"), Cut(Carried(hostile->text), 41));
+            EXPECT_EQ(client.Text("ClientCity"), Cut(Carried(hostile->text), 31));
+        } else {
+            const Recordset contact = office.Linked("contact", link);
+            EXPECT_EQ(contact.Text("clc_contact_name_display"), Blanked(name, ",#;:'"));
+            EXPECT_EQ(contact.Text("company_name"), Cut(Carried(hostile->text), 41));
+            const Recordset address = office.Linked("address", link);
+            EXPECT_EQ(address.Text("city"), Cut(Carried(hostile->text), 31));
+        }
+    }
+    EXPECT_THAT(Boxes(), IsEmpty());
+    EXPECT_THAT(spliced, IsEmpty());
+}
+
+TEST_P(Hostile, PassedIdIsBoundOrRefused) {
+    const HostRow client = office.AddClient("Acme");
+    for (const HostileText& hostile : kHostile) {
+        SCOPED_TRACE(hostile.label);
+        desktop.ClearHistory();
+        bridge.SetPassedID(hostile.text);
+
+        // The id of a client is a GUID, which the database will not compare with such a text.
+        EXPECT_FALSE(Send(enClients));
+        EXPECT_THAT(Boxes(), ElementsAre(AllOf(HasSubstr("Conversion failed"), HasSubstr("to uniqueidentifier"),
+                                               HasSubstr("MoveClientsToQB"))));
+        // Time entries and invoices are narrowed by their links, which are texts, and none is named.
+        desktop.ClearHistory();
+        EXPECT_TRUE(Send(enTimeEntries));
+        EXPECT_TRUE(Send(enInvoices));
+        EXPECT_THAT(Boxes(), IsEmpty());
+    }
+    EXPECT_EQ(office.LinkOf(client), "");
+    EXPECT_THAT(company.Sent("CustomerAddRq"), IsEmpty());
+    EXPECT_THAT(spliced, IsEmpty());
+}
+
+TEST_P(Hostile, APassedIdFetchesNothing) {
+    company.Add("Customer", {{"Name", "Acme"}});
+    for (const HostileText& hostile : kHostile) {
+        SCOPED_TRACE(hostile.label);
+        desktop.ClearHistory();
+        bridge.SetPassedID(hostile.text);
+        // QuickBooks' ids are plain ASCII; what cannot be one is refused before or by QuickBooks, if at all.
+        Fetch(enClients);
+        EXPECT_THAT(Boxes(), Each(HasSubstr("ListID")));
+    }
+    EXPECT_EQ(IsAustralian() ? office.Count("Client") : office.Count("contact"), 0);
+    EXPECT_THAT(spliced, IsEmpty());
+}
+
+TEST_P(Hostile, ASavedFilterIsBoundAndMatchesItsTextExactly) {
+    bridge.SetUsePreferencesKX(true);
+    office.SetSetting("QBSEND__Accounts_OptFilter1b", "True");
+    const HostRow other = office.Add("AccountList", "AccountID",
+                                     {{"AccountID", "1"}, {"AccountName", "Other"}, {"AccountTypeID", kExpense}});
+    std::vector<std::pair<const HostileText*, HostRow>> accounts;
+    for (const HostileText& hostile : kHostile) {
+        const std::string name = Cut(hostile.text, 100);
+        accounts.emplace_back(
+            &hostile, office.Add("AccountList", "AccountID",
+                                 {{"AccountID", hostile.label}, {"AccountName", name}, {"AccountTypeID", kExpense}}));
+    }
+
+    for (const auto& [hostile, account] : accounts) {
+        SCOPED_TRACE(hostile->label);
+        office.SetSetting("QBSEND__Accounts_cmbFilter1a", Cut(hostile->text, 100));
+        office.SetSetting("QBSEND__Accounts_cmbFilter1b", Cut(hostile->text, 100));
+        company.ClearSent();
+        Send(enAccounts);
+        // Only the account of that very name is asked for, whatever QuickBooks then makes of the name.
+        EXPECT_THAT(TextsOf(company.Sent("AccountAddRq"), "AccountAdd/Name"),
+                    ElementsAre(StartsWith(Cut(Carried(hostile->text), 31))));
+    }
+    EXPECT_EQ(office.LinkOf(other), "");
+    EXPECT_THAT(spliced, IsEmpty());
+}
+
+}  // namespace
+}  // namespace plqb
