@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: demo test test-wine dll sandbox bench format format-check tidy clean
+.PHONY: demo test test-wine dll sandbox bench fuzz format format-check tidy clean
 
 demo: sandbox
 	@tools/demo
@@ -45,6 +45,17 @@ sandbox:
 bench: sandbox
 	cmake --build --preset release -j $(JOBS) --target bench
 	build/release/bench/bench
+
+# Damaged answers of QuickBooks to every import, for FUZZ_SECONDS. Findings land in build/fuzz/findings/.
+FUZZ_SECONDS ?= 600
+fuzz:
+	@tools/need $(PACKAGES) $(TEST_PACKAGES) clang libclang-rt-14-dev
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	build/fuzz/tests/fuzz/answer_seeds build/fuzz/seeds
+	mkdir -p build/fuzz/corpus build/fuzz/findings
+	build/fuzz/tests/fuzz/answers_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=4096 \
+	    -artifact_prefix=build/fuzz/findings/ build/fuzz/corpus build/fuzz/seeds
 
 format:
 	@clang-format -i $(SOURCES)
