@@ -46,16 +46,19 @@ bench: sandbox
 	cmake --build --preset release -j $(JOBS) --target bench
 	build/release/bench/bench
 
-# Damaged answers of QuickBooks to every import, for FUZZ_SECONDS. Findings land in build/fuzz/findings/.
+# Damaged answers of QuickBooks to every import, for FUZZ_SECONDS in FUZZ_WORKERS processes. Findings land in
+# build/fuzz/findings/; the corpus grows in build/fuzz/corpus/ from one run to the next.
 FUZZ_SECONDS ?= 600
+FUZZ_WORKERS ?= 4
 fuzz:
 	@tools/need $(PACKAGES) $(TEST_PACKAGES) clang libclang-rt-14-dev
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	build/fuzz/tests/fuzz/answer_seeds build/fuzz/seeds
 	mkdir -p build/fuzz/corpus build/fuzz/findings
-	build/fuzz/tests/fuzz/answers_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=4096 \
-	    -artifact_prefix=build/fuzz/findings/ build/fuzz/corpus build/fuzz/seeds
+	build/fuzz/tests/fuzz/answers_fuzzer -fork=$(FUZZ_WORKERS) -ignore_crashes=1 -max_total_time=$(FUZZ_SECONDS) \
+	    -timeout=30 -rss_limit_mb=4096 -dict=tests/fuzz/qbxml.dict -artifact_prefix=build/fuzz/findings/ \
+	    build/fuzz/corpus build/fuzz/seeds
 
 format:
 	@clang-format -i $(SOURCES)

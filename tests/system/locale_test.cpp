@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <clocale>
 #include <locale>
 
@@ -57,9 +58,16 @@ std::vector<std::string> RowsOf(const std::string& file) {
     std::vector<std::string> rows;
     for (const std::string& table : tables) {
         const std::string name = table.substr(table.find('=') + 1, table.size() - table.find('=') - 2);
+        std::vector<std::string> ofTable;
+        const std::string query = "SELECT * FROM \"" + name + "\"";
+        sqlite3_exec(db, query.c_str(), collect, &ofTable, nullptr);
+        // The database makes these keys itself, at random.
+        if (name == "home") {
+            for (std::string& row : ofTable) row.erase(0, row.find(';') + 1);
+        }
+        std::ranges::sort(ofTable);
         rows.push_back("-- " + name);
-        const std::string query = "SELECT * FROM \"" + name + "\" ORDER BY 1";
-        sqlite3_exec(db, query.c_str(), collect, &rows, nullptr);
+        rows.insert(rows.end(), ofTable.begin(), ofTable.end());
     }
     sqlite3_close(db);
     return rows;
@@ -81,7 +89,6 @@ struct Transcript {
     std::vector<std::string> documents;
     std::vector<std::string> boxes;
     std::vector<std::string> rows;
-    std::vector<bool> results;
 };
 
 /// The sample office sends everything, and fetches everything back.
@@ -99,8 +106,10 @@ Transcript RunTheSampleOffice(const std::string& country, sandbox::Locale dates)
         sandbox::Seed(simulation.office, simulation.company, country, BridgeWorld::kNow.Date());
 
         const CPLQBBridge bridge;
-        transcript.results = {bridge.SendDataToQB(enAll), bridge.SendDataToQB(enExpenseLog),
-                              bridge.GetDataFromQB(enAll)};
+        EXPECT_TRUE(bridge.SendDataToQB(enAll));
+        EXPECT_TRUE(bridge.SendDataToQB(enExpenseLog));
+        CPLQBBridge::SetPassedID({});  // as hosts do: the send leaves its bills there, for the review
+        EXPECT_TRUE(bridge.GetDataFromQB(enAll));
         transcript.documents = simulation.company.Documents();
         transcript.boxes = desktop.MessageTexts();
     }
@@ -122,9 +131,10 @@ TEST_P(GermanMachine, SendsAndWritesWhatAnyOtherMachineDoes) {
 
     ASSERT_EQ(there.documents.size(), usual.documents.size());
     for (std::size_t i = 0; i < usual.documents.size(); ++i) EXPECT_EQ(there.documents[i], usual.documents[i]);
-    EXPECT_EQ(there.results, usual.results);
     EXPECT_EQ(there.boxes, usual.boxes);
-    EXPECT_EQ(there.rows, usual.rows);
+    // Row by row, so that a difference shows as the row that has it.
+    ASSERT_EQ(there.rows.size(), usual.rows.size());
+    for (std::size_t i = 0; i < usual.rows.size(); ++i) EXPECT_EQ(there.rows[i], usual.rows[i]);
 }
 
 }  // namespace
