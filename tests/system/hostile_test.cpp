@@ -2,6 +2,7 @@
 // QuickBooks' fields, PassedID and the saved filters. It must arrive as it is, cut, or with blanks for what XML
 // cannot carry, and never become part of a statement.
 
+#include "sandbox/seed/seed.h"
 #include "support/bridge_test.h"
 
 namespace plqb {
@@ -193,6 +194,52 @@ TEST_P(Hostile, ASavedFilterIsBoundAndMatchesItsTextExactly) {
     }
     EXPECT_EQ(office.LinkOf(other), "");
     EXPECT_THAT(spliced, IsEmpty());
+}
+
+/// What the sample office sent, with hostile text in the free-text columns of its rows, or without.
+struct SampleRun {
+    sandbox::Simulation::Counts records;
+    std::vector<std::string> boxes;
+    std::vector<std::string> notes;  ///< of the time tracking sent
+    std::vector<std::string> spliced;
+};
+
+SampleRun SendTheSampleOffice(const std::string& country, const std::string* hostile) {
+    BridgeWorld world;
+    world.company.SetEdition({.country = country});
+    sandbox::Seed(world.office, world.company, country, BridgeWorld::kNow.Date());
+    SampleRun run;
+    if (hostile) {
+        const std::string text = *hostile;
+        world.office.db.Execute(Sql{"UPDATE time_expense SET description = ?, notes = ?", Cut(text, 255), text});
+        world.office.db.Execute(Sql{"UPDATE address SET address1 = ?, address2 = ?, city = ?", Cut(text, 100),
+                                    Cut(text, 100), Cut(text, 50)});
+        world.database.SetHook([&](const sandbox::Statement& statement) {
+            if (statement.Contains(kMarker)) run.spliced.emplace_back(statement.text);
+        });
+    }
+    world.Send(enAll);
+    world.Send(enExpenseLog);
+    run.records = world.simulation.RecordCounts();
+    run.boxes = world.Boxes();
+    run.notes = TextsOf(world.company.Sent("TimeTrackingAddRq"), "TimeTrackingAdd/Notes");
+    return run;
+}
+
+class HostileSample : public testing::TestWithParam<const char*> {};
+INSTANTIATE_TEST_SUITE_P(, HostileSample, kBothWays, CountryName);
+
+TEST_P(HostileSample, SendsAllThatItSendsWithoutIt) {
+    const SampleRun usual = SendTheSampleOffice(GetParam(), nullptr);
+    ASSERT_THAT(usual.notes, Not(IsEmpty()));
+    for (const HostileText& hostile : kHostile) {
+        SCOPED_TRACE(hostile.label);
+        const SampleRun run = SendTheSampleOffice(GetParam(), &hostile.text);
+        EXPECT_EQ(run.records, usual.records);
+        EXPECT_EQ(run.boxes, usual.boxes);
+        EXPECT_THAT(run.notes, Each(Cut(Carried(hostile.text), 255)));
+        EXPECT_THAT(run.spliced, IsEmpty());
+    }
 }
 
 }  // namespace
