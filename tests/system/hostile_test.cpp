@@ -232,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(, HostileSample, kBothWays, CountryName);
 TEST_P(HostileSample, SendsAllThatItSendsWithoutIt) {
     const SampleRun usual = SendTheSampleOffice(GetParam(), nullptr);
     ASSERT_THAT(usual.notes, Not(IsEmpty()));
-    for (const HostileText& hostile : kHostile) {
+    std::vector<HostileText> texts(std::begin(kHostile), std::end(kHostile));
+    texts.push_back({"empty", ""});  // elsewhere it means "none", and is no hostile value
+    for (const HostileText& hostile : texts) {
         SCOPED_TRACE(hostile.label);
         const SampleRun run = SendTheSampleOffice(GetParam(), &hostile.text);
         EXPECT_EQ(run.records, usual.records);
