@@ -31,6 +31,7 @@ const HostileText kHostile[] = {
     {"markup", "Zq <b>R&amp;D</b> & ]]> <!--"},
     {"control", "Zq\x01tab\tbell\x07unit\x1f."},
     {"percent", "Zq 100% _off_ [a-z]*"},
+    {"separators", "Zq a:b, c#d; e\\f"},
     {"non-ASCII", "Zq M\u00fcller \u2013 S\u00f8n \u682a\u5f0f\u4f1a\u793e \U0001F3D7"},
     {"overlong", "Zq " + Repeated("\u03a9x", 160)},
     {"statement", "Zq'); DELETE FROM contact; --"},
@@ -94,7 +95,9 @@ TEST_P(Hostile, HostTextReachesQuickBooksWholeOrCut) {
         EXPECT_EQ(customer.Text("CompanyName"), Cut(Carried(hostile->text), 41));
         EXPECT_EQ(customer.Text("FirstName"), Cut(Carried(hostile->text), 25));
         EXPECT_EQ(customer.Text("BillAddress/Addr2"), Cut(Carried(hostile->text), 41));
-        EXPECT_EQ(customer.Text("BillAddress/City"), Cut(Blanked(Carried(hostile->text), ","), 31));
+        // Only the SDK way blanks the commas of a city.
+        const std::string city = Cut(Carried(hostile->text), 31);
+        EXPECT_EQ(customer.Text("BillAddress/City"), IsAustralian() ? city : Blanked(city, ","));
     }
     EXPECT_THAT(Boxes(), IsEmpty());
     EXPECT_THAT(spliced, IsEmpty());
@@ -144,11 +147,18 @@ TEST_P(Hostile, PassedIdIsBoundOrRefused) {
         EXPECT_FALSE(Send(enClients));
         EXPECT_THAT(Boxes(), ElementsAre(AllOf(HasSubstr("Conversion failed"), HasSubstr("to uniqueidentifier"),
                                                HasSubstr("MoveClientsToQB"))));
-        // Time entries and invoices are narrowed by their links, which are texts, and none is named.
+        // Time entries are narrowed by their links, which are texts, and none is named.
         desktop.ClearHistory();
         EXPECT_TRUE(Send(enTimeEntries));
-        EXPECT_TRUE(Send(enInvoices));
         EXPECT_THAT(Boxes(), IsEmpty());
+        // An invoice is named by its project's key and its number, separated by a comma.
+        if (hostile.text.find(',') == std::string::npos) {
+            EXPECT_TRUE(Send(enInvoices));
+            EXPECT_THAT(Boxes(), IsEmpty());
+        } else {
+            EXPECT_FALSE(Send(enInvoices));
+            EXPECT_THAT(Boxes(), ElementsAre(AllOf(HasSubstr("to uniqueidentifier"), HasSubstr("MoveInvoicesToQB"))));
+        }
     }
     EXPECT_EQ(office.LinkOf(client), "");
     EXPECT_THAT(company.Sent("CustomerAddRq"), IsEmpty());
@@ -194,6 +204,20 @@ TEST_P(Hostile, ASavedFilterIsBoundAndMatchesItsTextExactly) {
     }
     EXPECT_EQ(office.LinkOf(other), "");
     EXPECT_THAT(spliced, IsEmpty());
+}
+
+TEST_P(Hostile, ASalutationTooLongForQuickBooksIsRefusedOnTheSdkWayAndCutOnTheQbxmlWay) {
+    const HostRow client = office.AddClient("Acme", {}, {{"salutation", "Right Honourable Sir"}});
+
+    EXPECT_TRUE(Send(enClients));
+    if (IsAustralian()) {
+        EXPECT_EQ(company.Find("Customer", office.LinkOf(client)).Text("Salutation"), "Right Honourabl");
+        EXPECT_THAT(Boxes(), IsEmpty());
+    } else {
+        EXPECT_EQ(office.LinkOf(client), "");
+        EXPECT_THAT(Boxes(), ElementsAre(AllOf(HasSubstr("Salutation: the value is longer than 15 characters"),
+                                               HasSubstr("MoveClientsToQB"))));
+    }
 }
 
 /// What the sample office sent, with hostile text in the free-text columns of its rows, or without.
