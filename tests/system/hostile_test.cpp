@@ -32,6 +32,11 @@ const HostileText kHostile[] = {
     {"control", "Zq\x01tab\tbell\x07unit\x1f."},
     {"percent", "Zq 100% _off_ [a-z]*"},
     {"separators", "Zq a:b, c#d; e\\f"},
+    {"broken UTF-8",
+     "Zq \xFF\xFE"
+     "caf\xC3"
+     " \xE2\x82"
+     "x"},
     {"non-ASCII", "Zq M\u00fcller \u2013 S\u00f8n \u682a\u5f0f\u4f1a\u793e \U0001F3D7"},
     {"overlong", "Zq " + Repeated("\u03a9x", 160)},
     {"statement", "Zq'); DELETE FROM contact; --"},
@@ -47,12 +52,33 @@ std::string Cut(std::string_view text, std::size_t limit) {
     return std::string(text.substr(0, end));
 }
 
-/// What XML can carry of the text: a blank for each control character but tab, line feed and carriage return.
-std::string Carried(std::string text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') c = ' ';
+/// The length of the UTF-8 sequence that starts the text, or 0 when it starts with a byte that is no character.
+std::size_t SequenceAt(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+    if (length == 0 || length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
     }
-    return text;
+    return length;
+}
+
+/// What XML can carry of the text: a blank for each control character but tab, line feed and carriage return, and
+/// for each byte that is no UTF-8.
+std::string Carried(std::string_view text) {
+    std::string carried;
+    while (!text.empty()) {
+        const std::size_t length = SequenceAt(text);
+        const bool isControl = length == 1 && static_cast<unsigned char>(text[0]) < 0x20 && text[0] != '\t' &&
+                               text[0] != '\n' && text[0] != '\r';
+        carried += length == 0 || isControl ? std::string(" ") : std::string(text.substr(0, length));
+        text.remove_prefix(std::max<std::size_t>(length, 1));
+    }
+    return carried;
 }
 
 std::string Blanked(std::string text, std::string_view marks) {
