@@ -1,7 +1,7 @@
 # The front door. Every target installs the Debian packages that it finds missing.
 
 PACKAGES := g++ cmake ninja-build ccache mold libfmt-dev libpugixml-dev libsqlite3-dev
-TEST_PACKAGES := libgtest-dev libgmock-dev clang-format
+TEST_PACKAGES := libgtest-dev libgmock-dev clang-format locales-all
 DLL_PACKAGES := cmake ninja-build ccache dpkg-dev g++-mingw-w64-i686-posix mingw-w64-tools libwine-dev
 WINE_PACKAGES := g++-mingw-w64-x86-64-posix googletest tcl wine wine64 fonts-dejavu-core xvfb
 SOURCES = $(shell find src sandbox tests bench -name '*.cpp' -o -name '*.h' 2>/dev/null)
@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: demo test test-wine dll sandbox bench format format-check tidy clean
+.PHONY: demo test test-wine dll sandbox bench fuzz format format-check tidy clean
 
 demo: sandbox
 	@tools/demo
@@ -45,6 +45,20 @@ sandbox:
 bench: sandbox
 	cmake --build --preset release -j $(JOBS) --target bench
 	build/release/bench/bench
+
+# Damaged answers of QuickBooks to every import, for FUZZ_SECONDS in FUZZ_WORKERS processes. Findings land in
+# build/fuzz/findings/; the corpus grows in build/fuzz/corpus/ from one run to the next.
+FUZZ_SECONDS ?= 600
+FUZZ_WORKERS ?= 4
+fuzz:
+	@tools/need $(PACKAGES) $(TEST_PACKAGES) clang libclang-rt-14-dev
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	build/fuzz/tests/fuzz/answer_seeds build/fuzz/seeds
+	mkdir -p build/fuzz/corpus build/fuzz/findings
+	build/fuzz/tests/fuzz/answers_fuzzer -fork=$(FUZZ_WORKERS) -ignore_crashes=1 -max_total_time=$(FUZZ_SECONDS) \
+	    -timeout=30 -rss_limit_mb=4096 -dict=tests/fuzz/qbxml.dict -artifact_prefix=build/fuzz/findings/ \
+	    build/fuzz/corpus build/fuzz/seeds
 
 format:
 	@clang-format -i $(SOURCES)

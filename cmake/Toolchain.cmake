@@ -19,6 +19,14 @@ if(PLQB_SANITIZE)
     endif()
 endif()
 
+if(PLQB_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "PLQB_FUZZ needs clang")
+    endif()
+    # Every library is instrumented, so that the fuzzer sees which branches of the imports an answer reached.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(WIN32)
     enable_language(RC)
     add_compile_definitions(UNICODE NOMINMAX _WIN32_WINNT=0x0601)
