@@ -33,7 +33,7 @@ void StampSlip(Connection& db, const std::string& slipId) {
 // The qbXML way.
 
 Sql SelectAnyVendor_QBXML(Connection&) {
-    return Sql{"SELECT TOP 1 EmployeeID FROM Employee WHERE IsSub = -1 AND QBLinkID IS NOT NULL;"};
+    return Sql{"SELECT TOP 1 EmployeeID FROM Employee WHERE IsSub = -1 AND NULLIF(QBLinkID, '') IS NOT NULL;"};
 }
 
 MessageSet MakeRequest_QBXML(const Bill& bill) {

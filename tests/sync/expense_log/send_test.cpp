@@ -171,8 +171,9 @@ TEST_P(ExpenseSend, AsksNothingOfAVendorsOwnSlipsNorWhenNoVendorIsLinked) {
     AddSlip(vendor, "own");
     EXPECT_TRUE(SendSlips());
 
-    office.Change(vendor, {{"QB_ID", kNull}});
-    office.Change({"Employee", "EmployeeID", vendor.key}, {{"QBLinkID", kNull}});
+    // An empty link is no link.
+    office.Change(vendor, {{"QB_ID", ""}, {"QBLinkID", ""}});
+    office.Change({"Employee", "EmployeeID", vendor.key}, {{"QBLinkID", ""}});
     AddSlip(ann, "nobody to bill");
     EXPECT_TRUE(SendSlips());
 
