@@ -1,5 +1,7 @@
 #include <fmt/core.h>
 
+#include <optional>
+
 #include "platform/text.h"
 #include "services/cleaning.h"
 #include "services/customer_pull.h"
@@ -153,25 +155,38 @@ void LinkClient_QBXML(Connection& db, const Recordset& row, const std::string& l
     }
 }
 
+/// A request that cannot be filled is reported as the filler's failure, and ends the run with nothing sent.
+std::optional<MessageSet> FillRequest_QBXML(SendRun& run, MessageSet document, RequestElement customer,
+                                            const Recordset& row, std::string_view name) {
+    return run.Build({"QBXMLCustomersFldValues"}, [&] {
+        QBXMLCustomersFldValues(customer, row, name);
+        return std::move(document);
+    });
+}
+
 void AddCustomer_QBXML(SendRun& run, const Recordset& row) {
     const Response response = RetryWhileNameInUse([&](int attempt) {
         MessageSet document = MessageSet::ForProcessor();
-        QBXMLCustomersFldValues(AppendAdd_QBXML(document, "Customer"), row, NumberedName(GetClientName(row), attempt));
-        return run.Send_QBXML(document);
+        const RequestElement customer = AppendAdd_QBXML(document, "Customer");
+        const std::optional<MessageSet> request =
+            FillRequest_QBXML(run, std::move(document), customer, row, NumberedName(GetClientName(row), attempt));
+        return request ? run.Send_QBXML(*request) : Response{.statusCode = status::kNoAnswer};
     });
 
     if (response.IsOk()) {
         LinkClient_QBXML(run.db, row, NewIdOf(response));
-    } else {
+    } else if (!run.HasEnded()) {
         run.AskToTransferRest();
     }
 }
 
 void ModifyCustomer_QBXML(SendRun& run, const Recordset& row, const Element& customer) {
     MessageSet document = MessageSet::ForProcessor();
-    QBXMLCustomersFldValues(AppendMod(document, "Customer", customer), row, GetClientName(row));
+    const RequestElement mod = AppendMod(document, "Customer", customer);
+    const std::optional<MessageSet> request = FillRequest_QBXML(run, std::move(document), mod, row, GetClientName(row));
+    if (!request) return;
 
-    if (!run.Send_QBXML(document).IsOk()) {
+    if (!run.Send_QBXML(*request).IsOk()) {
         run.Note(SyncStatus::DoneWithRefusals);
         run.AskToTransferRest();
     }
