@@ -16,7 +16,8 @@ DateTime Today() {
 }
 
 DateTime LocalToUTC(DateTime time) {
-    const TimeZone zone = TheSystem().CurrentTimeZone();
+    // A stamp a few hours off costs less than a record left unsent, so a zone that cannot be read counts as UTC.
+    const TimeZone zone = OrOnError(TimeZone{}, [] { return TheSystem().CurrentTimeZone(); });
     return time + (zone.isDaylightTime ? zone.bias + zone.daylightBias : zone.bias);
 }
 

@@ -79,9 +79,10 @@ std::string AddProjectJobCode(Connection& db, const ProjectPhase& place, Assignm
     code.Set(columns);
     code.Update();
 
+    // A code offered without a phase is kept under the empty text, as the host's own rows are, not under Null.
     db.Insert("project_phase_job_code", {{"project_phase_job_code_id", NewGUID()},
                                          {"qz_client_id", 1},
-                                         {"project_phase_id", NullIfEmpty(place.phaseId)},
+                                         {"project_phase_id", place.phaseId},
                                          {"project_job_code_id", key}});
     transaction.Commit();
     return key;

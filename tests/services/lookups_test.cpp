@@ -78,6 +78,12 @@ TEST_F(Lookups, GiveAProjectEachJobCodeOnceAndWholeOrNotAtAll) {
     EXPECT_EQ(GetProjectJobCodeID(office.db, place, "item"), copied);
     EXPECT_EQ(office.Linked("project_job_code", "item").Text("job_code_name"), "O'Hare survey");
     EXPECT_EQ(office.Count("project_phase_job_code"), 2);
+
+    const HostRow unphased = office.AddProject(office.AddClient("Bay"), "Dock");
+    const std::string code = GetExpenseJobCodeID(office.db, {unphased.key, ""});
+    const Value phase = office.db.Scalar(
+        Sql{"SELECT project_phase_id FROM project_phase_job_code WHERE project_job_code_id = ?", code});
+    EXPECT_EQ(phase, Value(""));
 }
 
 using Placeholders = BridgeTest;
