@@ -202,8 +202,10 @@ ImportLoop EstimateLoop(const EstimateWay& way) {
     return {.report = {way.procedure, ShowProcedureError},
             .progress = "Getting Estimates from QuickBooks...",
             .item =
-                [](const Element& estimate) {
-                    return estimate.Has("RefNumber") ? "Estimate No. " + estimate.Text("RefNumber") : std::string();
+                [label = std::string()](const Element& estimate) mutable {
+                    // An estimate without a number leaves the label as it was.
+                    if (estimate.Has("RefNumber")) label = "Estimate No. " + estimate.Text("RefNumber");
+                    return label;
                 },
             .interactive = false};
 }

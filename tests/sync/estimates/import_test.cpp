@@ -259,6 +259,14 @@ TEST_P(EstimateImport, TakesAnEstimateWithoutCustomerOnlyOnTheQbxmlWay) {
     EXPECT_EQ(EstimateOfProject(), "");
 }
 
+TEST_P(EstimateImport, ShowsEachEstimateByItsNumberAndOneWithoutAsThePreviousOne) {
+    AddEstimate("1");
+    AddEstimate(kNull);
+    AddEstimate("3");
+    FetchQuietly();
+    EXPECT_THAT(desktop.Progress().items, ElementsAre("Estimate No. 1", "Estimate No. 1", "Estimate No. 3"));
+}
+
 TEST_P(EstimateImport, GoesOnAfterCancel) {
     AddEstimate("1");
     AddEstimate("2");
