@@ -17,10 +17,27 @@ void SeedOlderItemLinks(Sample& sample) {
                        {"QBLinkID", IdOf(sample.permitFees)}});
 }
 
+/// A job that both sides know, its project with the older key too, so that the project receives its estimate on either
+/// way: the job imports of the SDK way leave that key empty.
+std::string SeedLinkedJob(Sample& sample) {
+    Company& company = sample.company;
+    const std::string name = "Westfield College";
+    const std::string college = IdOf(company.Add("Customer", {{"Name", name}, {"CompanyName", name}}));
+    const std::string job = IdOf(company.Add("Customer", {{"Name", "Sports Hall"}, {"ParentRef", name}}));
+    const HostRow client = sample.office.AddClient(name, {{"QBLinkID", college}}, {{"QBLinkID", college}});
+    sample.office.AddProject(client, "Sports Hall",
+                             {{"project_number", "2013-04"},
+                              {"QBLinkID", job},
+                              {"ProjectID", "SPORTS HALL:"},
+                              {"ProjectName", "Sports Hall"}});
+    return job;
+}
+
 }  // namespace
 
 void SeedCompanyEstimates(Sample& sample) {
     SeedOlderItemLinks(sample);
+    const std::string sportsHall = SeedLinkedJob(sample);
 
     Company& company = sample.company;
     const std::string consulting = IdOf(sample.consulting);
@@ -38,6 +55,12 @@ void SeedCompanyEstimates(Sample& sample) {
     company.Add("Estimate", {{"CustomerRef", IdOf(sample.wingSurvey)},
                              {"TxnDate", sample.DaysAgo(20)},
                              Line("EstimateLineRet", {{"ItemRef", consulting}, {"Quantity", 12}})});
+    company.Add("Estimate",
+                {{"CustomerRef", sportsHall},
+                 {"RefNumber", "E-102"},
+                 {"TxnDate", sample.DaysAgo(10)},
+                 Line("EstimateLineRet", {{"ItemRef", consulting}, {"Desc", "Feasibility study"}, {"Quantity", 16}}),
+                 Line("EstimateLineRet", {{"ItemRef", permitFees}, {"Quantity", 1}})});
 }
 
 }  // namespace plqb::sandbox
