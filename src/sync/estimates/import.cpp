@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/decimal.h"
 #include "platform/text.h"
 #include "services/dates.h"
 #include "services/keys.h"
@@ -27,15 +28,28 @@ struct LineTable {
     std::string_view key, item, description;
     std::string_view rate;                     ///< money: what one unit costs
     std::string_view units;                    ///< hours or units
+    bool ratedByAmount;                        ///< a new row takes the rate whenever the amount is not 0, even 0.0000
     std::span<const std::string_view> zeroes;  ///< what a new row starts with at 0
 };
 
 constexpr std::string_view kExpenseZeroes[] = {"BEMarkup", "BETax1_Rate", "BETax2_Rate", "BETax3_Rate",
                                                "PercentComplete"};
 
-constexpr LineTable kActivityLines{"BudgetActivity", "BAID", "ActivityID", "BADescription", "BARate", "BAHours", {}};
-constexpr LineTable kExpenseLines{"BudgetExpense", "BEID",    "ExpID",       "BEDescription",
-                                  "BEAmt",         "BEUnits", kExpenseZeroes};
+constexpr LineTable kActivityLines{.table = "BudgetActivity",
+                                   .key = "BAID",
+                                   .item = "ActivityID",
+                                   .description = "BADescription",
+                                   .rate = "BARate",
+                                   .units = "BAHours",
+                                   .ratedByAmount = false};
+constexpr LineTable kExpenseLines{.table = "BudgetExpense",
+                                  .key = "BEID",
+                                  .item = "ExpID",
+                                  .description = "BEDescription",
+                                  .rate = "BEAmt",
+                                  .units = "BEUnits",
+                                  .ratedByAmount = true,
+                                  .zeroes = kExpenseZeroes};
 
 /// A line's item as the host knows it: an activity, else an expense code, else neither, which counts as an expense.
 struct HostItem {
@@ -47,27 +61,20 @@ struct HostItem {
 /// What a line says, in the host's terms.
 struct BudgetLine {
     std::string description;
+    Currency amount;
     Currency rate;
     double units = 0;
 };
-
-/// A text that QuickBooks does not spell as a number counts as none.
-double QuantityOf(const Element& line) {
-    try {
-        return line.Get("Quantity").Or(0).Double();
-    } catch (const Error&) {
-        return 0;
-    }
-}
 
 /// The rate is that of one unit; a line without units counts as one unit of its amount.
 BudgetLine ReadLine(const Element& line, const HostItem& item) {
     BudgetLine read{.description = ReplaceEach(line.Text("Desc"), "\r\n", " ")};
     if (read.description.empty()) read.description = item.description;
 
-    const Currency amount = Currency::Parse(line.Text("Amount")).value_or(0);
-    read.units = QuantityOf(line);
-    read.rate = read.units == 0 ? amount : amount / read.units;
+    // A text that QuickBooks does not spell as a number counts as none.
+    read.amount = Currency::Parse(line.Text("Amount")).value_or(0);
+    read.units = ParseNumber(line.Text("Quantity")).value_or(0);
+    read.rate = read.units == 0 ? read.amount : read.amount / read.units;
     if (read.units == 0 && read.rate != 0) read.units = 1;
     return read;
 }
@@ -161,7 +168,7 @@ private:
             row.SetCut(lines.description, read.description);
         }
         // A new row keeps the table's defaults for what the line leaves at 0; an old one follows QuickBooks to 0.
-        if (read.rate != 0 || !isNew) row.Set(lines.rate, read.rate);
+        if (read.rate != 0 || (lines.ratedByAmount && read.amount != 0) || !isNew) row.Set(lines.rate, read.rate);
         if (read.units != 0 || !isNew) row.Set(lines.units, read.units);
         row.Set("QBLinkID", lineId);
         row.Update();

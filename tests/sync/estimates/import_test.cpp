@@ -15,7 +15,10 @@ TEST_P(EstimateImport, TurnsAnEstimateIntoABudgetLineByLine) {
                  EstimateLine({{"ItemRef", "Sundries"}, {"Desc", "Owner's " + longText}, {"Amount", 20}}),
                  EstimateLine({{"Desc", "SubTotal"}}), EstimateLine({{"Desc", "Subtotal 2"}}),
                  Line("EstimateLineGroupRet", {EstimateLine({{"ItemRef", "Prints"}, {"Amount", 75}})}),
-                 EstimateLine({{"ItemRef", "Prints"}, {"Desc", "Nothing yet"}, {"Quantity", 0}, {"Amount", 0}})});
+                 EstimateLine({{"ItemRef", "Prints"}, {"Desc", "Nothing yet"}, {"Quantity", 0}, {"Amount", 0}}),
+                 // Rates too small for the currency: an expense line still takes its 0, an activity line does not.
+                 EstimateLine({{"ItemRef", "Design"}, {"Desc", "Tiny"}, {"Quantity", 500}, {"Amount", 0.01}}),
+                 EstimateLine({{"ItemRef", "Prints"}, {"Desc", "Tiny"}, {"Quantity", 500}, {"Amount", 0.01}})});
     FetchQuietly();
 
     const Recordset budget = Budget(id);
@@ -27,10 +30,11 @@ TEST_P(EstimateImport, TurnsAnEstimateIntoABudgetLineByLine) {
     EXPECT_EQ(EstimateOfProject(), "1042");
 
     const std::vector<std::string> lines = LineIds(id);
-    EXPECT_THAT(Lines("1042"), ElementsAre("A|DES:|Plans|125|4|" + lines[0], "A|DES:|Two  lines|150|1|" + lines[1],
-                                           "E|PRINT:|Printing|33.3333|3|" + lines[2],
-                                           "E||Owner's " + longText.substr(0, 92) + "|20|1|" + lines[3],
-                                           "E||Subtotal 2|||" + lines[5], "E|PRINT:|Nothing yet|||" + lines[6]));
+    EXPECT_THAT(Lines("1042"),
+                ElementsAre("A|DES:|Plans|125|4|" + lines[0], "A|DES:|Two  lines|150|1|" + lines[1],
+                            "A|DES:|Tiny||500|" + lines[7], "E|PRINT:|Printing|33.3333|3|" + lines[2],
+                            "E||Owner's " + longText.substr(0, 92) + "|20|1|" + lines[3], "E||Subtotal 2|||" + lines[5],
+                            "E|PRINT:|Nothing yet|||" + lines[6], "E|PRINT:|Tiny|0|500|" + lines[8]));
 
     const Recordset expense = office.Linked("BudgetExpense", lines[2]);
     for (const char* column : {"BEMarkup", "BETax1_Rate", "BETax2_Rate", "BETax3_Rate", "PercentComplete"}) {
