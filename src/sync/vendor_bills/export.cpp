@@ -153,26 +153,27 @@ private:
         const std::string billId = row.Text("VendorBillID");
         if (!m_way.needsAdding(run, row)) return;
 
-        std::optional<HostBill> host = Gather(run, row, billId);
+        std::optional<HostBill> host = Gather(row, billId);
         if (!host) return;
 
+        // A bill that QuickBooks refuses stays unlinked, and the send query offers every unlinked bill whatever the
+        // time of the last send; so a refusal that the user goes on past leaves the run a success.
         const Response response = Send(run, m_way.makeRequest(host->bill), billId);
         if (response.IsOk()) {
             RecordAdded(*host, billId, row.IsNull("LastUpdated"), response);
-        } else if (response.statusCode != status::kNoAnswer && ReportRefusedBill(run, response)) {
-            run.Note(SyncStatus::DoneWithRefusals);
+        } else if (response.statusCode != status::kNoAnswer) {
+            ReportRefusedBill(run, response);
         }
     }
 
-    /// A bill that is left out stays without a link, and so is offered again by the next send.
-    std::optional<HostBill> Gather(SendRun& run, const Recordset& row, const std::string& billId) {
+    /// A bill that is left out stays without a link, and so is offered again by the next send, as a refused one is.
+    std::optional<HostBill> Gather(const Recordset& row, const std::string& billId) {
         try {
             return m_builder.Build(row, billId);
         } catch (const LeftOut& leftOut) {
             WriteLog(fmt::format("Bill {} was not transferred to QuickBooks, because {}. ID = {}",
                                  row.Text("BillNumber"), leftOut.reason, billId));
             ++m_leftOut;
-            run.Note(SyncStatus::DoneWithRefusals);
             return std::nullopt;
         }
     }

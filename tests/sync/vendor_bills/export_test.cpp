@@ -3,6 +3,8 @@
 namespace plqb {
 namespace {
 
+constexpr std::string_view kLastSend = "QBSEND__Vendor Bill_LastSendAt";
+
 /// A vendor, a job, a service item and an other-charge item that both sides know, linked in the older tables.
 class VendorBillSend : public BothWaysTest {
 protected:
@@ -208,6 +210,7 @@ TEST_P(VendorBillSend, LeavesOutWholeABillThatNamesWhatQuickBooksLacks) {
             << each.number;
     }
     EXPECT_THAT(Log(), HasSubstr("7 Bill(s) were not transferred to QuickBooks."));
+    EXPECT_NE(office.Setting(kLastSend), "");
     EXPECT_EQ(office.Count("TimeEntry"), 7);
     EXPECT_EQ(office.db.Open(Sql{"SELECT TEID FROM TimeEntry WHERE QBLinkID IS NOT NULL"}).RecordCount(), 1);
 }
@@ -253,6 +256,9 @@ TEST_P(VendorBillSend, ARefusedBillStaysUnlinkedAndOnlyNoOrAnInvalidReferenceFai
         EXPECT_NE(office.LinkOf(bills[0]), "");
         EXPECT_EQ(office.LinkOf(bills[1]), "");
         EXPECT_EQ(office.LinkOf(bills[2]).empty(), !goesOn);
+        // Bills are only added, and an unlinked one goes out with the next send whenever the last one was.
+        EXPECT_EQ(office.Setting(kLastSend).empty(), !goesOn);
+        office.SetSetting(kLastSend, "");
     }
 }
 
