@@ -59,6 +59,14 @@ SyncStatus RunImport_QBXML(const FetchJob& job, const ImportLoop& loop, const st
 SyncStatus ReadAndImport(const FetchJob& job, const RecordSource& source,
                          const std::function<SyncStatus(const FetchJob&, const Records&)>& import);
 
+/// Whether the last import of the QuickBooks record with that id failed, since the library was loaded or forgot.
+///
+/// The host lacks such a record by accident, not by choice. What refers to it waits for a fetch that brings it: taken
+/// for a record that the host does not keep, it would be imported without it, and never looked at again.
+bool ImportFailed(std::string_view id);
+
+void ForgetFailedImports();
+
 /// "Error transfering <kind> to  <product>. <label> = <name>", the usual `logLead`.
 std::string ImportLogLead(std::string_view kind, std::string_view label, std::string_view name);
 
