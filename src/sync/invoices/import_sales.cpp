@@ -1,8 +1,11 @@
 #include "sync/invoices/import_sales.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 
 #include "platform/text.h"
+#include "services/log.h"
 
 namespace plqb::sales {
 namespace {
@@ -33,6 +36,20 @@ ImportLoop CreditMemoLoop(std::string_view procedure) {
 
 bool IsIssued(const Element& sale) {
     return !IsBlank(sale.Text("RefNumber")) && !NullIfEmpty(sale.Text("IsPending")).IsSet();
+}
+
+bool WaitsForItems(const Element& sale) {
+    for (const Element& line : sale.Children()) {
+        // The lines of a group are within it.
+        if (line.Name().ends_with("GroupRet") && WaitsForItems(line)) return true;
+        if (!ImportFailed(line.Text("ItemRef/ListID"))) continue;
+        WriteLog(
+            fmt::format("Skipping {} of {}, which waits for a later fetch, because its item {} could not be "
+                        "transferred.",
+                        sale.Text("RefNumber"), sale.Text("CustomerRef/FullName"), line.Text("ItemRef/FullName")));
+        return true;
+    }
+    return false;
 }
 
 std::optional<DateTime> DayCreated(const Element& sale) {
