@@ -44,6 +44,10 @@ SyncStatus ImportOne(const ImportLoop& loop, const Element& record, const Record
         return SyncStatus::Done;
     } catch (const RunStopped&) {
         return SyncStatus::Stopped;
+    } catch (const ImportWaits& waits) {
+        FailedImports().insert(id);
+        WriteLog(waits.reason);
+        return SyncStatus::Done;
     } catch (const Error& error) {
         if (!id.empty()) FailedImports().insert(id);
         Report(loop, record, error);

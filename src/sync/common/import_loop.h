@@ -47,6 +47,12 @@ struct ImportLoop {
 
 using RecordImporter = std::function<void(const Element& record)>;
 
+/// Raised by an importer for a record that must wait for a later fetch, because the import of a record that it refers
+/// to has failed. The reason is logged, and the record counts as failed for what refers to it in turn; the run goes on.
+struct ImportWaits {
+    std::string reason;
+};
+
 /// A record without an id is never handed to the importer: it fails.
 SyncStatus RunImport(const FetchJob& job, const ImportLoop& loop, const Records& records,
                      const RecordImporter& importRecord);

@@ -64,12 +64,12 @@ Element PayeeOf(const Element& transaction, ExpenseKind kind) {
     return transaction[Describe(kind).payee];
 }
 
-bool WaitsForPayee(const Element& transaction, ExpenseKind kind) {
+void WaitForPayee(const Element& transaction, ExpenseKind kind) {
     const Element payee = PayeeOf(transaction, kind);
-    if (!ImportFailed(payee.Text("ListID"))) return false;
-    WriteLog(fmt::format("Skipping the record, because its payee {} could not be transferred from QuickBooks to {}",
-                         payee.Text("FullName"), g_varProductName));
-    return true;
+    if (!ImportFailed(payee.Text("ListID"))) return;
+    throw ImportWaits{
+        fmt::format("Skipping the record, because its payee {} could not be transferred from QuickBooks to {}",
+                    payee.Text("FullName"), g_varProductName)};
 }
 
 std::string LinkOfLine(const Element& line) {

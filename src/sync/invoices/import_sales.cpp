@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "platform/text.h"
-#include "services/log.h"
 
 namespace plqb::sales {
 namespace {
@@ -38,18 +37,15 @@ bool IsIssued(const Element& sale) {
     return !IsBlank(sale.Text("RefNumber")) && !NullIfEmpty(sale.Text("IsPending")).IsSet();
 }
 
-bool WaitsForItems(const Element& sale) {
+void WaitForItems(const Element& sale) {
     for (const Element& line : sale.Children()) {
         // The lines of a group are within it.
-        if (line.Name().ends_with("GroupRet") && WaitsForItems(line)) return true;
+        if (line.Name().ends_with("GroupRet")) WaitForItems(line);
         if (!ImportFailed(line.Text("ItemRef/ListID"))) continue;
-        WriteLog(
-            fmt::format("Skipping {} of {}, which waits for a later fetch, because its item {} could not be "
-                        "transferred.",
-                        sale.Text("RefNumber"), sale.Text("CustomerRef/FullName"), line.Text("ItemRef/FullName")));
-        return true;
+        throw ImportWaits{fmt::format(
+            "Skipping {} of {}, which waits for a later fetch, because its item {} could not be transferred.",
+            sale.Text("RefNumber"), sale.Text("CustomerRef/FullName"), line.Text("ItemRef/FullName"))};
     }
-    return false;
 }
 
 std::optional<DateTime> DayCreated(const Element& sale) {

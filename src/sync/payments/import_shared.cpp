@@ -35,14 +35,14 @@ DateTime PaymentDateOf(const Element& payment) {
     return payment.Get("TxnDate").Or(Today()).Date().Date();
 }
 
-bool WaitsForInvoice(const Element& payment) {
+void WaitForInvoices(const Element& payment) {
     for (const Element& application : payment.Children("AppliedToTxnRet")) {
         if (!ImportFailed(application.Text("TxnID"))) continue;
-        WriteLog(fmt::format("{}. Payment {} waits for a later fetch, because invoice {} could not be transferred.",
-                             LogLeadOf(payment), IdOf(payment), application.Text("RefNumber")));
-        return true;
+        throw ImportWaits{
+            fmt::format("{}. Payment {} waits for a later fetch, because invoice {} could not be "
+                        "transferred.",
+                        LogLeadOf(payment), IdOf(payment), application.Text("RefNumber"))};
     }
-    return false;
 }
 
 std::string PullProjectFor(Connection& db, const Element& payment, const Element& application,

@@ -13,9 +13,9 @@ ImportLoop PaymentImportLoop();
 /// Today when the payment has none.
 DateTime PaymentDateOf(const Element& payment);
 
-/// Whether the payment must wait for a later fetch, because the import of one of its invoices failed: imported without
-/// it, the payment would be taken for done, and that part of it never applied. Logs that it does.
-bool WaitsForInvoice(const Element& payment);
+/// Raises `ImportWaits` while the import of one of the payment's invoices has failed: imported without it, the payment
+/// would be taken for done, and that part of it never applied.
+void WaitForInvoices(const Element& payment);
 
 /// For an application whose invoice has no project: pulls the payer's job, and looks it up by its link. When there
 /// still is none, the result is empty and the application is logged as left out.
