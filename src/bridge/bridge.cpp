@@ -15,6 +15,7 @@
 #include "services/session.h"
 #include "services/settings.h"
 #include "services/state.h"
+#include "sync/common/import_loop.h"
 #include "ui/messages.h"
 
 namespace plqb {
@@ -125,6 +126,7 @@ void ResetLibrary() {
     ConnectQBSession(false, false);
     UnloadMsgForm();
     ResetSharedState();
+    ForgetFailedImports();
 }
 
 }  // namespace plqb

@@ -14,9 +14,12 @@ std::string FindOrAddExpenseJobCode(Connection& db, const ProjectPhase& place) {
     const Value companyCode = company.Eof() ? Value() : company["pref_job_code_id"];
     const Value name = company.Eof() ? "Expense" : company["description"];
 
+    // One made while the company had no such code has none to be found by: it is the project's all the same.
     const Value existing = db.Scalar(
         Sql{"SELECT project_job_code_id FROM project_job_code WHERE project_id = ?", place.projectId} +
-        (company.Eof() ? Sql{" AND job_code_name='Expense'"} : Sql{" AND pref_job_code_id = ?", companyCode}));
+        (company.Eof() ? Sql{" AND job_code_name='Expense'"}
+                       : Sql{" AND (pref_job_code_id = ? OR (pref_job_code_id IS NULL AND job_code_name='Expense'))",
+                             companyCode}));
     if (!existing.IsNull()) return existing.Text();
 
     return AddProjectJobCode(db, place,

@@ -86,6 +86,16 @@ TEST_F(Lookups, GiveAProjectEachJobCodeOnceAndWholeOrNotAtAll) {
     EXPECT_EQ(phase, Value(""));
 }
 
+TEST_F(Lookups, KeepAProjectsExpenseCodeThatWasMadeBeforeTheCompanyHadOne) {
+    const HostRow project = office.AddProject(office.AddClient("Acme"), "Roof");
+    const ProjectPhase place{project.key, office.AddPhase(project, "Design").key};
+    const std::string plain = GetExpenseJobCodeID(office.db, place);
+
+    office.AddJobCode("Expense");
+    EXPECT_EQ(GetExpenseJobCodeID(office.db, place), plain);
+    EXPECT_EQ(office.Count("project_job_code"), 1);
+}
+
 using Placeholders = BridgeTest;
 
 TEST_F(Placeholders, AreMadeOnceAndWholeOrNotAtAll) {

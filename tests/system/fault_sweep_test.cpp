@@ -1,7 +1,11 @@
 // Whatever single request or host write of the office's run goes wrong, running it again leaves both sides as an
 // undisturbed run does: every record once, every link in place, every amount moved once.
 
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "support/sabotage.h"
 #include "system/office.h"
@@ -16,6 +20,11 @@ struct Fault {
     std::string_view name;
     Sabotage sabotage;
     Span span;
+
+    /// A long sweep runs as interleaved parts, which run in parallel: this one strikes every `parts`-th request or
+    /// write from the `part`-th on, counting from 0.
+    int part = 0;
+    int parts = 1;
 };
 
 const Fault kRefused{"RefusedRequest", RefuseRequest(3175), Span::WholeRun};  // in use by another user
@@ -56,8 +65,8 @@ protected:
 
 TEST_P(FaultSweep, RunningAgainMendsAnySingleFault) {
     const Books& settled = Settled(Country());
-    int nth = 1;
-    for (; !HasFailure(); ++nth) {
+    int nth = 1 + TheFault().part;
+    for (; !HasFailure(); nth += TheFault().parts) {
         SCOPED_TRACE(testing::Message() << TheFault().name << ' ' << nth);
         OfficeWorld world(Country());
         if (!Strike(world, nth)) break;
@@ -76,22 +85,41 @@ TEST_P(FaultSweep, RunningAgainMendsAnySingleFault) {
 }
 
 std::string FaultName(const testing::TestParamInfo<std::tuple<const char*, Fault>>& info) {
-    return std::string(std::get<0>(info.param)) + "_" + std::string(std::get<1>(info.param).name);
+    const Fault& fault = std::get<1>(info.param);
+    std::string name = std::string(std::get<0>(info.param)) + "_" + std::string(fault.name);
+    if (fault.parts > 1) name += "_" + std::to_string(fault.part + 1) + "of" + std::to_string(fault.parts);
+    return name;
 }
 
 using Case = std::tuple<const char*, Fault>;
 
-// The SDK way (US) and the qbXML way (AU).
-INSTANTIATE_TEST_SUITE_P(, FaultSweep, testing::Values(Case{"US", kUndelivered}), FaultName);
+/// The fault's sweep in that many parts.
+std::vector<Case> InParts(const char* country, Fault fault, int parts) {
+    std::vector<Case> cases;
+    fault.parts = parts;
+    for (fault.part = 0; fault.part < parts; ++fault.part) cases.emplace_back(country, fault);
+    return cases;
+}
 
-// What these still find is not mended: a refused add of an item leaves an invoice line on another item for good; a
-// failed write early in the fetch leaves a project a second member; in Australia, a failed write of an invoice in the
-// fetch leaves the payment on it unapplied for good, and a request of the expense log's send that raises leaves a bill
-// in QuickBooks twice. Run them with --gtest_also_run_disabled_tests.
+/// The fetch of the sample office makes some two hundred and sixty host writes in the US and one hundred and twenty in
+/// Australia, each of which takes a run of the whole office.
+std::vector<Case> RunningCases() {
+    std::vector<Case> cases{{"US", kUndelivered}};
+    for (const auto& [country, parts] : {std::pair{"US", 4}, {"AU", 2}}) {
+        std::ranges::copy(InParts(country, kFailedWrite, parts), std::back_inserter(cases));
+    }
+    return cases;
+}
+
+// The SDK way (US) and the qbXML way (AU).
+INSTANTIATE_TEST_SUITE_P(, FaultSweep, testing::ValuesIn(RunningCases()), FaultName);
+
+// What these still find is not mended: a refused add of an item leaves an invoice line on another item for good; in
+// Australia, a request of the expense log's send that raises leaves a bill in QuickBooks twice. Run them with
+// --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Unmended, FaultSweep,
-                         testing::Values(Case{"US", kRefused}, Case{"US", kStale}, Case{"US", kFailedWrite},
-                                         Case{"AU", kRefused}, Case{"AU", kStale}, Case{"AU", kUndelivered},
-                                         Case{"AU", kFailedWrite}),
+                         testing::Values(Case{"US", kRefused}, Case{"US", kStale}, Case{"AU", kRefused},
+                                         Case{"AU", kStale}, Case{"AU", kUndelivered}),
                          FaultName);
 
 }  // namespace

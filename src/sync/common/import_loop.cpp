@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <set>
 
 #include "platform/scope_exit.h"
 #include "services/log.h"
@@ -13,6 +14,11 @@
 
 namespace plqb {
 namespace {
+
+std::set<std::string, std::less<>>& FailedImports() {
+    static std::set<std::string, std::less<>> ids;
+    return ids;
+}
 
 void Report(const ImportLoop& loop, const Element& record, const Error& error) {
     loop.report(error);
@@ -30,13 +36,20 @@ SyncStatus FailBeforeFirst(const ImportLoop& loop, const Error& error) {
 }
 
 SyncStatus ImportOne(const ImportLoop& loop, const Element& record, const RecordImporter& importRecord) {
+    const std::string id = IdOf(record);
     try {
-        if (IdOf(record).empty()) throw Error(errors::kAnswerNotUnderstood, "QuickBooks sent a record without an id.");
+        if (id.empty()) throw Error(errors::kAnswerNotUnderstood, "QuickBooks sent a record without an id.");
         importRecord(record);
+        FailedImports().erase(id);
         return SyncStatus::Done;
     } catch (const RunStopped&) {
         return SyncStatus::Stopped;
+    } catch (const ImportWaits& waits) {
+        FailedImports().insert(id);
+        WriteLog(waits.reason);
+        return SyncStatus::Done;
     } catch (const Error& error) {
+        if (!id.empty()) FailedImports().insert(id);
         Report(loop, record, error);
     }
     if (!loop.interactive) return SyncStatus::Failed;
@@ -101,6 +114,14 @@ SyncStatus ReadAndImport(const FetchJob& job, const RecordSource& source,
     const Reading reading = ApplyQBFiltersAndReadRecords(source, job.filters);
     if (reading.status != Reading::Found) return StatusWithoutRecords(reading.status, SyncStatus::NoRecords);
     return import(job, reading.records);
+}
+
+bool ImportFailed(std::string_view id) {
+    return !id.empty() && FailedImports().contains(id);
+}
+
+void ForgetFailedImports() {
+    FailedImports().clear();
 }
 
 std::string ImportLogLead(std::string_view kind, std::string_view label, std::string_view name) {

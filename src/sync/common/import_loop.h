@@ -47,6 +47,12 @@ struct ImportLoop {
 
 using RecordImporter = std::function<void(const Element& record)>;
 
+/// Raised by an importer for a record that must wait for a later fetch, because the import of a record that it refers
+/// to has failed. The reason is logged, and the record counts as failed for what refers to it in turn; the run goes on.
+struct ImportWaits {
+    std::string reason;
+};
+
 /// A record without an id is never handed to the importer: it fails.
 SyncStatus RunImport(const FetchJob& job, const ImportLoop& loop, const Records& records,
                      const RecordImporter& importRecord);
@@ -58,6 +64,14 @@ SyncStatus RunImport_QBXML(const FetchJob& job, const ImportLoop& loop, const st
 /// On the SDK way: reads the records that the job's filters select, and hands them to the import.
 SyncStatus ReadAndImport(const FetchJob& job, const RecordSource& source,
                          const std::function<SyncStatus(const FetchJob&, const Records&)>& import);
+
+/// Whether the last import of the QuickBooks record with that id failed, since the library was loaded or forgot.
+///
+/// The host lacks such a record by accident, not by choice. What refers to it waits for a fetch that brings it: taken
+/// for a record that the host does not keep, it would be imported without it, and never looked at again.
+bool ImportFailed(std::string_view id);
+
+void ForgetFailedImports();
 
 /// "Error transfering <kind> to  <product>. <label> = <name>", the usual `logLead`.
 std::string ImportLogLead(std::string_view kind, std::string_view label, std::string_view name);

@@ -187,6 +187,7 @@ SyncStatus MoveExpenseLogToPL(const FetchJob& job, const Records& transactions, 
     ImportLoop loop = expense_log::LoopOf(kind);
     loop.beforeRecords = [&] { placeholders = expense_log::EnsurePlaceholders(job.db); };
     return RunImport(job, loop, transactions, [&](const Element& transaction) {
+        expense_log::WaitForPayee(transaction, kind);
         expense_log::TransactionImport(job, placeholders, kind, transaction).Run();
     });
 }

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include "services/log.h"
+#include "services/state.h"
 #include "sync/common/filters.h"
 
 namespace plqb::expense_log {
@@ -61,6 +62,14 @@ void LogMissingOwner(std::string_view person, std::string_view jobListId) {
 
 Element PayeeOf(const Element& transaction, ExpenseKind kind) {
     return transaction[Describe(kind).payee];
+}
+
+void WaitForPayee(const Element& transaction, ExpenseKind kind) {
+    const Element payee = PayeeOf(transaction, kind);
+    if (!ImportFailed(payee.Text("ListID"))) return;
+    throw ImportWaits{
+        fmt::format("Skipping the record, because its payee {} could not be transferred from QuickBooks to {}",
+                    payee.Text("FullName"), g_varProductName)};
 }
 
 std::string LinkOfLine(const Element& line) {

@@ -22,6 +22,10 @@ void LogMissingOwner(std::string_view person, std::string_view jobListId);
 /// The reference to whom the transaction pays; absent when it names nobody.
 Element PayeeOf(const Element& transaction, ExpenseKind kind);
 
+/// Raises `ImportWaits` while the import of the transaction's payee has failed: without the payee its slips would go to
+/// someone else for good.
+void WaitForPayee(const Element& transaction, ExpenseKind kind);
+
 /// The TxnLineID. Raises when there is none: a row without a link would be added again by every fetch.
 std::string LinkOfLine(const Element& line);
 

@@ -127,7 +127,9 @@ public:
     void Import(const Element& invoice) {
         if (!IsIssued(invoice)) return;
         const std::optional<Debtor> debtor = FindDebtor(m_db, invoice["CustomerRef"]);
-        if (debtor && !HasLink(m_db, "invoice", IdOf(invoice))) Add(invoice, *debtor);
+        if (!debtor || HasLink(m_db, "invoice", IdOf(invoice))) return;
+        WaitForItems(invoice);
+        Add(invoice, *debtor);
     }
 
 private:

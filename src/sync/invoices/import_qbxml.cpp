@@ -115,7 +115,9 @@ SyncStatus ImportSales(const FetchJob& job, ImportLoop loop, std::string_view qu
     return RunImport_QBXML(job, loop, makeQuery, [&](const Element& sale) {
         if (!IsIssued(sale)) return;
         const std::optional<Recordset> project = FindProject(job.db, sale["CustomerRef"]);
-        if (project && !IsInHost(job.db, sale)) Save(job.db, sale, *project, read(sale, subtotalItems));
+        if (!project || IsInHost(job.db, sale)) return;
+        WaitForItems(sale);
+        Save(job.db, sale, *project, read(sale, subtotalItems));
     });
 }
 

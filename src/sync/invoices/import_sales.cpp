@@ -1,5 +1,7 @@
 #include "sync/invoices/import_sales.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 
 #include "platform/text.h"
@@ -33,6 +35,17 @@ ImportLoop CreditMemoLoop(std::string_view procedure) {
 
 bool IsIssued(const Element& sale) {
     return !IsBlank(sale.Text("RefNumber")) && !NullIfEmpty(sale.Text("IsPending")).IsSet();
+}
+
+void WaitForItems(const Element& sale) {
+    for (const Element& line : sale.Children()) {
+        // The lines of a group are within it.
+        if (line.Name().ends_with("GroupRet")) WaitForItems(line);
+        if (!ImportFailed(line.Text("ItemRef/ListID"))) continue;
+        throw ImportWaits{fmt::format(
+            "Skipping {} of {}, which waits for a later fetch, because its item {} could not be transferred.",
+            sale.Text("RefNumber"), sale.Text("CustomerRef/FullName"), line.Text("ItemRef/FullName"))};
+    }
 }
 
 std::optional<DateTime> DayCreated(const Element& sale) {

@@ -17,6 +17,10 @@ ImportLoop CreditMemoLoop(std::string_view procedure);
 /// Whether the sale has a number and is not pending.
 bool IsIssued(const Element& sale);
 
+/// Raises `ImportWaits` while the import of the item of one of the sale's lines has failed: the line would be counted
+/// as on an item that the host does not know, and a sale is imported only once.
+void WaitForItems(const Element& sale);
+
 std::optional<DateTime> DayCreated(const Element& sale);
 
 /// Its TxnDate, else the day on which it was created. Raises when it has neither.

@@ -55,6 +55,7 @@ void ImportPayment(Connection& db, const Element& record) {
     EnsurePlaceholders(db, record["CustomerRef"]);
     const std::optional<ReceivedPayment> payment = PlacePayment(db, record);
     if (!payment || HostHasPayment(db, IdOf(record))) return;
+    WaitForInvoices(record);
 
     const std::vector<Element> applications = record.Children("AppliedToTxnRet");
     std::vector<PaidInvoice> invoices;

@@ -97,6 +97,7 @@ void ImportPayment_QBXML(Connection& db, const Element& record) {
         db.Open(Sql{"SELECT ProjectID, ClientID FROM Project WHERE QBLinkID = ?;", NullIfEmpty(payer)});
     if (project.Eof() || project.Text("ProjectID").empty() || project.Text("ClientID").empty()) return;
     if (HostHasPayment_QBXML(db, IdOf(record))) return;
+    WaitForInvoices(record);
 
     const NewPayment payment{record, NewGUID(), project.Text("ClientID"), PaymentDateOf(record)};
     const std::vector<AppliedInvoice> invoices = FindInvoices(db, record);

@@ -35,6 +35,16 @@ DateTime PaymentDateOf(const Element& payment) {
     return payment.Get("TxnDate").Or(Today()).Date().Date();
 }
 
+void WaitForInvoices(const Element& payment) {
+    for (const Element& application : payment.Children("AppliedToTxnRet")) {
+        if (!ImportFailed(application.Text("TxnID"))) continue;
+        throw ImportWaits{
+            fmt::format("{}. Payment {} waits for a later fetch, because invoice {} could not be "
+                        "transferred.",
+                        LogLeadOf(payment), IdOf(payment), application.Text("RefNumber"))};
+    }
+}
+
 std::string PullProjectFor(Connection& db, const Element& payment, const Element& application,
                            SqlLiteral<1> selectProject) {
     const std::string payer = payment.Text("CustomerRef/ListID");

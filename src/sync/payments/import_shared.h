@@ -13,6 +13,10 @@ ImportLoop PaymentImportLoop();
 /// Today when the payment has none.
 DateTime PaymentDateOf(const Element& payment);
 
+/// Raises `ImportWaits` while the import of one of the payment's invoices has failed: imported without it, the payment
+/// would be taken for done, and that part of it never applied.
+void WaitForInvoices(const Element& payment);
+
 /// For an application whose invoice has no project: pulls the payer's job, and looks it up by its link. When there
 /// still is none, the result is empty and the application is logged as left out.
 std::string PullProjectFor(Connection& db, const Element& payment, const Element& application,

@@ -111,6 +111,20 @@ TEST_F(ExpenseImportQbxml, RewritesOnlyRowsThatAreNeitherBilledNorProtected) {
     }
 }
 
+TEST_F(ExpenseImportQbxml, WaitsForAPayeeWhoseImportFailedRatherThanGiveItsRowsToTheManager) {
+    const std::string employee = IdOf(company.Add("Employee", {{"FirstName", "Bob"}, {"LastName", "Roy"}}));
+    const Element check = Pay("Check", employee, {Expense(tower, 1)});
+    database.FailNext("INSERT INTO Employee");
+    Fetch(enEmployees);
+
+    EXPECT_TRUE(Fetch(enExpenseLog));
+    EXPECT_EQ(office.Count("ExpenseLog"), 0);
+
+    EXPECT_TRUE(Fetch(enEmployees));
+    EXPECT_TRUE(Fetch(enExpenseLog));
+    ExpectRow(Row(check), {{"EmployeeID", office.Linked("Employee", employee)["EmployeeID"]}});
+}
+
 TEST_F(ExpenseImportQbxml, AnErrorEndsItsKindAndTheFetchFails) {
     const Element check = Pay("Check", supplier, {Expense(tower, 1), Expense(tower, 2), Expense(tower, 3)});
     const Element bill = Pay("Bill", supplier, {Expense(tower, 4)});

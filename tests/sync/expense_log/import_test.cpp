@@ -112,6 +112,24 @@ TEST_F(ExpenseImport, GivesATransactionToItsOwnPayeeAlone) {
     ExpectRow(Slip(LineId(toNobody)), {{"user_id", UserNamed("FromQB")}});
 }
 
+TEST_F(ExpenseImport, WaitsForAPayeeWhoseImportFailedRatherThanGiveItsSlipsToAPlaceholder) {
+    const std::string employee = IdOf(company.Add("Employee", {{"FirstName", "Bob"}, {"LastName", "Roy"}}));
+    const Element check = Pay("Check", employee, {Expense(roof, 1)});
+    database.FailNext("INSERT INTO user_table");
+    Fetch(enEmployees);
+
+    EXPECT_TRUE(Fetch(enExpenseLog));
+    EXPECT_EQ(office.Count("time_expense"), 0);
+    EXPECT_THAT(Log(), HasSubstr("Skipping the record, because its payee Bob Roy could not be transferred"));
+
+    EXPECT_TRUE(Fetch(enEmployees));
+    EXPECT_TRUE(Fetch(enExpenseLog));
+    const Value bob = office.Linked("user_table", employee)["user_id"];
+    ExpectRow(Slip(LineId(check)), {{"user_id", bob}});
+    ExpectRow(office.Read({"project_member", "project_id", project.key}), {{"user_id", bob}});
+    EXPECT_EQ(office.Count("project_member"), 1);
+}
+
 TEST_F(ExpenseImport, GivesAVendorsSlipsToWhomTheSettingNames) {
     const HostRow principal = office.AddEmployee("Pat", "Orr");
     const HostRow clerk = office.AddEmployee("Cy", "Dunn");

@@ -152,6 +152,23 @@ TEST_P(InvoiceImportBothWays, ReportsAFailedSaleAndGoesOnAfterYes) {
     EXPECT_THAT(Links(), UnorderedElementsAre(invoice, memo));
 }
 
+TEST_P(InvoiceImportBothWays, WaitsForAnItemWhoseImportFailedRatherThanCountItsLineInNeither) {
+    const std::string invoice =
+        AddSale("Invoice", "1", {Line("InvoiceLineRet", {{"ItemRef", unknownItem}, {"Amount", 25}})});
+    database.FailNext(IsAustralian() ? "INSERT INTO Expense" : "INSERT INTO account_code");
+    Fetch(enExpenseCodes);
+
+    EXPECT_TRUE(Fetch(enInvoices));
+    EXPECT_THAT(Links(), IsEmpty());
+    EXPECT_THAT(Log(), HasSubstr("Skipping 1 of Acme:Tower, which waits for a later fetch, because its item Sundries"));
+
+    EXPECT_TRUE(Fetch(enExpenseCodes));
+    EXPECT_TRUE(Fetch(enInvoices));
+    const Recordset row =
+        IsAustralian() ? office.Linked("TransactionTable", invoice) : office.Linked("invoice", invoice);
+    EXPECT_EQ(row[IsAustralian() ? "ExpAmt" : "Expense_Amount"].Money(), 25);
+}
+
 TEST_P(InvoiceImportBothWays, ImportsNoInvoiceWithoutKnowingTheSubtotalItems) {
     AddSale("Invoice", "1", 100);
     const std::string memo = AddSale("CreditMemo", "2", 30);

@@ -188,5 +188,29 @@ TEST_P(PaymentFetch, TakesOnePaymentByItsIdAndGoesOnPastOneThatFails) {
     EXPECT_THAT(Log(), HasSubstr("Error transfering Payment to  Plandrel. Customer = Acme:Tower\r\n"));
 }
 
+TEST_P(PaymentFetch, WaitsForAnInvoiceWhoseImportFailedRatherThanLeaveItsPartOutForGood) {
+    const SharedInvoice held = Bill("1", 100);
+    const SharedInvoice failed = Bill("2", 50);
+    office.db.Execute(Sql{"DELETE FROM invoice WHERE QBLinkID = ?", failed.txnId});
+    office.db.Execute(Sql{"DELETE FROM TransactionTable WHERE QBLinkID = ?", failed.txnId});
+    database.FailNext(isAustralian ? "INSERT INTO TransactionTable" : "INSERT INTO invoice");
+    Fetch(enInvoices);
+    const Element payment = Receive("Acme:Tower", {On(held, 10), On(failed, 40)});
+
+    EXPECT_TRUE(Fetch(enPayments));
+    EXPECT_EQ(office.Count(isAustralian ? SqlName("Payment") : SqlName("transaction_table")), 0);
+    EXPECT_THAT(Log(), HasSubstr("Payment " + IdOf(payment) + " waits for a later fetch, because invoice 2 could not"));
+
+    EXPECT_TRUE(Fetch(enInvoices));
+    EXPECT_TRUE(Fetch(enPayments));
+    const Sql applied = isAustralian ? Sql{"SELECT TransactionPayAmtApplied FROM TransactionTable WHERE QBLinkID = ? "
+                                           "ORDER BY TransactionInvNum",
+                                           IdOf(payment)}
+                                     : Sql{"SELECT invoice_paid FROM invoice ORDER BY invoice_number"};
+    std::vector<Currency> amounts;
+    for (const Recordset& row : office.db.Open(applied)) amounts.push_back(row.At(0).Money());
+    EXPECT_THAT(amounts, ElementsAre(10, 40));
+}
+
 }  // namespace
 }  // namespace plqb
