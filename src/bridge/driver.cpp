@@ -76,6 +76,7 @@ bool TransferAllTables(const Transfer& transfer) {
 bool RunTransfer(const Transfer& transfer, enTables table) {
     const ScopeExit tidyUp([&] {
         g_blnCancel = false;
+        g_blnItemAddFailed = false;
         if (transfer.direction == Direction::Send) {
             CleanUpObjects();
         } else {

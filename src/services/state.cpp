@@ -10,7 +10,7 @@ void ResetSharedState() {
           g_intHelpID, g_blnNoProgressBar, g_blnLeaveMsgBoxOpen, g_blnIsSilentMode);
     clear(g_varProductName, g_strAppName, g_strAppPrefix);
     clear(g_strQBCountry, g_strQBCountry2008, g_intQBHostVer, g_intSDKMajor, g_intSDKMinor, g_blnIsSubscribed);
-    clear(g_blnCancel, g_blnAllTables, g_strDBType, g_strSyncUserID);
+    clear(g_blnCancel, g_blnAllTables, g_strDBType, g_strSyncUserID, g_blnItemAddFailed);
     g_intSyncStatus = SyncStatus::Failed;
     g_strAppTitle = kDefaultAppTitle;
 }

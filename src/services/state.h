@@ -43,6 +43,10 @@ inline SyncStatus g_intSyncStatus = SyncStatus::Failed;  ///< of the table trans
 inline std::string g_strDBType;                          ///< "SQL" or "JET"
 inline std::string g_strSyncUserID;                      ///< the host user stamped on imported rows
 
+/// QuickBooks did not add a job code or an expense code in this transfer. A line on a code without an item would go out
+/// on the fallback item and stay there, so an invoice with such a line waits for a transfer that adds all its items.
+inline bool g_blnItemAddFailed = false;
+
 /// Back to the values at loading.
 void ResetSharedState();
 

@@ -51,6 +51,17 @@ Element ReadBackBill_QBXML(const Element& added) {
     return response.Record();
 }
 
+std::vector<std::string> ReadLineIdsOrHoldRows(
+    const Element& added, const std::function<std::vector<std::string>(const Element& added)>& readLineIds,
+    const std::function<void(const std::string& txnId)>& holdEveryRow) {
+    try {
+        return readLineIds(added);
+    } catch (const Error&) {
+        holdEveryRow(IdOf(added));
+        throw;
+    }
+}
+
 std::string BillProblemText(std::string_view lists) {
     return fmt::format(
         "There was a problem in transfering Bill(s). Please make sure\r\n"

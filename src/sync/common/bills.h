@@ -3,6 +3,7 @@
 // What the sends of bills have in common: expense slips and vendor bills both go out as bills with item lines, and
 // QuickBooks' refusals of them are told alike.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,14 @@ inline constexpr QBVersion kBillVersion_QBXML{3, 0};
 /// The bill that was just added, asked for again with its lines: on the qbXML way the answer to an add does not give
 /// their TxnLineIDs. Raises when the bill cannot be had.
 Element ReadBackBill_QBXML(const Element& added);
+
+/// The TxnLineIDs of the lines of a bill that was just added, in their order, as `readLineIds` has them from the record
+/// in the answer to the add. When they cannot be had, the bill is in QuickBooks but none of its rows knows its line:
+/// `holdEveryRow` is then given the bill's TxnID to link each of them to, which keeps the next send from adding the
+/// bill again and lets a fetch of the bill give each row its line's id. The error is raised again, to end the run.
+std::vector<std::string> ReadLineIdsOrHoldRows(
+    const Element& added, const std::function<std::vector<std::string>(const Element& added)>& readLineIds,
+    const std::function<void(const std::string& txnId)>& holdEveryRow);
 
 /// "There was a problem in transfering Bill(s). ...", naming the `lists` before "and Projects".
 std::string BillProblemText(std::string_view lists);

@@ -47,6 +47,7 @@ std::optional<std::string> ItemExchange::Add(SendRun& run, const std::function<M
     });
     if (response.IsOk()) return NewIdOf(response);
 
+    g_blnItemAddFailed = true;
     if (!run.HasEnded()) onRefusedAdd(run, response);
     return std::nullopt;
 }

@@ -130,19 +130,33 @@ private:
 
         std::vector<std::string> slipIds;
         for (const BillLine& line : bill.lines) slipIds.push_back(line.hostKey);
-        WriteLink(Join(slipIds, ","), txnId, [&] { LinkSlips(slipIds, m_way.readBack(response.Record())); });
+        WriteLink(Join(slipIds, ","), txnId, [&] { LinkSlips(slipIds, response.Record()); });
 
         if (!m_lastSlipIsUnstamped) return;
         for (const std::string& slipId : slipIds) IgnoringErrors([&] { m_way.stampSlip(m_job.db, slipId); });
     }
 
     /// Not in a transaction: every link that does get written keeps a slip from being billed twice.
-    void LinkSlips(const std::vector<std::string>& slipIds, const Element& bill) const {
-        const std::vector<Element> lines = bill.Children("ItemLineRet");
+    void LinkSlips(const std::vector<std::string>& slipIds, const Element& added) const {
+        const std::size_t count = slipIds.size();
+        LinkEach(slipIds, ReadLineIdsOrHoldRows(
+                              added, [&](const Element& record) { return LineIdsOf(m_way.readBack(record), count); },
+                              [&](const std::string& billId) { LinkEach(slipIds, std::vector(count, billId)); }));
+    }
+
+    void LinkEach(const std::vector<std::string>& slipIds, const std::vector<std::string>& links) const {
         for (std::size_t position = 0; position < slipIds.size(); ++position) {
-            m_way.linkSlip(m_job.db, slipIds[position],
-                           LinkOfLine(position < lines.size() ? lines[position] : Element()));
+            m_way.linkSlip(m_job.db, slipIds[position], links[position]);
         }
+    }
+
+    static std::vector<std::string> LineIdsOf(const Element& bill, std::size_t count) {
+        const std::vector<Element> lines = bill.Children("ItemLineRet");
+        std::vector<std::string> ids;
+        for (std::size_t position = 0; position < count; ++position) {
+            ids.push_back(LinkOfLine(position < lines.size() ? lines[position] : Element()));
+        }
+        return ids;
     }
 
     void Finish() const {

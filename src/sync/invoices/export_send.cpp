@@ -1,5 +1,8 @@
 #include <fmt/core.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/text.h"
 #include "services/dates.h"
 #include "services/list_lookups.h"
@@ -9,6 +12,7 @@
 #include "services/state.h"
 #include "sync/common/links.h"
 #include "sync/common/retainer_items.h"
+#include "sync/invoices/export_draft.h"
 #include "sync/invoices/export_items.h"
 #include "sync/invoices/export_request.h"
 #include "sync/invoices/invoice_export.h"
@@ -53,12 +57,33 @@ void HandleRefusal(SendRun& run, const Response& response) {
     }
 }
 
+/// Whether the invoice has a line that would go out on the fallback item although its code was meant to have an item of
+/// its own, which this transfer could not add. Such an invoice is left for the next send, which adds the item first.
+bool WaitsForItem(SendRun& run, const Recordset& row,
+                  std::vector<InvoiceLine> (*chooseLines)(Connection&, const Recordset&)) {
+    if (!g_blnItemAddFailed) return false;
+    // Lines that cannot be chosen are told of by the build of the request.
+    const std::vector<InvoiceLine> lines =
+        OrOnError(std::vector<InvoiceLine>(), [&] { return chooseLines(run.db, row); });
+    const bool waits = std::ranges::any_of(
+        lines, [](const InvoiceLine& line) { return line.itemLink.empty() && line.itemName == FallbackItem(); });
+    if (!waits) return false;
+
+    WriteLog(
+        fmt::format("Invoice {} was not transferred to QuickBooks, because an item of its lines could not be added. "
+                    "Transaction ID = {}",
+                    row.Text("TransactionInvNum"), row.Text("TransactionID")));
+    run.Note(SyncStatus::DoneWithRefusals);
+    return true;
+}
+
 /// The SDK way, which passes over the invoices that it cannot build and tells of them at the end.
 class InvoiceSender {
 public:
     void SendRow(SendRun& run, const Recordset& row) {
         if (!CheckLink(run, kInvoiceSource, row.Text("TransactionTableQBLinkID")).IsAbsent()) return;
         if (const Value amount = row["TransactionInvBillAmt"]; !amount.IsNull() && amount.Money() <= 0) return;
+        if (WaitsForItem(run, row, ChooseLines)) return;
 
         MessageSet set = fnCreateMsgSetRequest();
         const RequestElement invoice = AppendAdd(set, "Invoice");
@@ -130,6 +155,7 @@ void Link_QBXML(Connection& db, const Recordset& row, const std::string& txnId) 
 
 void SendRow_QBXML(SendRun& run, const Recordset& row) {
     if (!IsBlank(row.Text("TransactionTableQBLinkID")) || row["TransactionInvBillAmt"].Or(0).Money() < 0) return;
+    if (WaitsForItem(run, row, ChooseLines_QBXML)) return;
 
     MessageSet document = MessageSet::ForProcessor({3, 0});
     CheckQBSalesTaxItems();

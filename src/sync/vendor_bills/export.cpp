@@ -121,10 +121,15 @@ private:
     Connection& m_db;
 };
 
-std::string TxnLineIdOf(const std::vector<Element>& lines, std::size_t position) {
-    std::string id = position < lines.size() ? lines[position].Text("TxnLineID") : "";
-    if (id.empty()) throw Error(errors::kAnswerNotUnderstood, "QuickBooks did not give the id of every line.");
-    return id;
+std::vector<std::string> LineIdsOf(const Element& bill, std::size_t count) {
+    const std::vector<Element> lines = bill.Children("ItemLineRet");
+    std::vector<std::string> ids;
+    for (std::size_t position = 0; position < count; ++position) {
+        std::string id = position < lines.size() ? lines[position].Text("TxnLineID") : "";
+        if (id.empty()) throw Error(errors::kAnswerNotUnderstood, "QuickBooks did not give the id of every line.");
+        ids.push_back(std::move(id));
+    }
+    return ids;
 }
 
 void LinkRow(Connection& db, const LinkedTable& table, std::string_view key, const std::string& link) {
@@ -195,7 +200,7 @@ private:
         WriteLink(billId, txnId, [&] {
             m_job.db.Execute(Sql{"UPDATE VendorBill SET QBLinkID = ? WHERE VendorBillID = ?;", txnId, billId});
         });
-        WriteLink(billId, txnId, [&] { LinkLines(host, m_way.readBack(response.Record())); });
+        WriteLink(billId, txnId, [&] { LinkLines(host, response.Record()); });
 
         if (!isUnstamped) return;
         const DateTime today = NowUTC().Date();
@@ -207,10 +212,15 @@ private:
 
     /// QuickBooks keeps the order of the lines, so the n-th line of its bill is the n-th that was sent.
     void LinkLines(const HostBill& host, const Element& added) const {
-        const std::vector<Element> lines = added.Children("ItemLineRet");
-        for (std::size_t position = 0; position < host.bill.lines.size(); ++position) {
-            LinkRow(m_job.db, *host.lineTables[position], host.bill.lines[position].hostKey,
-                    TxnLineIdOf(lines, position));
+        const std::size_t count = host.bill.lines.size();
+        LinkRows(host, ReadLineIdsOrHoldRows(
+                           added, [&](const Element& record) { return LineIdsOf(m_way.readBack(record), count); },
+                           [&](const std::string& txnId) { LinkRows(host, std::vector(count, txnId)); }));
+    }
+
+    void LinkRows(const HostBill& host, const std::vector<std::string>& links) const {
+        for (std::size_t position = 0; position < links.size(); ++position) {
+            LinkRow(m_job.db, *host.lineTables[position], host.bill.lines[position].hostKey, links[position]);
         }
     }
 

@@ -21,12 +21,23 @@ struct LineTable {
     SqlLiteral<1> selectByLink;
     SqlLiteral<2> relink;
     std::string_view billingState;
+    /// A slip sent as a bill is linked in time_expense as well.
+    bool hasSlips;
 };
 
-constexpr LineTable kTimeEntries{"TimeEntry", "TEID", "SELECT * FROM TimeEntry WHERE QBLinkID = ?",
-                                 "UPDATE TimeEntry SET VendorBillID = ? WHERE QBLinkID = ?;", "TEBillStatus"};
-constexpr LineTable kExpenses{"ExpenseLog", "ELID", "SELECT * FROM ExpenseLog WHERE QBLinkID = ?",
-                              "UPDATE ExpenseLog SET VendorBillID = ? WHERE QBLinkID = ?;", "ELBilled"};
+constexpr LineTable kTimeEntries{"TimeEntry",
+                                 "TEID",
+                                 "SELECT * FROM TimeEntry WHERE QBLinkID = ?",
+                                 "UPDATE TimeEntry SET VendorBillID = ? WHERE QBLinkID = ?;",
+                                 "TEBillStatus",
+                                 false};
+constexpr LineTable kExpenses{"ExpenseLog",
+                              "ELID",
+                              "SELECT * FROM ExpenseLog WHERE QBLinkID = ?",
+                              "UPDATE ExpenseLog SET VendorBillID = ? WHERE QBLinkID = ?;",
+                              "ELBilled",
+                              true};
+constexpr SqlLiteral<1> kSlipByLink = "SELECT * FROM time_expense WHERE QBLinkID = ?";
 
 /// What one line charges, in the host's terms.
 struct Charge {
@@ -52,6 +63,17 @@ std::optional<Recordset> OpenLine(Connection& db, const LineTable& table, std::s
     Recordset row = db.Edit(Sql{table.selectByLink, NullIfEmpty(lineId)});
     if (row.Eof()) return std::nullopt;
     return row;
+}
+
+/// A send whose bill's lines could not be read back links each of the bill's rows to the bill itself. Such a row takes
+/// the id of the first line that no row of its table holds yet, as the rows were linked in the order of the lines; the
+/// line is then written over it as over any row that holds it.
+void AdoptHeldRow(Connection& db, SqlLiteral<1> selectByLink, std::string_view lineId, std::string_view billTxnId) {
+    if (lineId.empty() || db.Exists(Sql{selectByLink, lineId})) return;
+    Recordset held = db.Edit(Sql{selectByLink, NullIfEmpty(billTxnId)});
+    if (held.Eof()) return;
+    held.Set("QBLinkID", std::string(lineId));
+    held.Update();
 }
 
 /// A row that has been billed in the host is not changed from here.
@@ -209,6 +231,8 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
 
     // A line that is in the host already, sent from here or fetched before, joins this bill whatever else happens.
     const std::string lineId = line.Text("TxnLineID");
+    AdoptHeldRow(db, table.selectByLink, lineId, IdOf(m_bill.bill));
+    if (table.hasSlips) AdoptHeldRow(db, kSlipByLink, lineId, IdOf(m_bill.bill));
     std::optional<Recordset> row = OpenLine(db, table, lineId);
     if (row) {
         outcome.isAnyInHost = true;

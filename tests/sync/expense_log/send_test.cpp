@@ -237,9 +237,10 @@ TEST_P(ExpenseSend, StopsAndLogsBothIdsWhenTheLinksCannotBeWritten) {
             IsAustralian() ? company.On("BillQueryRq").Answer(1) : company.On("BillAddRq").Replace("TxnLineID", "Id");
         },
     };
-    const std::vector<HostRow> slips = AddThreeRuns();
     for (const auto& fail : kFailures) {
+        office.db.Execute(Sql{"DELETE FROM time_expense"});
         desktop.ClearHistory();
+        const std::vector<HostRow> slips = AddThreeRuns();
         const std::size_t bill = company.Count("Bill");
         fail();
 
@@ -249,8 +250,33 @@ TEST_P(ExpenseSend, StopsAndLogsBothIdsWhenTheLinksCannotBeWritten) {
         EXPECT_EQ(CPLQBBridge::PassedID(), "'" + BillId(bill) + "'");
         EXPECT_THAT(Complaints(), ElementsAre(HasSubstr("procedure: MoveExpenseLogToQB.")));
         EXPECT_THAT(Log(), HasSubstr("Host ID = " + slips[0].key + ", QuickBooks ID = " + BillId(bill)));
+        EXPECT_THAT(Log(), HasSubstr("Error tranfering Bill to QB. ELID = " + slips[0].key));
     }
-    EXPECT_THAT(Log(), HasSubstr("Error tranfering Bill to QB. ELID = " + slips[0].key));
+}
+
+TEST_P(ExpenseSend, SendsABillWhoseLinesCannotBeReadBackOnceAndHasThemFoundByTheNextFetch) {
+    std::vector<std::function<void()>> failures = {
+        [&] { company.On(IsAustralian() ? "BillQueryRq" : "BillAddRq").Replace("TxnLineID", "Id"); },
+    };
+    if (IsAustralian()) failures.emplace_back([&] { company.On("BillQueryRq").Raise(errors::kUnspecified); });
+
+    for (const auto& fail : failures) {
+        const std::vector<HostRow> slips = {AddSlip(ann, "a1"), AddSlip(ann, "a2")};
+        const std::size_t bills = company.Count("Bill");
+        fail();
+
+        EXPECT_FALSE(SendSlips());
+        EXPECT_TRUE(SendSlips());
+
+        ASSERT_EQ(company.Count("Bill"), bills + 1) << "the slips are billed once";
+        const Element added = company.All("Bill").back();
+        EXPECT_THAT(Log(),
+                    HasSubstr("Host ID = " + slips[0].key + "," + slips[1].key + ", QuickBooks ID = " + IdOf(added)));
+        EXPECT_TRUE(Fetch(enVendorBill));
+        const std::vector<std::string> lineIds = TextsOf(added.Children("ItemLineRet"), "TxnLineID");
+        EXPECT_THAT(lineIds, ElementsAre(office.LinkOf(slips[0]), office.LinkOf(slips[1])));
+        EXPECT_EQ(office.LinkOf({"ExpenseLog", "ELID", slips[1].key}), IsAustralian() ? lineIds[1] : "");
+    }
 }
 
 TEST_P(ExpenseSend, DoesNotHearCancel) {

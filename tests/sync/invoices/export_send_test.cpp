@@ -106,6 +106,43 @@ TEST_P(InvoiceSend, FinishesTheInvoiceInHandOnCancel) {
     EXPECT_EQ(Boxes().back(), "Operation cancelled!");
 }
 
+TEST_P(InvoiceSend, WaitsForTheItemOfACodeThatTheTransferCouldNotAdd) {
+    const HostRow code = office.AddAccountCode("Printing");
+    const HostRow invoice = AddInvoice("1", {{"time_amount", kNull}, {"expense_amount", 40}, {"invoice_amount", 40}});
+    if (IsAustralian()) {
+        office.Add("Expense", "ExpID", {{"ExpID", code.key}});
+        office.Add("ExpenseLog", "ELID",
+                   {{"TransactionID", invoice.key}, {"ExpID", code.key}, {"ELUnits", 2}, {"ELChgAmt", 40}});
+    } else {
+        office.Add("time_expense", "time_expense_id",
+                   {{"invoice_id", invoice.key},
+                    {"project_id", project.key},
+                    {"slip_type_id", 2},
+                    {"account_code_id", code.key},
+                    {"hours", 2},
+                    {"invoiced_amount", 40}});
+    }
+    const HostRow timeOnly = AddInvoice("2");
+    company.On("ItemOtherChargeAddRq").Answer(3175);
+
+    Send(enAll);
+
+    EXPECT_EQ(office.LinkOf(code), "");
+    EXPECT_EQ(office.LinkOf(invoice), "");
+    EXPECT_NE(office.LinkOf(timeOnly), "") << "an invoice whose lines all have their items goes";
+    EXPECT_THAT(Log(), HasSubstr("Invoice 1 was not transferred to QuickBooks, because an item of its lines could not "
+                                 "be added. Transaction ID = " +
+                                 invoice.key));
+    EXPECT_EQ(office.Setting(kLastSend), "");
+
+    EXPECT_TRUE(Send(enAll));
+
+    EXPECT_EQ(Request().Text("RefNumber"), "1");
+    ASSERT_THAT(LineElements(), Not(IsEmpty()));
+    EXPECT_EQ(LineElements()[0].Text("ItemRef/ListID"), office.LinkOf(code)) << "the expense is on its own item";
+    EXPECT_EQ(company.Count("Invoice"), 2);
+}
+
 TEST_P(InvoiceSend, NeedsTheLinksOfBothClientAndProject) {
     AddInvoice("1");
     for (const HostRow& owner : {client, project}) {

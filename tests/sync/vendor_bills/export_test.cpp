@@ -306,6 +306,37 @@ TEST_P(VendorBillSend, StopsAndLogsBothIdsWhenALinkCannotBeWritten) {
     }
 }
 
+TEST_P(VendorBillSend, ABillWhoseLinesCannotBeReadBackHasThemFoundByTheNextFetch) {
+    std::vector<std::function<void()>> failures = {
+        [&] { company.On(IsAustralian() ? "BillQueryRq" : "BillAddRq").Replace("TxnLineID", "Id"); },
+    };
+    if (IsAustralian()) failures.emplace_back([&] { company.On("BillQueryRq").Raise(errors::kUnspecified); });
+
+    for (const auto& fail : failures) {
+        const HostRow bill = AddBill("H-1");
+        const HostRow time = AddTime(bill, "a", {{"TEHours", 1}});
+        const HostRow later = AddTime(bill, "b", {{"TEHours", 2}});
+        const HostRow expense = AddExpense(bill, "c");
+        const auto rows = [&] { return database.RowCount("TimeEntry") + database.RowCount("ExpenseLog"); };
+        const std::size_t before = rows();
+        fail();
+
+        EXPECT_FALSE(Send(enVendorBill));
+
+        const Element added = company.All("Bill").back();
+        for (const HostRow& row : {time, later, expense}) EXPECT_EQ(office.LinkOf(row), IdOf(added));
+        EXPECT_TRUE(Send(enVendorBill));
+        EXPECT_TRUE(Fetch(enVendorBill));
+
+        const std::vector<Element> lines = added.Children("ItemLineRet");
+        EXPECT_THAT(TextsOf(lines, "TxnLineID"),
+                    ElementsAre(office.LinkOf(time), office.LinkOf(later), office.LinkOf(expense)));
+        EXPECT_EQ(office.Read(later)["TEHours"].Double(), 2);
+        EXPECT_EQ(rows(), before) << "no line is taken for a new one";
+    }
+    EXPECT_EQ(company.Sent("BillAddRq").size(), failures.size());
+}
+
 TEST_P(VendorBillSend, DoesNotHearCancel) {
     AddThreeBills();
     desktop.CancelAfterItems(1);
