@@ -1,6 +1,9 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include <map>
+#include <set>
+
 #include "PLZOVirido2013.h"
 #include "platform/windows/dispatch.h"
 #include "platform/windows/hresult.h"
@@ -10,8 +13,11 @@
 namespace plqb::com {
 namespace {
 
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
 using windows::Bstr;
 using windows::Check;
 using windows::ComPtr;
@@ -166,6 +172,96 @@ TEST_F(CompiledHost, TheAccountArrayIsResizedAsBasicWould) {
         EXPECT_EQ(Ask(&_CPLQBBridge::GetQBAccounts, &array), filled);
         EXPECT_TRUE(filled ? !cell(array, 0, 2).empty() : array == given);
     }
+}
+
+/// What the sample office's user does: sends everything and the expense log, and fetches everything back.
+class OfficeRun : public CompiledHost {
+protected:
+    void Run() {
+        // Yes to every question, and the first vendor in the picker.
+        std::set<HWND> picked;
+        const wine::User user([&, agree = wine::Agreeing(boxes)](const wine::Dialog& dialog) {
+            if (dialog.Title() != "Select a Vendor") return agree(dialog);
+            if (!picked.insert(dialog.window).second) return;
+            dialog.Type(VK_DOWN);
+            dialog.Type(VK_RETURN);
+        });
+        EXPECT_TRUE(Ask(&_CPLQBBridge::SendDataToQB, ::enAll));
+        EXPECT_TRUE(Ask(&_CPLQBBridge::SendDataToQB, ::enExpenseLog));
+        Check(bridge->put_PassedID(ToBstr("").get()));  // which the expense log leaves holding its bills
+        EXPECT_TRUE(Ask(&_CPLQBBridge::GetDataFromQB, ::enAll));
+        EXPECT_TRUE(Ask(&_CPLQBBridge::ConnectToQB, VARIANT_FALSE));  // saves the company
+    }
+
+    /// The records of each kind that travels, and the rows of the host tables that either way writes.
+    std::map<std::string, std::size_t> Counts() {
+        std::map<std::string, std::size_t> counts;
+        const std::unique_ptr<sandbox::Company> company = SavedCompany();
+        for (const char* kind :
+             {"Customer", "Employee", "Vendor", "ItemService", "ItemOtherCharge", "Account", "TimeTracking", "Invoice",
+              "CreditMemo", "ReceivePayment", "Bill", "Check", "CreditCardCharge", "Estimate"}) {
+            counts[kind] = company->Count(kind);
+        }
+        for (const SqlName table :
+             {SqlName("contact"), SqlName("Client"), SqlName("Project"), SqlName("user_table"), SqlName("Employee"),
+              SqlName("pref_job_codes"), SqlName("Activity"), SqlName("account_code"), SqlName("AccountList"),
+              SqlName("time_expense"), SqlName("TimeEntry"), SqlName("ExpenseLog"), SqlName("invoice"),
+              SqlName("transaction_table"), SqlName("TransactionTable"), SqlName("Payment"), SqlName("VendorBill"),
+              SqlName("Budget")}) {
+            counts["host " + std::string(table.Text())] = office.Count(table);
+        }
+        return counts;
+    }
+
+    /// Runs the office three times: the first run moves every kind of record that has a direction, the second only
+    /// what the first fetch made, and the third nothing.
+    void MovesEverythingOnceAndThenNothing(const std::string& country, const std::vector<std::string>& moved) {
+        Seed(country);
+        const std::map<std::string, std::size_t> seeded = Counts();
+        Run();
+        const std::map<std::string, std::size_t> first = Counts();
+        for (const std::string& kind : moved) EXPECT_GT(first.at(kind), seeded.at(kind)) << kind;
+        EXPECT_THAT(boxes, Each(Not(StartsWith("WARNING"))));
+
+        Run();
+        const std::map<std::string, std::size_t> second = Counts();
+        Run();
+        EXPECT_EQ(Counts(), second);
+    }
+};
+
+TEST_F(OfficeRun, MovesEverythingOnceThroughTheSdk) {
+    MovesEverythingOnceAndThenNothing("US", {"Customer",
+                                             "Employee",
+                                             "Vendor",
+                                             "ItemService",
+                                             "ItemOtherCharge",
+                                             "Account",
+                                             "TimeTracking",
+                                             "Invoice",
+                                             "ReceivePayment",
+                                             "Bill",
+                                             "host contact",
+                                             "host Project",
+                                             "host user_table",
+                                             "host pref_job_codes",
+                                             "host account_code",
+                                             "host AccountList",
+                                             "host time_expense",
+                                             "host invoice",
+                                             "host transaction_table",
+                                             "host VendorBill",
+                                             "host Budget"});
+}
+
+TEST_F(OfficeRun, MovesEverythingOnceThroughTheRequestProcessor) {
+    MovesEverythingOnceAndThenNothing("AU", {"Customer",       "Employee",        "Vendor",
+                                             "ItemService",    "ItemOtherCharge", "Account",
+                                             "TimeTracking",   "Invoice",         "ReceivePayment",
+                                             "Bill",           "host Client",     "host Project",
+                                             "host Employee",  "host Activity",   "host AccountList",
+                                             "host TimeEntry", "host ExpenseLog", "host TransactionTable",
+                                             "host Payment",   "host VendorBill", "host Budget"});
 }
 
 TEST_F(CompiledHost, CancelStopsARun) {
