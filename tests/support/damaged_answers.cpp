@@ -14,7 +14,8 @@ constexpr SampleFetch kFetches[] = {
     {enExpenseCodes, "US"}, {enAccounts, "US"},     {enExpenseLog, "US"}, {enTimeEntries, "US"}, {enInvoices, "US"},
     {enPayments, "US"},     {enEmployees, "AU"},    {enVendors, "AU"},    {enClients, "AU"},     {enProjects, "AU"},
     {enActivities, "AU"},   {enExpenseCodes, "AU"}, {enAccounts, "AU"},   {enExpenseLog, "AU"},  {enTimeEntries, "AU"},
-    {enInvoices, "AU"},     {enPayments, "AU"},
+    {enInvoices, "AU"},     {enPayments, "AU"},     {enVendorBill, "US"}, {enVendorBill, "AU"},  {enEstimates, "US"},
+    {enEstimates, "AU"},
 };
 
 /// The answers that belong to opening a session, which are left alone: a fetch that cannot connect imports nothing.
