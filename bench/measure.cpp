@@ -3,11 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/core.h>
+
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <variant>
+
+#include "platform/qbxml/schema.h"
 
 namespace plqb::bench {
 namespace {
@@ -88,7 +92,12 @@ struct RecordedStatement {
     std::string text;
     std::vector<Value> values;
 };
-using Event = std::variant<RecordedStatement, std::string>;
+/// A request document, with the channel that it came down: event subscriptions have one of their own.
+struct RecordedDocument {
+    std::string text;
+    bool isSubscription = false;
+};
+using Event = std::variant<RecordedStatement, RecordedDocument>;
 
 std::vector<Event> Record(const Run& run) {
     std::vector<Event> events;
@@ -101,33 +110,40 @@ std::vector<Event> Record(const Run& run) {
             RecordedStatement{std::string(statement.text), {statement.values.begin(), statement.values.end()}});
     });
     world.simulation.company.SetRecording(false);
-    world.simulation.company.OnDocument([&](const std::string& document) { events.emplace_back(document); });
+    // A document names its envelope, and the sandbox takes each envelope only on its own channel.
+    const std::string subscriptions = fmt::format("<{}>", qbxml::kSubscriptionRequests);
+    world.simulation.company.OnDocument([&](const std::string& document) {
+        events.emplace_back(RecordedDocument{document, document.find(subscriptions) != std::string::npos});
+    });
     Go(world, run.what);
     world.simulation.database.SetHook({});
     world.simulation.company.OnDocument({});
     return events;
 }
 
-/// Sends the documents as the library's way with that edition does.
+/// Sends each document down the channel that the library used for it: requests to the session manager on the SDK way
+/// or to the request processor on the qbXML way, and event subscriptions to a session manager on either, since only
+/// the SDK takes them.
 class Courier {
 public:
     Courier(sandbox::Company& company, bool isQbxml) {
+        m_manager = company.CreateSessionManager();
+        m_manager->OpenConnection("", "Plandrel");
+        m_manager->BeginSession("", OpenMode::DontCare);
         if (isQbxml) {
             m_processor = company.CreateRequestProcessor();
             m_processor->OpenConnection("", "Plandrel");
             m_ticket = m_processor->BeginSession("", OpenMode::DontCare);
-        } else {
-            m_manager = company.CreateSessionManager();
-            m_manager->OpenConnection("", "Plandrel");
-            m_manager->BeginSession("", OpenMode::DontCare);
         }
     }
 
-    void Send(const std::string& document) {
-        if (m_processor) {
-            m_processor->ProcessRequest(m_ticket, document);
+    void Send(const RecordedDocument& document) {
+        if (document.isSubscription) {
+            m_manager->DoSubscriptionRequests(document.text)->ToXml();
+        } else if (m_processor) {
+            m_processor->ProcessRequest(m_ticket, document.text);
         } else {
-            m_manager->DoRequests(document)->ToXml();
+            m_manager->DoRequests(document.text)->ToXml();
         }
     }
 
@@ -180,7 +196,7 @@ Measure Floor(const Run& run) {
                 if (const auto* statement = std::get_if<RecordedStatement>(&event)) {
                     database.RunRecorded(statement->text, statement->values);
                 } else {
-                    courier.Send(std::get<std::string>(event));
+                    courier.Send(std::get<RecordedDocument>(event));
                 }
             } catch (const Error&) {
                 ++failures;  // as the library's own may have
