@@ -1,5 +1,7 @@
 #include "bench/measure.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,7 +9,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <variant>
 
@@ -77,7 +81,8 @@ void Prepare(World& world, const Run& run) {
     world.Later();
 }
 
-bool Go(World& world, const Case& what) {
+/// Never inlined: an instruction count collects within this call alone.
+[[gnu::noinline]] bool MeasuredTransfer(World& world, const Case& what) {
     const bool succeeded =
         what.way == Way::Send ? world.bridge.SendDataToQB(what.table) : world.bridge.GetDataFromQB(what.table);
     return succeeded;
@@ -115,7 +120,7 @@ std::vector<Event> Record(const Run& run) {
     world.simulation.company.OnDocument([&](const std::string& document) {
         events.emplace_back(RecordedDocument{document, document.find(subscriptions) != std::string::npos});
     });
-    Go(world, run.what);
+    MeasuredTransfer(world, run.what);
     world.simulation.database.SetHook({});
     world.simulation.company.OnDocument({});
     return events;
@@ -156,29 +161,31 @@ private:
 }  // namespace
 
 Measure Transfer(const Run& run) {
-    return InChild([&] {
-        World world(run.country);
-        Prepare(world, run);
-        int requests = 0;
-        world.simulation.company.SetRecording(false);
-        world.simulation.company.OnDocument([&](const std::string& document) { requests += CountRequests(document); });
-        const std::int64_t statements = world.simulation.database.StatementCount();
-        const std::int64_t scanSteps = world.simulation.database.FullScanSteps();
+    return InChild([&] { return TransferHere(run); });
+}
 
-        ResetPeak();
-        const double startMb = StatusMb("VmRSS:");
-        const Clock::time_point start = Clock::now();
-        Measure result;
-        result.succeeded = Go(world, run.what);
-        result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        result.peakMb = StatusMb("VmHWM:");
-        result.runMb = result.peakMb - startMb;
-        result.statements = static_cast<double>(world.simulation.database.StatementCount() - statements);
-        result.requests = requests;
-        result.scanSteps = static_cast<double>(world.simulation.database.FullScanSteps() - scanSteps);
-        Finish(result, world.desktop);
-        return result;
-    });
+Measure TransferHere(const Run& run) {
+    World world(run.country);
+    Prepare(world, run);
+    int requests = 0;
+    world.simulation.company.SetRecording(false);
+    world.simulation.company.OnDocument([&](const std::string& document) { requests += CountRequests(document); });
+    const std::int64_t statements = world.simulation.database.StatementCount();
+    const std::int64_t scanSteps = world.simulation.database.FullScanSteps();
+
+    ResetPeak();
+    const double startMb = StatusMb("VmRSS:");
+    const Clock::time_point start = Clock::now();
+    Measure result;
+    result.succeeded = MeasuredTransfer(world, run.what);
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.peakMb = StatusMb("VmHWM:");
+    result.runMb = result.peakMb - startMb;
+    result.statements = static_cast<double>(world.simulation.database.StatementCount() - statements);
+    result.requests = requests;
+    result.scanSteps = static_cast<double>(world.simulation.database.FullScanSteps() - scanSteps);
+    Finish(result, world.desktop);
+    return result;
 }
 
 Measure Floor(const Run& run) {
@@ -208,6 +215,47 @@ Measure Floor(const Run& run) {
         result.boxes = failures;
         return result;
     });
+}
+
+std::optional<double> Instructions(const Run& run, int caseNumber) {
+    const std::string output = (std::filesystem::temp_directory_path() /
+                                fmt::format("plqb-bench-{}-{}-{}.callgrind", getpid(), caseNumber, run.records))
+                                   .string();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> arguments{"valgrind",
+                                       "--tool=callgrind",
+                                       "--collect-atstart=no",
+                                       "--toggle-collect=*MeasuredTransfer*",
+                                       "--callgrind-out-file=" + output,
+                                       self,
+                                       "--once",
+                                       std::to_string(caseNumber),
+                                       run.country,
+                                       std::to_string(run.records)};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, "valgrind", &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) return std::nullopt;
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    // Callgrind's file ends with the events counted while collection was on.
+    std::optional<double> counted;
+    std::ifstream profile(output);
+    for (std::string line; std::getline(profile, line);) {
+        if (line.starts_with("summary:")) counted = std::stod(line.substr(8));
+    }
+    std::filesystem::remove(output);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return counted;
 }
 
 }  // namespace plqb::bench
