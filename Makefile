@@ -43,8 +43,9 @@ sandbox:
 	cp build/release/sandbox/sandbox build/sandbox
 
 bench: sandbox
+	@tools/need valgrind
 	cmake --build --preset release -j $(JOBS) --target bench
-	build/release/bench/bench
+	build/release/bench/bench --instructions
 
 format:
 	@clang-format -i $(SOURCES)
