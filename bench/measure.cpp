@@ -102,18 +102,22 @@ struct RecordedDocument {
     std::string text;
     bool isSubscription = false;
 };
-using Event = std::variant<RecordedStatement, RecordedDocument>;
+using Event = std::variant<RecordedStatement, RecordedDocument, sandbox::TransactionStep>;
 
 std::vector<Event> Record(const Run& run) {
     std::vector<Event> events;
     World world(run.country);
     Prepare(world, run);
     world.simulation.database.SetHook([&](const sandbox::Statement& statement) {
-        // A commit has no text of its own to run: the replay writes without a transaction.
-        if (statement.text == "COMMIT TRANSACTION") return;
+        // A commit reaches the hook as a statement, but has no text to run.
+        if (statement.text == "COMMIT TRANSACTION") {
+            events.emplace_back(sandbox::TransactionStep::Commit);
+            return;
+        }
         events.emplace_back(
             RecordedStatement{std::string(statement.text), {statement.values.begin(), statement.values.end()}});
     });
+    world.simulation.database.SetTransactionHook([&](sandbox::TransactionStep step) { events.emplace_back(step); });
     world.simulation.company.SetRecording(false);
     // A document names its envelope, and the sandbox takes each envelope only on its own channel.
     const std::string subscriptions = fmt::format("<{}>", qbxml::kSubscriptionRequests);
@@ -122,6 +126,7 @@ std::vector<Event> Record(const Run& run) {
     });
     MeasuredTransfer(world, run.what);
     world.simulation.database.SetHook({});
+    world.simulation.database.SetTransactionHook({});
     world.simulation.company.OnDocument({});
     return events;
 }
@@ -202,8 +207,10 @@ Measure Floor(const Run& run) {
             try {
                 if (const auto* statement = std::get_if<RecordedStatement>(&event)) {
                     database.RunRecorded(statement->text, statement->values);
+                } else if (const auto* document = std::get_if<RecordedDocument>(&event)) {
+                    courier.Send(*document);
                 } else {
-                    courier.Send(std::get<RecordedDocument>(event));
+                    database.RunRecordedStep(std::get<sandbox::TransactionStep>(event));
                 }
             } catch (const Error&) {
                 ++failures;  // as the library's own may have
