@@ -78,7 +78,7 @@ std::optional<double> InstructionGrowth(const Case& what, const std::string& cou
 /// For the rows whose time grew by more than the target, a few rows at a time once every row is timed, so that the
 /// counting disturbs no timing.
 void CountInstructions(std::vector<Row>& rows) {
-    constexpr std::size_t kAtOnce = 3;
+    constexpr std::size_t kAtOnce = 5;
     std::vector<Row*> missed;
     for (Row& row : rows) {
         if (row.many.seconds / row.few.seconds > kGrowthTarget) missed.push_back(&row);
