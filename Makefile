@@ -43,8 +43,9 @@ sandbox:
 	cp build/release/sandbox/sandbox build/sandbox
 
 bench: sandbox
+	@tools/need valgrind
 	cmake --build --preset release -j $(JOBS) --target bench
-	build/release/bench/bench
+	build/release/bench/bench --instructions
 
 # Damaged answers of QuickBooks to every import, for FUZZ_SECONDS in FUZZ_WORKERS processes. Findings land in
 # build/fuzz/findings/; the corpus grows in build/fuzz/corpus/ from one run to the next.

@@ -203,6 +203,48 @@ void AddExpenseSlip(World& world, int i) {
                                  {"modify_date", world.simulation.system.Now()}});
 }
 
+/// Of the gallery lighting, with a time entry and a plotting expense, as the host enters a vendor's lines.
+void AddVendorBill(World& world, int i) {
+    sandbox::Office& office = world.simulation.office;
+    const sandbox::Sample& sample = world.sample;
+    const DateTime now = world.simulation.system.Now();
+    const sandbox::HostRow bill = office.Add("VendorBill", "VendorBillID",
+                                             {{"VendorID", sample.lightingDesigner.key},
+                                              {"BillNumber", Name("ALD", i)},
+                                              {"BillDate", DaysAgo(world, 2)},
+                                              {"BillDueDate", DaysAgo(world, -28)},
+                                              {"BillMemo", "Lighting consultancy"},
+                                              {"LastUpdated", now}});
+    const auto line = [&](SqlName table, SqlName keyColumn, Assignments columns) {
+        office.Add(table, keyColumn,
+                   {{"VendorBillID", bill.key},
+                    {"EmployeeID", sample.lightingDesigner.key},
+                    {"ProjectID", sample.galleryLighting.key},
+                    {"isSub", -1},
+                    {"ApprovalStatus", 2},
+                    {"ApprovedBy", "SUPERVISOR"},
+                    {"WUD", 1},
+                    {"LastUpdated", now}},
+                   columns);
+    };
+    line("TimeEntry", "TEID",
+         {{"TEDate", DaysAgo(world, 3)},
+          {"ActivityID", sample.consultancy.key},
+          {"TEDescription", Name("Fixture review", i)},
+          {"TEHours", 3.5},
+          {"TECostRate", 85},
+          {"TEBill", -1},
+          {"TEBillStatus", "N"}});
+    line("ExpenseLog", "ELID",
+         {{"ELDate", DaysAgo(world, 3)},
+          {"ExpID", sample.plotting.key},
+          {"ELDescription", "Plotted lighting layouts"},
+          {"ELUnits", 4},
+          {"ELCost", 12.5},
+          {"ELBillable", -1},
+          {"ELBilled", "N"}});
+}
+
 // ---- Records that QuickBooks has, to be fetched
 
 void AddCompanyEmployee(World& world, int i) {
@@ -300,6 +342,39 @@ void AddCheck(World& world, int i) {
                                                                 {"CustomerRef", IdOf(sample.clinicWing)}})});
 }
 
+/// With an item line and an expense line, both for the boathouse.
+void AddCompanyBill(World& world, int i) {
+    const sandbox::Sample& sample = world.sample;
+    const std::string job = IdOf(sample.boathouse);
+    world.simulation.company.Add(
+        "Bill", {{"VendorRef", IdOf(sample.reprographics)},
+                 {"RefNumber", Name("R", i)},
+                 {"TxnDate", DaysAgo(world, 1)},
+                 {"DueDate", DaysAgo(world, -29)},
+                 {"Memo", "Survey and courier"},
+                 Line("ItemLineRet", {{"ItemRef", IdOf(sample.surveyWork)},
+                                      {"Desc", "Survey of the slipway"},
+                                      {"Quantity", 6},
+                                      {"Cost", 85},
+                                      {"CustomerRef", job}}),
+                 Line("ExpenseLineRet",
+                      {{"AccountRef", "Reprographics"}, {"Amount", 48.6}, {"Memo", "Courier"}, {"CustomerRef", job}})});
+}
+
+/// Of three lines: a service, an other charge and a line of text alone.
+void AddEstimate(World& world, int i) {
+    const sandbox::Sample& sample = world.sample;
+    world.simulation.company.Add(
+        "Estimate",
+        {{"CustomerRef", IdOf(sample.clinicWing)},
+         {"RefNumber", Name("E", i)},
+         {"TxnDate", DaysAgo(world, 1)},
+         {"Memo", "Design of the east wing"},
+         Line("EstimateLineRet", {{"ItemRef", IdOf(sample.consulting)}, {"Desc", "Meetings"}, {"Quantity", 40}}),
+         Line("EstimateLineRet", {{"ItemRef", IdOf(sample.permitFees)}, {"Quantity", 2}}),
+         Line("EstimateLineRet", {{"Desc", "Subtotal"}})});
+}
+
 constexpr Case kCases[] = {
     {"employees", Way::Send, enEmployees, AddEmployee},
     {"vendors", Way::Send, enVendors, AddVendor},
@@ -312,6 +387,7 @@ constexpr Case kCases[] = {
     {"invoices", Way::Send, enInvoices, AddHostInvoice},
     {"payments", Way::Send, enPayments, AddHostPayment},
     {"expense log", Way::Send, enExpenseLog, AddExpenseSlip},
+    {"vendor bills", Way::Send, enVendorBill, AddVendorBill},
 
     {"employees", Way::Fetch, enEmployees, AddCompanyEmployee},
     {"vendors", Way::Fetch, enVendors, AddCompanyVendor},
@@ -325,6 +401,8 @@ constexpr Case kCases[] = {
     {"credit memos", Way::Fetch, enInvoices, AddCreditMemo},
     {"payments", Way::Fetch, enPayments, AddReceivedPayment},
     {"expense log", Way::Fetch, enExpenseLog, AddCheck},
+    {"vendor bills", Way::Fetch, enVendorBill, AddCompanyBill},
+    {"estimates", Way::Fetch, enEstimates, AddEstimate},
 };
 
 }  // namespace

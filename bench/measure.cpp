@@ -1,13 +1,21 @@
 #include "bench/measure.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/core.h>
+
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <variant>
+
+#include "platform/qbxml/schema.h"
 
 namespace plqb::bench {
 namespace {
@@ -73,7 +81,8 @@ void Prepare(World& world, const Run& run) {
     world.Later();
 }
 
-bool Go(World& world, const Case& what) {
+/// Never inlined: an instruction count collects within this call alone.
+[[gnu::noinline]] bool MeasuredTransfer(World& world, const Case& what) {
     const bool succeeded =
         what.way == Way::Send ? world.bridge.SendDataToQB(what.table) : world.bridge.GetDataFromQB(what.table);
     return succeeded;
@@ -88,46 +97,63 @@ struct RecordedStatement {
     std::string text;
     std::vector<Value> values;
 };
-using Event = std::variant<RecordedStatement, std::string>;
+/// A request document, with the channel that it came down: event subscriptions have one of their own.
+struct RecordedDocument {
+    std::string text;
+    bool isSubscription = false;
+};
+using Event = std::variant<RecordedStatement, RecordedDocument, sandbox::TransactionStep>;
 
 std::vector<Event> Record(const Run& run) {
     std::vector<Event> events;
     World world(run.country);
     Prepare(world, run);
     world.simulation.database.SetHook([&](const sandbox::Statement& statement) {
-        // A commit has no text of its own to run: the replay writes without a transaction.
-        if (statement.text == "COMMIT TRANSACTION") return;
+        // A commit reaches the hook as a statement, but has no text to run.
+        if (statement.text == "COMMIT TRANSACTION") {
+            events.emplace_back(sandbox::TransactionStep::Commit);
+            return;
+        }
         events.emplace_back(
             RecordedStatement{std::string(statement.text), {statement.values.begin(), statement.values.end()}});
     });
+    world.simulation.database.SetTransactionHook([&](sandbox::TransactionStep step) { events.emplace_back(step); });
     world.simulation.company.SetRecording(false);
-    world.simulation.company.OnDocument([&](const std::string& document) { events.emplace_back(document); });
-    Go(world, run.what);
+    // A document names its envelope, and the sandbox takes each envelope only on its own channel.
+    const std::string subscriptions = fmt::format("<{}>", qbxml::kSubscriptionRequests);
+    world.simulation.company.OnDocument([&](const std::string& document) {
+        events.emplace_back(RecordedDocument{document, document.find(subscriptions) != std::string::npos});
+    });
+    MeasuredTransfer(world, run.what);
     world.simulation.database.SetHook({});
+    world.simulation.database.SetTransactionHook({});
     world.simulation.company.OnDocument({});
     return events;
 }
 
-/// Sends the documents as the library's way with that edition does.
+/// Sends each document down the channel that the library used for it: requests to the session manager on the SDK way
+/// or to the request processor on the qbXML way, and event subscriptions to a session manager on either, since only
+/// the SDK takes them.
 class Courier {
 public:
     Courier(sandbox::Company& company, bool isQbxml) {
+        m_manager = company.CreateSessionManager();
+        m_manager->OpenConnection("", "Plandrel");
+        m_manager->BeginSession("", OpenMode::DontCare);
         if (isQbxml) {
             m_processor = company.CreateRequestProcessor();
             m_processor->OpenConnection("", "Plandrel");
             m_ticket = m_processor->BeginSession("", OpenMode::DontCare);
-        } else {
-            m_manager = company.CreateSessionManager();
-            m_manager->OpenConnection("", "Plandrel");
-            m_manager->BeginSession("", OpenMode::DontCare);
         }
     }
 
-    void Send(const std::string& document) {
-        if (m_processor) {
-            m_processor->ProcessRequest(m_ticket, document);
+    void Send(const RecordedDocument& document) {
+        if (document.isSubscription) {
+            m_manager->DoSubscriptionRequests(document.text)->ToXml();
+        } else if (m_processor) {
+            m_processor->ProcessRequest(m_ticket, document.text);
         } else {
-            m_manager->DoRequests(document)->ToXml();
+            m_manager->DoRequests(document.text)->ToXml();
         }
     }
 
@@ -140,29 +166,31 @@ private:
 }  // namespace
 
 Measure Transfer(const Run& run) {
-    return InChild([&] {
-        World world(run.country);
-        Prepare(world, run);
-        int requests = 0;
-        world.simulation.company.SetRecording(false);
-        world.simulation.company.OnDocument([&](const std::string& document) { requests += CountRequests(document); });
-        const std::int64_t statements = world.simulation.database.StatementCount();
-        const std::int64_t scanSteps = world.simulation.database.FullScanSteps();
+    return InChild([&] { return TransferHere(run); });
+}
 
-        ResetPeak();
-        const double startMb = StatusMb("VmRSS:");
-        const Clock::time_point start = Clock::now();
-        Measure result;
-        result.succeeded = Go(world, run.what);
-        result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        result.peakMb = StatusMb("VmHWM:");
-        result.runMb = result.peakMb - startMb;
-        result.statements = static_cast<double>(world.simulation.database.StatementCount() - statements);
-        result.requests = requests;
-        result.scanSteps = static_cast<double>(world.simulation.database.FullScanSteps() - scanSteps);
-        Finish(result, world.desktop);
-        return result;
-    });
+Measure TransferHere(const Run& run) {
+    World world(run.country);
+    Prepare(world, run);
+    int requests = 0;
+    world.simulation.company.SetRecording(false);
+    world.simulation.company.OnDocument([&](const std::string& document) { requests += CountRequests(document); });
+    const std::int64_t statements = world.simulation.database.StatementCount();
+    const std::int64_t scanSteps = world.simulation.database.FullScanSteps();
+
+    ResetPeak();
+    const double startMb = StatusMb("VmRSS:");
+    const Clock::time_point start = Clock::now();
+    Measure result;
+    result.succeeded = MeasuredTransfer(world, run.what);
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.peakMb = StatusMb("VmHWM:");
+    result.runMb = result.peakMb - startMb;
+    result.statements = static_cast<double>(world.simulation.database.StatementCount() - statements);
+    result.requests = requests;
+    result.scanSteps = static_cast<double>(world.simulation.database.FullScanSteps() - scanSteps);
+    Finish(result, world.desktop);
+    return result;
 }
 
 Measure Floor(const Run& run) {
@@ -179,8 +207,10 @@ Measure Floor(const Run& run) {
             try {
                 if (const auto* statement = std::get_if<RecordedStatement>(&event)) {
                     database.RunRecorded(statement->text, statement->values);
+                } else if (const auto* document = std::get_if<RecordedDocument>(&event)) {
+                    courier.Send(*document);
                 } else {
-                    courier.Send(std::get<std::string>(event));
+                    database.RunRecordedStep(std::get<sandbox::TransactionStep>(event));
                 }
             } catch (const Error&) {
                 ++failures;  // as the library's own may have
@@ -192,6 +222,47 @@ Measure Floor(const Run& run) {
         result.boxes = failures;
         return result;
     });
+}
+
+std::optional<double> Instructions(const Run& run, int caseNumber) {
+    const std::string output = (std::filesystem::temp_directory_path() /
+                                fmt::format("plqb-bench-{}-{}-{}.callgrind", getpid(), caseNumber, run.records))
+                                   .string();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> arguments{"valgrind",
+                                       "--tool=callgrind",
+                                       "--collect-atstart=no",
+                                       "--toggle-collect=*MeasuredTransfer*",
+                                       "--callgrind-out-file=" + output,
+                                       self,
+                                       "--once",
+                                       std::to_string(caseNumber),
+                                       run.country,
+                                       std::to_string(run.records)};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, "valgrind", &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) return std::nullopt;
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    // Callgrind's file ends with the events counted while collection was on.
+    std::optional<double> counted;
+    std::ifstream profile(output);
+    for (std::string line; std::getline(profile, line);) {
+        if (line.starts_with("summary:")) counted = std::stod(line.substr(8));
+    }
+    std::filesystem::remove(output);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return counted;
 }
 
 }  // namespace plqb::bench

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "bench/cases.h"
@@ -26,8 +27,16 @@ struct Run {
     int hostRows = 0;  ///< rows of `AddHostClient` that the host has besides
 };
 
-/// The library's transfer.
+/// The library's transfer, in a process of its own.
 Measure Transfer(const Run& run);
+
+/// The same, in this process.
+Measure TransferHere(const Run& run);
+
+/// The instructions that the transfer ran, as callgrind counts them: unlike time, a count that other work on the
+/// machine does not move. The run is `Cases()[caseNumber]`, made again by `bench --once`; nothing when valgrind is
+/// missing or the run failed.
+std::optional<double> Instructions(const Run& run, int caseNumber);
 
 /// The same requests and statements as the library's transfer, sent straight to the sandbox in the same order, from a
 /// world made alike: what the transfer would cost if the library itself cost nothing. Only `seconds` is measured, and

@@ -104,8 +104,11 @@ void Engine::Release::operator()(sqlite3_stmt* statement) const {
 
 Engine::Engine(const std::string& path) {
     sqlite3* database = nullptr;
-    const int status = sqlite3_open_v2(path.empty() ? ":memory:" : path.c_str(), &database,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // In memory through SQLite's memdb file system rather than as ":memory:": that pager walks its whole page cache
+    // at every commit, so that each commit of a long run costs more as the database grows, as no server's commit does.
+    const int status =
+        sqlite3_open_v2(path.empty() ? "file:host?vfs=memdb" : path.c_str(), &database,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     m_database.reset(database);
     Check(status);
 

@@ -81,6 +81,7 @@ void Server::Begin(ConnectionId connection) {
     if (m_transactionOwner && m_transactionOwner != connection) RaiseTimeout();
     m_engine.RunScript("BEGIN");
     m_transactionOwner = connection;
+    if (m_stepObserver) m_stepObserver(TransactionStep::Begin);
 }
 
 void Server::Commit(ConnectionId connection) {
@@ -96,6 +97,7 @@ void Server::Rollback(ConnectionId connection) {
     if (m_engine.InTransaction()) m_engine.RunScript("ROLLBACK");
     // Tables that were first used within the transaction have gone with it.
     for (const std::string& table : m_madeTables) m_engine.RunScript(m_catalog->DefinitionOf(table));
+    if (m_stepObserver) m_stepObserver(TransactionStep::Rollback);
 }
 
 void Server::CheckOwnsTransaction(ConnectionId connection) const {

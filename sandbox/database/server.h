@@ -34,6 +34,9 @@ public:
 
     void SetObserver(Observer observer) { m_observer = std::move(observer); }
 
+    /// Told of each transaction that began or was rolled back; a commit reaches the observer as a statement.
+    void SetStepObserver(std::function<void(TransactionStep)> observer) { m_stepObserver = std::move(observer); }
+
     ConnectionId Connect();
     void Disconnect(ConnectionId connection);
 
@@ -68,6 +71,7 @@ private:
     std::set<std::string> m_madeTables;
     std::unordered_map<std::string, Compiled> m_compiled;  ///< by text and the kinds of the values
     Observer m_observer;
+    std::function<void(TransactionStep)> m_stepObserver;
 
     std::set<ConnectionId> m_connections;
     ConnectionId m_lastConnection = 0;

@@ -59,6 +59,7 @@ SqliteDatabase::SqliteDatabase(const Options& options)
 
 SqliteDatabase::~SqliteDatabase() {
     m_server->SetObserver(nullptr);
+    m_server->SetStepObserver(nullptr);
     if (m_recordedConnection) m_server->Disconnect(*m_recordedConnection);
 }
 
@@ -80,9 +81,26 @@ void SqliteDatabase::StopFailing() {
     m_refusesConnections = false;
 }
 
-void SqliteDatabase::RunRecorded(const std::string& text, std::span<const Value> values) {
+int SqliteDatabase::RecordedConnection() {
     if (!m_recordedConnection) m_recordedConnection = m_server->Connect();
-    m_server->Run(*m_recordedConnection, text, values);
+    return *m_recordedConnection;
+}
+
+void SqliteDatabase::RunRecorded(const std::string& text, std::span<const Value> values) {
+    m_server->Run(RecordedConnection(), text, values);
+}
+
+void SqliteDatabase::SetTransactionHook(std::function<void(TransactionStep)> hook) {
+    m_server->SetStepObserver(std::move(hook));
+}
+
+void SqliteDatabase::RunRecordedStep(TransactionStep step) {
+    const ConnectionId connection = RecordedConnection();
+    switch (step) {
+        case TransactionStep::Begin: m_server->Begin(connection); break;
+        case TransactionStep::Commit: m_server->Commit(connection); break;
+        case TransactionStep::Rollback: m_server->Rollback(connection); break;
+    }
 }
 
 int SqliteDatabase::OpenConnections() const {

@@ -70,6 +70,13 @@ public:
     /// timing recorded statements without the code that made them; nothing stops such text from doing harm.
     void RunRecorded(const std::string& text, std::span<const Value> values);
 
+    /// Told, for the same purpose, of each transaction that begins or is rolled back; the statement hook sees commits.
+    /// No statement is counted.
+    void SetTransactionHook(std::function<void(TransactionStep)> hook);
+
+    /// Takes that step on the connection of `RunRecorded`.
+    void RunRecordedStep(TransactionStep step);
+
     /// Those that the hook was, or would have been, told of.
     [[nodiscard]] std::int64_t StatementCount() const { return m_statementCount; }
     [[nodiscard]] int OpenConnections() const;
@@ -97,6 +104,8 @@ private:
     bool m_refusesConnections = false;
     std::int64_t m_statementCount = 0;
     std::optional<int> m_recordedConnection;
+
+    int RecordedConnection();
 };
 
 }  // namespace plqb::sandbox

@@ -46,6 +46,9 @@ struct Column {
 
 using Row = std::vector<Value>;
 
+/// Where a connection stands with its transaction.
+enum class TransactionStep { Begin, Commit, Rollback };
+
 const char* NameOf(Kind kind);
 Kind KindOf(const Value& value);
 bool IsWhole(Kind kind);

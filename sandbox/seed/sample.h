@@ -30,6 +30,12 @@ struct Sample {
 
     HostRow hourlyInvoice, fixedSumInvoice;  ///< unpaid, of the reading room and of the gymnasium
 
+    // What the host's vendor bills name, linked on both sides in the older tables.
+    HostRow lightingDesigner;  ///< a vendor, and its `Employee` row
+    HostRow galleryLighting;   ///< a project
+    HostRow consultancy;       ///< an `Activity`
+    HostRow plotting;          ///< an account code, and its `Expense` row
+
     // In QuickBooks alone, until they are fetched.
     Element clinic;      ///< a customer
     Element clinicWing;  ///< its job
@@ -38,6 +44,12 @@ struct Sample {
     Element engineers;   ///< a vendor
     Element consulting;  ///< a service item
     Element permitFees;  ///< an other-charge item
+
+    // What QuickBooks' bills name, linked on both sides in the older tables.
+    Element reprographics;  ///< a vendor
+    Element boathouse;      ///< a job
+    Element surveyWork;     ///< a service item
+    Element planPrints;     ///< an other-charge item
 };
 
 // In this order.

@@ -3,15 +3,6 @@
 namespace plqb::sandbox {
 namespace {
 
-/// What the bills name, known on both sides and linked in the older tables, where vendor bills look for links on
-/// either way.
-struct BillSubjects {
-    HostRow vendor;
-    HostRow project;
-    std::string consulting;  ///< an ActivityID
-    std::string plotting;    ///< an ExpID
-};
-
 HostRow SeedConsultant(Sample& sample) {
     const std::string name = "Alder Lighting Design";
     const std::string link = IdOf(sample.company.Add("Vendor", {{"Name", name}, {"CompanyName", name}}));
@@ -35,7 +26,7 @@ HostRow SeedLitProject(Sample& sample) {
     return project;
 }
 
-std::string SeedPlottingCode(Sample& sample) {
+HostRow SeedPlottingCode(Sample& sample) {
     const std::string link =
         IdOf(sample.company.Add("ItemOtherCharge", {{"Name", "Plotting"},
                                                     {"SalesAndPurchase/SalesPrice", 15},
@@ -44,25 +35,25 @@ std::string SeedPlottingCode(Sample& sample) {
                                                     {"SalesAndPurchase/ExpenseAccountRef", "Other Income"}}));
     const HostRow code = sample.office.AddAccountCode("Plotting", {{"default_amount", 12.5}, {"QBLinkID", link}});
     sample.office.Add("Expense", "ExpID", {{"ExpID", code.key}, {"ExpDescription", "Plotting"}, {"QBLinkID", link}});
-    return code.key;
+    return code;
 }
 
-BillSubjects SeedSubjects(Sample& sample) {
-    const HostRow consulting = sample.office.Add(
+/// What the bills name, known on both sides and linked in the older tables, where vendor bills look for links on
+/// either way.
+void SeedSubjects(Sample& sample) {
+    sample.consultancy = sample.office.Add(
         "Activity", "ActivityID", {{"ActivityDescription", "Consulting"}, {"QBLinkID", IdOf(sample.consulting)}});
-    return {.vendor = SeedConsultant(sample),
-            .project = SeedLitProject(sample),
-            .consulting = consulting.key,
-            .plotting = SeedPlottingCode(sample)};
+    sample.lightingDesigner = SeedConsultant(sample);
+    sample.galleryLighting = SeedLitProject(sample);
+    sample.plotting = SeedPlottingCode(sample);
 }
 
 /// With what every line that the host enters for a vendor has.
-void AddLine(Sample& sample, const BillSubjects& subjects, SqlName table, SqlName keyColumn, const HostRow& bill,
-             int daysAgo, Assignments columns) {
+void AddLine(Sample& sample, SqlName table, SqlName keyColumn, const HostRow& bill, int daysAgo, Assignments columns) {
     sample.office.Add(table, keyColumn,
                       {{"VendorBillID", bill.key},
-                       {"EmployeeID", subjects.vendor.key},
-                       {"ProjectID", subjects.project.key},
+                       {"EmployeeID", sample.lightingDesigner.key},
+                       {"ProjectID", sample.galleryLighting.key},
                        {"isSub", -1},
                        {"ApprovalStatus", 2},
                        {"ApprovedBy", "SUPERVISOR"},
@@ -71,11 +62,10 @@ void AddLine(Sample& sample, const BillSubjects& subjects, SqlName table, SqlNam
                       columns);
 }
 
-void AddTime(Sample& sample, const BillSubjects& subjects, const HostRow& bill, int daysAgo, std::string_view work,
-             double hours) {
-    AddLine(sample, subjects, "TimeEntry", "TEID", bill, daysAgo,
+void AddTime(Sample& sample, const HostRow& bill, int daysAgo, std::string_view work, double hours) {
+    AddLine(sample, "TimeEntry", "TEID", bill, daysAgo,
             {{"TEDate", sample.DaysAgo(daysAgo)},
-             {"ActivityID", subjects.consulting},
+             {"ActivityID", sample.consultancy.key},
              {"TEDescription", work},
              {"TEHours", hours},
              {"TECostRate", 85},
@@ -83,10 +73,10 @@ void AddTime(Sample& sample, const BillSubjects& subjects, const HostRow& bill, 
              {"TEBillStatus", "N"}});
 }
 
-void AddPlots(Sample& sample, const BillSubjects& subjects, const HostRow& bill, int daysAgo, int sheets) {
-    AddLine(sample, subjects, "ExpenseLog", "ELID", bill, daysAgo,
+void AddPlots(Sample& sample, const HostRow& bill, int daysAgo, int sheets) {
+    AddLine(sample, "ExpenseLog", "ELID", bill, daysAgo,
             {{"ELDate", sample.DaysAgo(daysAgo)},
-             {"ExpID", subjects.plotting},
+             {"ExpID", sample.plotting.key},
              {"ELDescription", "Plotted lighting layouts"},
              {"ELUnits", sheets},
              {"ELCost", 12.5},
@@ -97,10 +87,10 @@ void AddPlots(Sample& sample, const BillSubjects& subjects, const HostRow& bill,
 }  // namespace
 
 void SeedVendorBills(Sample& sample) {
-    const BillSubjects subjects = SeedSubjects(sample);
+    SeedSubjects(sample);
     const auto addBill = [&](std::string_view number, int daysAgo, Assignments columns) {
         return sample.office.Add("VendorBill", "VendorBillID",
-                                 {{"VendorID", subjects.vendor.key},
+                                 {{"VendorID", sample.lightingDesigner.key},
                                   {"BillNumber", number},
                                   {"BillDate", sample.DaysAgo(daysAgo)},
                                   {"BillDueDate", sample.DaysAgo(daysAgo - 30)},
@@ -110,13 +100,13 @@ void SeedVendorBills(Sample& sample) {
     };
 
     const HostRow design = addBill("ALD-1041", 18, {});
-    AddTime(sample, subjects, design, 21, "Lighting concept for the east gallery", 6);
-    AddTime(sample, subjects, design, 19, "Fixture schedule review", 3.5);
-    AddPlots(sample, subjects, design, 19, 4);
+    AddTime(sample, design, 21, "Lighting concept for the east gallery", 6);
+    AddTime(sample, design, 19, "Fixture schedule review", 3.5);
+    AddPlots(sample, design, 19, 4);
 
     // Entered on a screen that does not date the bill: its lines get the date when it is sent.
     const HostRow walk = addBill("ALD-1052", 5, {{"BillRef", "Inv 1052"}, {"LastUpdated", kNull}});
-    AddTime(sample, subjects, walk, 6, "Site walk with the curator", 2);
+    AddTime(sample, walk, 6, "Site walk with the curator", 2);
 }
 
 }  // namespace plqb::sandbox

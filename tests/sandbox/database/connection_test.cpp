@@ -63,6 +63,35 @@ TEST_F(Connections, CanBeWatchedAndMadeToFail) {
     EXPECT_EQ(database.Connect().Scalar(Sql{"SELECT COUNT(*) FROM note WHERE name = 'y'"}), Value(2));
 }
 
+TEST_F(Connections, TellOfTransactionsSoThatAReplayLeavesWhatTheRunLeft) {
+    std::vector<TransactionStep> steps;
+    database.SetTransactionHook([&](TransactionStep step) { steps.push_back(step); });
+    std::vector<std::string> statements;
+    database.SetHook([&](const Statement& statement) { statements.emplace_back(statement.text); });
+    const std::int64_t before = database.StatementCount();
+    {
+        Transaction kept(db);
+        db.Execute(Sql{"DELETE FROM note"});
+        kept.Commit();
+    }
+    {
+        const Transaction abandoned(db);
+        db.Execute(Sql{"DELETE FROM person"});
+    }
+    EXPECT_THAT(steps, ElementsAre(TransactionStep::Begin, TransactionStep::Begin, TransactionStep::Rollback));
+    EXPECT_EQ(database.StatementCount(), before + 3);  // the deletes and the commit
+
+    SqliteDatabase replay({.schema = kSchema});
+    replay.Connect().Execute(Sql{"INSERT INTO person (name) VALUES ('Cy')"});
+    replay.RunRecordedStep(TransactionStep::Begin);
+    replay.RunRecorded(statements[0], {});
+    replay.RunRecordedStep(TransactionStep::Commit);
+    replay.RunRecordedStep(TransactionStep::Begin);
+    replay.RunRecorded(statements[2], {});
+    replay.RunRecordedStep(TransactionStep::Rollback);
+    EXPECT_EQ(replay.Connect().Scalar(Sql{"SELECT COUNT(*) FROM person"}), Value(1));
+}
+
 TEST(HostDatabase, KeepsATableThatWasFirstUsedInAFailedTransaction) {
     SqliteDatabase database;
     Connection db = database.Connect();
