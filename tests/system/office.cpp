@@ -174,10 +174,12 @@ Books BooksOf(OfficeWorld& world) {
             if (const std::string link = row.At(0).Or(std::string()).Text(); !link.empty()) links.insert(link);
         }
         if (links.empty()) continue;
-        const auto unknown = std::ranges::count_if(links, [&](const std::string& link) { return !ids.contains(link); });
-        books.links[table] = std::to_string(links.size()) + " linked, to " +
-                             std::to_string(std::set(links.begin(), links.end()).size()) + " records, " +
-                             std::to_string(unknown) + " unknown";
+        books.links[table] = {
+            .linked = links.size(),
+            .records = std::set(links.begin(), links.end()).size(),
+            .unknown = static_cast<std::size_t>(
+                std::ranges::count_if(links, [&](const std::string& link) { return !ids.contains(link); })),
+        };
     }
 
     for (const auto& [table, query, columns] : MoneyQueries()) {
