@@ -63,9 +63,9 @@ std::vector<MoneyQuery> MoneyQueries() {
          4},
         {"transaction_items", Sql{"SELECT amount FROM transaction_items"}, 1},
         {"Project",
-         Sql{"SELECT project_name, ProjectName, clc_t_invoiced, clc_t_paid, clc_t_credit, clc_t_project_balance "
-             "FROM Project"},
-         6},
+         Sql{"SELECT project_name, ProjectName, ParentProjectID, clc_t_invoiced, clc_t_paid, clc_t_credit, "
+             "clc_t_project_balance FROM Project"},
+         7},
         {"time_expense", Sql{"SELECT clc_slip_code, hours, bill_rate, invoiced_amount FROM time_expense"}, 4},
         {"TransactionTable",
          Sql{"SELECT TransactionInvNum, TransactionInvBillAmt, TransactionPayAmtApplied, InvRetainerAmtApplied "
