@@ -63,9 +63,9 @@ std::vector<MoneyQuery> MoneyQueries() {
          4},
         {"transaction_items", Sql{"SELECT amount FROM transaction_items"}, 1},
         {"Project",
-         Sql{"SELECT project_name, ProjectName, clc_t_invoiced, clc_t_paid, clc_t_credit, clc_t_project_balance "
-             "FROM Project"},
-         6},
+         Sql{"SELECT project_name, ProjectName, ParentProjectID, clc_t_invoiced, clc_t_paid, clc_t_credit, "
+             "clc_t_project_balance FROM Project"},
+         7},
         {"time_expense", Sql{"SELECT clc_slip_code, hours, bill_rate, invoiced_amount FROM time_expense"}, 4},
         {"TransactionTable",
          Sql{"SELECT TransactionInvNum, TransactionInvBillAmt, TransactionPayAmtApplied, InvRetainerAmtApplied "
@@ -174,10 +174,12 @@ Books BooksOf(OfficeWorld& world) {
             if (const std::string link = row.At(0).Or(std::string()).Text(); !link.empty()) links.insert(link);
         }
         if (links.empty()) continue;
-        const auto unknown = std::ranges::count_if(links, [&](const std::string& link) { return !ids.contains(link); });
-        books.links[table] = std::to_string(links.size()) + " linked, to " +
-                             std::to_string(std::set(links.begin(), links.end()).size()) + " records, " +
-                             std::to_string(unknown) + " unknown";
+        books.links[table] = {
+            .linked = links.size(),
+            .records = std::set(links.begin(), links.end()).size(),
+            .unknown = static_cast<std::size_t>(
+                std::ranges::count_if(links, [&](const std::string& link) { return !ids.contains(link); })),
+        };
     }
 
     for (const auto& [table, query, columns] : MoneyQueries()) {

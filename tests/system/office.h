@@ -1,7 +1,10 @@
 #pragma once
 
+#include <compare>
+#include <cstddef>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,19 @@ public:
     const std::string country;
 };
 
+/// How a host table links to QuickBooks.
+struct Links {
+    std::size_t linked = 0;   ///< rows with a link
+    std::size_t records = 0;  ///< distinct records linked to
+    std::size_t unknown = 0;  ///< of those rows, the ones whose record QuickBooks does not have
+
+    auto operator<=>(const Links&) const = default;
+
+    friend std::ostream& operator<<(std::ostream& out, const Links& links) {
+        return out << links.linked << " linked, to " << links.records << " records, " << links.unknown << " unknown";
+    }
+};
+
 /// What the books of both sides hold, in terms that two runs of the same office can be compared by: nothing in it
 /// depends on the order in which records were made (ids, keys, edit sequences).
 struct Books {
@@ -33,9 +49,8 @@ struct Books {
     /// Of each host table.
     std::map<std::string, std::size_t> rows;
 
-    /// For each host table that links to QuickBooks: how many rows are linked, to how many records, and how many of
-    /// those QuickBooks does not have.
-    std::map<std::string, std::string> links;
+    /// For each host table that links to QuickBooks.
+    std::map<std::string, Links> links;
 
     /// For each host table that holds money: the amounts of each row, with what tells the row apart. Sorted.
     std::map<std::string, std::vector<std::string>> money;

@@ -39,14 +39,18 @@ std::string GetProjectConType(const std::string& jobType) {
     return std::ranges::count(kContractTypes, ToUpper(jobType)) > 0 ? jobType : "Hourly";
 }
 
-/// Imports the parent first when the host lacks it. Empty when it cannot be had.
+/// Imports the parent first when the host lacks it. Empty when QuickBooks has no such parent.
+///
+/// A parent query that goes unanswered raises, and the phase waits for a later fetch: taken for a phase without a
+/// parent, it would be written as a project of its own, and every later fetch, finding it linked, would leave it so.
 std::string GetParentProjectIDFromQB_QBXML(Connection& db, const Element& job) {
-    const Element parent = OrOnError(Element(), [&] {
-        MessageSet document = MessageSet::ForProcessor(kJobVersion);
-        AppendParentQuery(document, job);
-        const Response response = Query_QBXML(document);
-        return response.IsOk() ? response.Record() : Element();
-    });
+    MessageSet document = MessageSet::ForProcessor(kJobVersion);
+    AppendParentQuery(document, job);
+    const Response response = Query_QBXML(document);
+    if (response.statusCode == status::kNoMatch || response.statusCode == status::kUnknownId) return {};
+    if (!response.IsOk()) throw Error(response.statusCode, response.statusMessage);
+
+    const Element parent = response.Record();
     if (IdOf(parent).empty() || parent.Get("Sublevel").Int() >= job.Get("Sublevel").Int()) return {};
 
     const Sql select{"SELECT ProjectID FROM Project WHERE QBLInkID = ?;", IdOf(parent)};

@@ -179,5 +179,30 @@ TEST_F(Jobs, GoIntoTheOlderColumnsInAustralia) {
     EXPECT_EQ(office.Count("Employee"), 1);
 }
 
+TEST_F(Jobs, WaitInAustraliaForAParentQueryThatWentUnanswered) {
+    Play("AU");
+    AddJob("Acme", "Roof");
+    const std::string north = AddJob("Acme:Roof", "North");
+    const std::pair<const char*, std::function<void(sandbox::Script&)>> failures[] = {
+        {"in use", [](sandbox::Script& script) { script.Answer(3175); }},
+        {"stale", [](sandbox::Script& script) { script.Answer(status::kStaleEditSequence); }},
+        {"undelivered", [](sandbox::Script& script) { script.Raise(errors::kUnspecified); }},
+    };
+    for (const auto& [name, fail] : failures) {
+        SCOPED_TRACE(name);
+        office.db.Execute(Sql{"DELETE FROM Project"});
+        fail(company.On("CustomerQueryRq").Nth(2));  // the first is of all the jobs
+
+        // Taken for a phase without a parent, it would become a project of its own for good.
+        desktop.ClearHistory();
+        Fetch(enProjects);
+        EXPECT_THAT(Boxes(), ElementsAre(HasSubstr("MoveProjectsToPL_QBXML"), StartsWith("Do you want to continue")));
+        EXPECT_EQ(office.Count("Project"), 1);
+        ASSERT_TRUE(Fetch(enProjects));
+        EXPECT_EQ(office.Linked("Project", north).Text("ParentProjectID"), "Roof");
+        EXPECT_EQ(office.Count("Project"), 2);
+    }
+}
+
 }  // namespace
 }  // namespace plqb
