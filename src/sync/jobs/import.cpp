@@ -181,13 +181,17 @@ private:
     }
 
     /// Imports the parent first when the host lacks it, and so a whole chain from the top down.
+    ///
+    /// A parent query that goes unanswered raises, so that the sub-job's import fails where it is seen, and the next
+    /// fetch brings it; only a parent that QuickBooks does not have leaves it out quietly.
     std::optional<ProjectPhase> GetParentProjectIDFromQB(const Element& job) {
-        const Element parent = OrOnError(Element(), [&] {
-            MessageSet set = fnCreateMsgSetRequest();
-            AppendParentQuery(set, job);
-            const Response response = DoRequest(set);
-            return response.IsOk() ? response.Record() : Element();
-        });
+        MessageSet set = fnCreateMsgSetRequest();
+        AppendParentQuery(set, job);
+        const Response response = DoRequest(set);
+        if (response.statusCode == status::kNoMatch || response.statusCode == status::kUnknownId) return std::nullopt;
+        if (!response.IsOk()) throw Error(response.statusCode, response.statusMessage);
+
+        const Element parent = response.Record();
         if (IdOf(parent).empty() || LevelOf(parent) != LevelOf(job) - 1) return std::nullopt;
 
         if (std::optional<ProjectPhase> place = PlaceBelow(m_db, parent)) return place;

@@ -19,6 +19,8 @@ protected:
 class JobsOnBothWays : public Jobs, public testing::WithParamInterface<const char*> {
 protected:
     JobsOnBothWays() { Play(GetParam()); }
+
+    [[nodiscard]] static bool IsAustralian() { return GetParam() == std::string_view("AU"); }
 };
 INSTANTIATE_TEST_SUITE_P(, JobsOnBothWays, kBothWays, CountryName);
 
@@ -179,8 +181,7 @@ TEST_F(Jobs, GoIntoTheOlderColumnsInAustralia) {
     EXPECT_EQ(office.Count("Employee"), 1);
 }
 
-TEST_F(Jobs, WaitInAustraliaForAParentQueryThatWentUnanswered) {
-    Play("AU");
+TEST_P(JobsOnBothWays, WaitForAParentQueryThatWentUnanswered) {
     AddJob("Acme", "Roof");
     const std::string north = AddJob("Acme:Roof", "North");
     const std::pair<const char*, std::function<void(sandbox::Script&)>> failures[] = {
@@ -191,16 +192,24 @@ TEST_F(Jobs, WaitInAustraliaForAParentQueryThatWentUnanswered) {
     for (const auto& [name, fail] : failures) {
         SCOPED_TRACE(name);
         office.db.Execute(Sql{"DELETE FROM Project"});
+        office.db.Execute(Sql{"DELETE FROM project_phase"});
         fail(company.On("CustomerQueryRq").Nth(2));  // the first is of all the jobs
 
         // Taken for a phase without a parent, it would become a project of its own for good.
         desktop.ClearHistory();
         Fetch(enProjects);
-        EXPECT_THAT(Boxes(), ElementsAre(HasSubstr("MoveProjectsToPL_QBXML"), StartsWith("Do you want to continue")));
+        EXPECT_THAT(Boxes(), Contains(HasSubstr(IsAustralian() ? "MoveProjectsToPL_QBXML" : "MoveProjectsToPL")));
         EXPECT_EQ(office.Count("Project"), 1);
+        EXPECT_EQ(office.Count("project_phase"), 0);
+
         ASSERT_TRUE(Fetch(enProjects));
-        EXPECT_EQ(office.Linked("Project", north).Text("ParentProjectID"), "Roof");
-        EXPECT_EQ(office.Count("Project"), 2);
+        if (IsAustralian()) {
+            EXPECT_EQ(office.Linked("Project", north).Text("ParentProjectID"), "Roof");
+            EXPECT_EQ(office.Count("Project"), 2);
+        } else {
+            EXPECT_EQ(office.Linked("project_phase", north).Text("phase_name"), "North");
+            EXPECT_EQ(office.Count("Project"), 1);
+        }
     }
 }
 
