@@ -13,8 +13,6 @@
 namespace plqb {
 namespace {
 
-constexpr std::chrono::days kPaymentPeriod{30};
-
 void FillLine(RequestElement item, const BillLine& line) {
     for (const auto& [field, link] :
          {std::pair{"ItemRef", line.itemLink}, {"CustomerRef", line.jobLink}, {"ClassRef", line.classLink}}) {

@@ -3,6 +3,7 @@
 // What the sends of bills have in common: expense slips and vendor bills both go out as bills with item lines, and
 // QuickBooks' refusals of them are told alike.
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,10 +32,13 @@ struct BillLine {
     static Currency AmountOf(const Value& quantity, const Value& rate);
 };
 
+/// How long a bill without a due date gives the host to pay it.
+inline constexpr std::chrono::days kPaymentPeriod{30};
+
 struct Bill {
     std::string vendorLink;
     DateTime date{1990, 1, 1};
-    std::optional<DateTime> dueDate;  ///< when not given, 30 days after `date`
+    std::optional<DateTime> dueDate;  ///< when not given, `kPaymentPeriod` after `date`
     Value refNumber;
     std::vector<BillLine> lines;
 };

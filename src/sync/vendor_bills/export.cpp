@@ -21,8 +21,6 @@
 namespace plqb::vendor_bills {
 namespace {
 
-constexpr std::chrono::days kPaymentPeriod{30};
-
 /// `TimeExpense` gathers the bill's time entries and expenses under the time entry's column names; `DataTbl` says
 /// which table a line is really from, and the line's link goes there.
 const LinkedTable kTimeEntries{"TimeEntry", "TEID", "LastUpdated"};
