@@ -215,34 +215,8 @@ void AddVendorBill(World& world, int i) {
                                               {"BillDueDate", DaysAgo(world, -28)},
                                               {"BillMemo", "Lighting consultancy"},
                                               {"LastUpdated", now}});
-    const auto line = [&](SqlName table, SqlName keyColumn, Assignments columns) {
-        office.Add(table, keyColumn,
-                   {{"VendorBillID", bill.key},
-                    {"EmployeeID", sample.lightingDesigner.key},
-                    {"ProjectID", sample.galleryLighting.key},
-                    {"isSub", -1},
-                    {"ApprovalStatus", 2},
-                    {"ApprovedBy", "SUPERVISOR"},
-                    {"WUD", 1},
-                    {"LastUpdated", now}},
-                   columns);
-    };
-    line("TimeEntry", "TEID",
-         {{"TEDate", DaysAgo(world, 3)},
-          {"ActivityID", sample.consultancy.key},
-          {"TEDescription", Name("Fixture review", i)},
-          {"TEHours", 3.5},
-          {"TECostRate", 85},
-          {"TEBill", -1},
-          {"TEBillStatus", "N"}});
-    line("ExpenseLog", "ELID",
-         {{"ELDate", DaysAgo(world, 3)},
-          {"ExpID", sample.plotting.key},
-          {"ELDescription", "Plotted lighting layouts"},
-          {"ELUnits", 4},
-          {"ELCost", 12.5},
-          {"ELBillable", -1},
-          {"ELBilled", "N"}});
+    sandbox::AddVendorBillTime(sample, bill, DaysAgo(world, 3), now, Name("Fixture review", i), 3.5);
+    sandbox::AddVendorBillPlots(sample, bill, DaysAgo(world, 3), now, 4);
 }
 
 // ---- Records that QuickBooks has, to be fetched

@@ -66,4 +66,10 @@ void SeedPayments(Sample& sample);
 void SeedVendorBills(Sample& sample);
 void SeedCompanyVendorBills(Sample& sample);
 
+/// A line of the lighting designer's on a host vendor bill of the gallery lighting, as the host enters it: hours of
+/// consulting, or sheets of plotting.
+void AddVendorBillTime(const Sample& sample, const HostRow& bill, DateTime date, DateTime lastUpdated,
+                       std::string_view work, double hours);
+void AddVendorBillPlots(const Sample& sample, const HostRow& bill, DateTime date, DateTime lastUpdated, int sheets);
+
 }  // namespace plqb::sandbox

@@ -48,42 +48,6 @@ void SeedSubjects(Sample& sample) {
     sample.plotting = SeedPlottingCode(sample);
 }
 
-/// With what every line that the host enters for a vendor has.
-void AddLine(Sample& sample, SqlName table, SqlName keyColumn, const HostRow& bill, int daysAgo, Assignments columns) {
-    sample.office.Add(table, keyColumn,
-                      {{"VendorBillID", bill.key},
-                       {"EmployeeID", sample.lightingDesigner.key},
-                       {"ProjectID", sample.galleryLighting.key},
-                       {"isSub", -1},
-                       {"ApprovalStatus", 2},
-                       {"ApprovedBy", "SUPERVISOR"},
-                       {"WUD", 1},
-                       {"LastUpdated", sample.DaysAgo(daysAgo)}},
-                      columns);
-}
-
-void AddTime(Sample& sample, const HostRow& bill, int daysAgo, std::string_view work, double hours) {
-    AddLine(sample, "TimeEntry", "TEID", bill, daysAgo,
-            {{"TEDate", sample.DaysAgo(daysAgo)},
-             {"ActivityID", sample.consultancy.key},
-             {"TEDescription", work},
-             {"TEHours", hours},
-             {"TECostRate", 85},
-             {"TEBill", -1},
-             {"TEBillStatus", "N"}});
-}
-
-void AddPlots(Sample& sample, const HostRow& bill, int daysAgo, int sheets) {
-    AddLine(sample, "ExpenseLog", "ELID", bill, daysAgo,
-            {{"ELDate", sample.DaysAgo(daysAgo)},
-             {"ExpID", sample.plotting.key},
-             {"ELDescription", "Plotted lighting layouts"},
-             {"ELUnits", sheets},
-             {"ELCost", 12.5},
-             {"ELBillable", -1},
-             {"ELBilled", "N"}});
-}
-
 }  // namespace
 
 void SeedVendorBills(Sample& sample) {
@@ -100,13 +64,56 @@ void SeedVendorBills(Sample& sample) {
     };
 
     const HostRow design = addBill("ALD-1041", 18, {});
-    AddTime(sample, design, 21, "Lighting concept for the east gallery", 6);
-    AddTime(sample, design, 19, "Fixture schedule review", 3.5);
-    AddPlots(sample, design, 19, 4);
+    AddVendorBillTime(sample, design, sample.DaysAgo(21), sample.DaysAgo(21), "Lighting concept for the east gallery",
+                      6);
+    AddVendorBillTime(sample, design, sample.DaysAgo(19), sample.DaysAgo(19), "Fixture schedule review", 3.5);
+    AddVendorBillPlots(sample, design, sample.DaysAgo(19), sample.DaysAgo(19), 4);
 
     // Entered on a screen that does not date the bill: its lines get the date when it is sent.
     const HostRow walk = addBill("ALD-1052", 5, {{"BillRef", "Inv 1052"}, {"LastUpdated", kNull}});
-    AddTime(sample, walk, 6, "Site walk with the curator", 2);
+    AddVendorBillTime(sample, walk, sample.DaysAgo(6), sample.DaysAgo(6), "Site walk with the curator", 2);
+}
+
+namespace {
+
+/// With what every line that the host enters for a vendor has.
+void AddLine(const Sample& sample, SqlName table, SqlName keyColumn, const HostRow& bill, DateTime lastUpdated,
+             Assignments columns) {
+    sample.office.Add(table, keyColumn,
+                      {{"VendorBillID", bill.key},
+                       {"EmployeeID", sample.lightingDesigner.key},
+                       {"ProjectID", sample.galleryLighting.key},
+                       {"isSub", -1},
+                       {"ApprovalStatus", 2},
+                       {"ApprovedBy", "SUPERVISOR"},
+                       {"WUD", 1},
+                       {"LastUpdated", lastUpdated}},
+                      columns);
+}
+
+}  // namespace
+
+void AddVendorBillTime(const Sample& sample, const HostRow& bill, DateTime date, DateTime lastUpdated,
+                       std::string_view work, double hours) {
+    AddLine(sample, "TimeEntry", "TEID", bill, lastUpdated,
+            {{"TEDate", date},
+             {"ActivityID", sample.consultancy.key},
+             {"TEDescription", work},
+             {"TEHours", hours},
+             {"TECostRate", 85},
+             {"TEBill", -1},
+             {"TEBillStatus", "N"}});
+}
+
+void AddVendorBillPlots(const Sample& sample, const HostRow& bill, DateTime date, DateTime lastUpdated, int sheets) {
+    AddLine(sample, "ExpenseLog", "ELID", bill, lastUpdated,
+            {{"ELDate", date},
+             {"ExpID", sample.plotting.key},
+             {"ELDescription", "Plotted lighting layouts"},
+             {"ELUnits", sheets},
+             {"ELCost", 12.5},
+             {"ELBillable", -1},
+             {"ELBilled", "N"}});
 }
 
 }  // namespace plqb::sandbox
