@@ -70,7 +70,7 @@ format-check:
 tidy:
 	@tools/need $(PACKAGES) libbenchmark-dev clang-tidy
 	cmake --preset release
-	run-clang-tidy -quiet -p build/release -j $(JOBS) '/(src|sandbox)/'
+	run-clang-tidy -quiet -p build/release -j $(JOBS) -extra-arg=-Wno-unknown-warning-option '/(src|sandbox)/'
 
 clean:
 	rm -rf build

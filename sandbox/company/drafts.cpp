@@ -28,7 +28,7 @@ void Fill(Node& node, const RecordFields& fields) {
 
 /// What the record calls an element of a request.
 std::string RecordName(std::string_view name) {
-    const std::string stem(name.substr(0, name.size() - 3));
+    std::string stem(name.substr(0, name.size() - 3));
     if (name.ends_with("Add")) return stem + "Ret";
     if (name.ends_with("Mod")) return stem;
     return std::string(name == "PaymentAmount" ? "Amount" : name);

@@ -13,7 +13,8 @@ struct Subscription {
     std::string type;  ///< "Data", "UI" or "UIExtension"
     std::string subscriber;
 
-    friend auto operator<=>(const Subscription&, const Subscription&) = default;
+    // clang-tidy 14 takes the 0 that a defaulted <=> compares with for a null pointer.
+    friend auto operator<=>(const Subscription&, const Subscription&) = default;  // NOLINT(modernize-use-nullptr)
 };
 
 /// All that requests read and change.

@@ -228,7 +228,8 @@ Expression Translator::ReadColumn() {
     std::string name = m_tokens.ExpectName();
     if (m_tokens.Accept(".")) qualifier = std::exchange(name, m_tokens.ExpectName());
 
-    for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
+    // Innermost first. clang-tidy 14 cannot read libstdc++ 12's reverse view, which it would have this loop use.
+    for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {  // NOLINT(modernize-loop-convert)
         std::vector<Expression> matches;
         for (const Source& source : *scope) {
             if (!qualifier.empty() && !EqualsNoCase(source.alias, qualifier)) continue;

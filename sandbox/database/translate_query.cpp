@@ -38,6 +38,7 @@ Relation Translator::ReadUnion(Select first) {
     Relation result{.tables = m_tables};
     for (std::size_t i = 0; i < selects.front().values.size(); ++i) {
         std::vector<Expression> alternatives;
+        alternatives.reserve(selects.size());
         for (const Select& select : selects) alternatives.push_back(select.values[i]);
         result.columns.push_back({selects.front().names[i], Unify(alternatives)});
         for (std::size_t s = 0; s < selects.size(); ++s) selects[s].values[i] = std::move(alternatives[s]);

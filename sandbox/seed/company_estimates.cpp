@@ -23,7 +23,7 @@ std::string SeedLinkedJob(Sample& sample) {
     Company& company = sample.company;
     const std::string name = "Westfield College";
     const std::string college = IdOf(company.Add("Customer", {{"Name", name}, {"CompanyName", name}}));
-    const std::string job = IdOf(company.Add("Customer", {{"Name", "Sports Hall"}, {"ParentRef", name}}));
+    std::string job = IdOf(company.Add("Customer", {{"Name", "Sports Hall"}, {"ParentRef", name}}));
     const HostRow client = sample.office.AddClient(name, {{"QBLinkID", college}}, {{"QBLinkID", college}});
     sample.office.AddProject(client, "Sports Hall",
                              {{"project_number", "2013-04"},

@@ -33,7 +33,7 @@ HostRow SeedPlottingCode(Sample& sample) {
                                                     {"SalesAndPurchase/IncomeAccountRef", "Other Income"},
                                                     {"SalesAndPurchase/PurchaseCost", 12.5},
                                                     {"SalesAndPurchase/ExpenseAccountRef", "Other Income"}}));
-    const HostRow code = sample.office.AddAccountCode("Plotting", {{"default_amount", 12.5}, {"QBLinkID", link}});
+    HostRow code = sample.office.AddAccountCode("Plotting", {{"default_amount", 12.5}, {"QBLinkID", link}});
     sample.office.Add("Expense", "ExpID", {{"ExpID", code.key}, {"ExpDescription", "Plotting"}, {"QBLinkID", link}});
     return code;
 }

@@ -50,7 +50,8 @@ public:
     friend Currency operator*(Currency amount, double factor) { return FromDouble(amount.ToDouble() * factor); }
     friend Currency operator*(double factor, Currency amount) { return amount * factor; }
     friend Currency operator/(Currency amount, double divisor);
-    friend constexpr auto operator<=>(Currency, Currency) = default;
+    // clang-tidy 14 takes the 0 that a defaulted <=> compares with for a null pointer.
+    friend constexpr auto operator<=>(Currency, Currency) = default;  // NOLINT(modernize-use-nullptr)
 
 private:
     std::int64_t m_scaled = 0;

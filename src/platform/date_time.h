@@ -41,7 +41,8 @@ public:
     }
     friend constexpr DateTime operator-(DateTime time, std::chrono::seconds span) { return time + -span; }
     friend constexpr std::chrono::seconds operator-(DateTime a, DateTime b) { return a.m_time - b.m_time; }
-    friend constexpr auto operator<=>(DateTime, DateTime) = default;
+    // clang-tidy 14 takes the 0 that a defaulted <=> compares with for a null pointer.
+    friend constexpr auto operator<=>(DateTime, DateTime) = default;  // NOLINT(modernize-use-nullptr)
 
 private:
     explicit constexpr DateTime(std::chrono::local_seconds time) : m_time(time) {}

@@ -14,7 +14,8 @@ struct QBVersion {
     int major = 0;
     int minor = 0;
 
-    friend constexpr auto operator<=>(QBVersion, QBVersion) = default;
+    // clang-tidy 14 takes the 0 that a defaulted <=> compares with for a null pointer.
+    friend constexpr auto operator<=>(QBVersion, QBVersion) = default;  // NOLINT(modernize-use-nullptr)
 };
 
 enum class OpenMode { SingleUser = 0, DontCare = 2 };
