@@ -48,6 +48,16 @@ void BridgeWorld::Play(const std::string& country) {
     company.AddDefaults();
 }
 
+std::string BridgeWorld::AddCustomer(const std::string& name, const std::string& parent) {
+    sandbox::RecordFields fields{{"Name", name}};
+    if (!parent.empty()) fields.push_back({"ParentRef", parent});
+    return IdOf(company.Add("Customer", fields));
+}
+
+std::string BridgeWorld::AddItem(std::string_view kind, const std::string& name) {
+    return IdOf(company.Add(kind, {{"Name", name}}));
+}
+
 std::string BridgeWorld::Log() const {
     std::ostringstream text;
     for (const fs::directory_entry& file : fs::directory_iterator(folder.path)) {

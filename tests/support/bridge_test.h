@@ -66,6 +66,12 @@ public:
     /// All that has been logged.
     [[nodiscard]] std::string Log() const;
 
+    /// A customer in QuickBooks, or a job of the customer or job whose FullName is `parent`. Gives its ListID.
+    std::string AddCustomer(const std::string& name, const std::string& parent = {});
+
+    /// A list record of that kind, with a name and nothing else. Gives its ListID.
+    std::string AddItem(std::string_view kind, const std::string& name);
+
     TemporaryFolder folder;
     sandbox::ScriptedDesktop desktop;
     sandbox::Simulation simulation;

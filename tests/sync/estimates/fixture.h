@@ -31,16 +31,6 @@ protected:
         AddItem("ItemOtherCharge", "Sundries");
     }
 
-    std::string AddCustomer(const std::string& name, const std::string& parent = {}) {
-        sandbox::RecordFields fields{{"Name", name}};
-        if (!parent.empty()) fields.push_back({"ParentRef", parent});
-        return IdOf(company.Add("Customer", fields));
-    }
-
-    std::string AddItem(std::string_view kind, const std::string& name) {
-        return IdOf(company.Add(kind, {{"Name", name}}));
-    }
-
     static sandbox::RecordField EstimateLine(sandbox::RecordFields fields) {
         return Line("EstimateLineRet", std::move(fields));
     }

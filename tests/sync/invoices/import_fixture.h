@@ -32,16 +32,6 @@ protected:
         subtotalItem = AddItem("ItemSubtotal", "Sum");
     }
 
-    std::string AddCustomer(const std::string& name, const std::string& parent = {}) {
-        sandbox::RecordFields fields{{"Name", name}};
-        if (!parent.empty()) fields.push_back({"ParentRef", parent});
-        return IdOf(company.Add("Customer", fields));
-    }
-
-    std::string AddItem(std::string_view kind, const std::string& name) {
-        return IdOf(company.Add(kind, {{"Name", name}}));
-    }
-
     void AddExpenseCode(const std::string& code, const std::string& link) {
         office.AddAccountCode(code, {{"QBLinkID", link}});
         office.Add("Expense", "ExpID", {{"ExpID", code}, {"QBLinkID", link}});
