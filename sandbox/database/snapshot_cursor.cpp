@@ -43,7 +43,7 @@ void SnapshotCursor::MoveTo(std::size_t position) {
 }
 
 bool SnapshotCursor::HasField(std::string_view column) const {
-    return m_query.positions.contains(ToUpper(column));
+    return m_query.positions.contains(column);
 }
 
 Value SnapshotCursor::GetAt(int position) const {
@@ -110,11 +110,12 @@ void SnapshotCursor::Delete() {
     m_pending.clear();
     m_positionBeforeNew.reset();
     m_rows[m_position].clear();
+    m_unread.erase(m_position);
     ++m_deletedRows;
 }
 
 std::size_t SnapshotCursor::PositionOf(std::string_view column) const {
-    const auto found = m_query.positions.find(ToUpper(column));
+    const auto found = m_query.positions.find(column);
     if (found == m_query.positions.end()) RaiseNoSuchField(column);
     return found->second;
 }
@@ -122,11 +123,17 @@ std::size_t SnapshotCursor::PositionOf(std::string_view column) const {
 Value SnapshotCursor::ValueAt(std::size_t position) const {
     CheckOnRow();
     const auto pending = m_pending.find(position);
-    return pending == m_pending.end() ? m_rows[m_position][position] : pending->second;
+    if (pending != m_pending.end()) return pending->second;
+    ReadBackIfAdded();
+    return m_rows[m_position][position];
 }
 
-std::string SnapshotCursor::OriginAt(std::size_t position) const {
-    return m_query.origins[position].empty() ? "NULL" : '[' + m_query.origins[position] + ']';
+void SnapshotCursor::ReadBackIfAdded() const {
+    if (m_unread.erase(m_position) == 0) return;
+    const Row key{m_rows[m_position].back()};
+    std::vector<Row> rows = m_server->RunUnobserved(m_connection, m_query.rowQuery, key).outcome.rows;
+    // A row that a rollback took away keeps what was written to it.
+    if (!rows.empty()) m_rows[m_position] = std::move(rows.front());
 }
 
 void SnapshotCursor::CheckOnRow() const {
@@ -152,36 +159,38 @@ void SnapshotCursor::SavePending() {
 }
 
 void SnapshotCursor::SaveNewRow() {
-    std::string columns;
-    std::string marks;
+    std::string insert = "INSERT INTO " + m_query.editableTable;
     Row values;
+    values.reserve(m_pending.size());
+    if (m_pending.empty()) insert += " DEFAULT VALUES";
+    Row& row = m_rows[m_position];
     for (const auto& [position, value] : m_pending) {
-        columns += (values.empty() ? "" : ", ") + OriginAt(position);
-        marks += values.empty() ? "?" : ", ?";
+        insert += values.empty() ? " (" : ", ";
+        insert += m_query.quotedOrigins[position];
         values.push_back(value);
+        row[position] = value;
     }
-    const std::string& table = m_query.editableTable;
-    const std::string insert = values.empty() ? fmt::format("INSERT INTO {} DEFAULT VALUES", table)
-                                              : fmt::format("INSERT INTO {} ({}) VALUES ({})", table, columns, marks);
-    const Row key{m_server->Run(m_connection, insert, values).outcome.insertedRowKey};
-
-    // Reads back the defaults and the identity.
-    std::string select = "SELECT ";
-    for (std::size_t i = 0; i < m_query.origins.size(); ++i) select += (i == 0 ? "" : ", ") + OriginAt(i);
-    select += fmt::format(" FROM {} WHERE [{}] = ?", table, kRowKey);
-    m_rows[m_position] = std::move(m_server->RunUnobserved(m_connection, select, key).outcome.rows.at(0));
+    if (!values.empty()) {
+        insert += ") VALUES (?";
+        for (std::size_t i = 1; i < values.size(); ++i) insert += ", ?";
+        insert += ')';
+    }
+    row.back() = m_server->Run(m_connection, insert, values).outcome.insertedRowKey;
+    // The defaults and the identity are read back when the row is first read, which most new rows never are.
+    m_unread.insert(m_position);
 }
 
 void SnapshotCursor::SaveChanges() {
+    ReadBackIfAdded();
     Row& row = m_rows[m_position];
     std::string assignments;
     std::string unchanged;
     Row values;
     Row expected{row.back()};
     for (const auto& [position, value] : m_pending) {
-        assignments += (values.empty() ? "" : ", ") + OriginAt(position) + " = ?";
+        assignments += (values.empty() ? "" : ", ") + m_query.quotedOrigins[position] + " = ?";
         values.push_back(value);
-        unchanged += " AND " + OriginAt(position) + (row[position].IsNull() ? " IS NULL" : " = ?");
+        unchanged += " AND " + m_query.quotedOrigins[position] + (row[position].IsNull() ? " IS NULL" : " = ?");
         if (!row[position].IsNull()) expected.push_back(row[position]);
     }
     values.insert(values.end(), expected.begin(), expected.end());

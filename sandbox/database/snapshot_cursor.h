@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/database.h"
@@ -34,7 +35,8 @@ public:
 private:
     [[nodiscard]] std::size_t PositionOf(std::string_view column) const;
     [[nodiscard]] Value ValueAt(std::size_t position) const;
-    [[nodiscard]] std::string OriginAt(std::size_t position) const;
+    /// Reads the current row back if it was added since: its defaults and identity are the table's to give.
+    void ReadBackIfAdded() const;
     void CheckOnRow() const;
     void CheckEditable() const;
     void SavePending();
@@ -48,7 +50,8 @@ private:
     const Translation& m_query;
     Lock m_lock;
 
-    std::vector<Row> m_rows;  ///< a deleted row stays, empty
+    mutable std::vector<Row> m_rows;         ///< a deleted row stays, empty
+    mutable std::set<std::size_t> m_unread;  ///< rows added whose other columns are not yet read back
     int m_deletedRows = 0;
     std::size_t m_position = 0;
     std::map<std::size_t, Value> m_pending;          ///< by column

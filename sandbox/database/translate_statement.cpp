@@ -47,6 +47,17 @@ std::string StoreAll(std::vector<Expression> values, std::span<const Column> col
 
 }  // namespace
 
+std::size_t NameHash::operator()(std::string_view name) const {
+    std::size_t hash = 14695981039346656037U;  // FNV-1a, over the letters in capitals
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c)) * 1099511628211U;
+    return hash;
+}
+
+bool NameEquals::operator()(std::string_view a, std::string_view b) const {
+    return EqualsNoCase(a, b);
+}
+
 Translation Translator::ReadStatement() {
     m_scopes.emplace_back();
     Translation statement = m_tokens.Accept("INSERT")   ? ReadInsert()
@@ -64,7 +75,13 @@ Translation Translator::ReadSelectStatement() {
     Select select = ReadSelect();
     if (select.editable && !m_tokens.At("UNION")) {
         statement.editableTable = select.editable->relation->name;
-        for (const Expression& value : select.values) statement.origins.push_back(value.column);
+        statement.rowQuery = "SELECT ";
+        for (const Expression& value : select.values) {
+            statement.origins.push_back(value.column);
+            statement.quotedOrigins.push_back(value.column.empty() ? "NULL" : '[' + value.column + ']');
+            statement.rowQuery += (statement.quotedOrigins.size() == 1 ? "" : ", ") + statement.quotedOrigins.back();
+        }
+        statement.rowQuery += fmt::format(" FROM {} WHERE [{}] = ?", statement.editableTable, kRowKey);
         select.values.push_back({select.editable->RowKey(), {Kind::Int}});
         select.names.emplace_back(kRowKey);
     }
@@ -72,7 +89,7 @@ Translation Translator::ReadSelectStatement() {
     statement.sql = std::move(result.query);
     statement.columns = std::move(result.columns);
     for (std::size_t i = 0; i < statement.columns.size(); ++i) {
-        statement.positions.emplace(ToUpper(statement.columns[i].name), i);
+        statement.positions.emplace(statement.columns[i].name, i);
     }
     return statement;
 }

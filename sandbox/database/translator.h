@@ -6,6 +6,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sandbox/database/catalog.h"
@@ -17,19 +18,35 @@ namespace plqb::sandbox {
 /// The hidden column of every table by which a cursor finds its rows again.
 inline constexpr std::string_view kRowKey = "$row";
 
+/// Column names compare without regard to case, and are looked up as given: a cursor looks up a column for each field
+/// that is read or set.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const;
+};
+struct NameEquals {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+
 /// A statement in SQLite's dialect, and what is known about it.
 struct Translation {
     std::string sql;
     std::set<std::string> tables;  ///< every table that it touches
     std::string writtenTable;      ///< empty for a query
 
-    std::vector<Column> columns;                   ///< of the result
-    std::map<std::string, std::size_t> positions;  ///< of the result's columns, by name in capitals
+    std::vector<Column> columns;                                                   ///< of the result
+    std::unordered_map<std::string, std::size_t, NameHash, NameEquals> positions;  ///< of the result's columns
 
     /// Set when the result's rows are those of one table. They then have `kRowKey` as a further, last column, and
     /// `origins` names the table's column behind each of `columns` (empty for a computed one).
     std::string editableTable;
     std::vector<std::string> origins;
+    /// Each origin as a statement names it: in brackets, or NULL for a computed column. Made once, since a cursor
+    /// writes them into every statement with which it saves a row.
+    std::vector<std::string> quotedOrigins;
+    /// The query of one row of `editableTable`, by its `kRowKey`, with the same columns as the result.
+    std::string rowQuery;
 };
 
 /// Reads SQL Server's dialect and writes SQLite's. Names and types are resolved here, by the server's rules, so what

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -23,14 +24,24 @@ struct Digits {
     std::int64_t point = 0;
 };
 
-/// `text` is known to be a number.
+/// `text` is known to be a number. Every amount read or rounded passes here, so it is read in one pass.
 Digits DigitsOf(std::string_view text) {
     const std::size_t e = text.find_first_of("eE");
-    const std::string mantissa = ReplaceEach(text.substr(0, e), " +-", "");
+    const std::string_view mantissa = text.substr(0, e);
     const double exponent = e == std::string_view::npos ? 0 : ParseNumber(text.substr(e + 1)).value_or(0);
-    const std::size_t whole = std::min(mantissa.find('.'), mantissa.size());
-    return {ReplaceEach(mantissa, ".", ""),
-            static_cast<std::int64_t>(whole) + static_cast<std::int64_t>(std::clamp(exponent, -1e4, 1e4))};
+    Digits number;
+    number.digits.reserve(mantissa.size());
+    std::optional<std::size_t> whole;
+    for (const char c : mantissa) {
+        if (c == '.') {
+            if (!whole) whole = number.digits.size();
+        } else if (c != ' ' && c != '+' && c != '-') {
+            number.digits += c;
+        }
+    }
+    number.point = static_cast<std::int64_t>(whole.value_or(number.digits.size())) +
+                   static_cast<std::int64_t>(std::clamp(exponent, -1e4, 1e4));
+    return number;
 }
 
 bool RoundsUp(std::string_view dropped, bool keptIsOdd, Halves halves) {
@@ -42,8 +53,10 @@ bool RoundsUp(std::string_view dropped, bool keptIsOdd, Halves halves) {
 }  // namespace
 
 std::optional<double> ParseNumber(std::string_view text) {
-    std::string trimmed = Trim(text);
-    if (trimmed.starts_with('+') && !trimmed.starts_with("+-")) trimmed.erase(0, 1);
+    std::string_view trimmed = text;
+    trimmed.remove_prefix(std::min(trimmed.find_first_not_of(' '), trimmed.size()));
+    trimmed.remove_suffix(trimmed.size() - (trimmed.find_last_not_of(' ') + 1));
+    if (trimmed.starts_with('+') && !trimmed.starts_with("+-")) trimmed.remove_prefix(1);
     double number = 0;
     const char* end = trimmed.data() + trimmed.size();
     const auto [stop, problem] = std::from_chars(trimmed.data(), end, number);
@@ -92,7 +105,10 @@ std::string FormatFixed(double number, int places) {
 }
 
 std::string FormatNumber(double number) {
-    return number == 0 ? "0" : fmt::format("{:.15g}", number);
+    if (number == 0) return "0";
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), number, std::chars_format::general, 15).ptr;
+    return {text.data(), end};
 }
 
 std::string DropTrailingZeros(std::string number) {

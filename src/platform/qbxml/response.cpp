@@ -2,7 +2,9 @@
 
 #include <fmt/core.h>
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <pugixml.hpp>
 
 #include "platform/error.h"
@@ -20,12 +22,21 @@ bool IsElementNamed(pugi::xml_node node, std::string_view name) {
     return node.type() == pugi::node_element && (name.empty() || name == node.name());
 }
 
+/// The first child element of that name, or the first of any name. A record's fields are found this way, one lookup
+/// for each: pugixml walks the children itself once it has the name as C text, which costs a fraction of a walk of
+/// our own that asks each child for its type and name.
+pugi::xml_node ChildNamed(pugi::xml_node node, std::string_view name) {
+    if (name.empty()) return node.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; });
+    // Only elements have names, since the answers are parsed without declarations or processing instructions.
+    std::array<char, 64> buffer{};
+    if (name.size() >= buffer.size()) return node.child(std::string(name).c_str());
+    std::memcpy(buffer.data(), name.data(), name.size());
+    return node.child(buffer.data());
+}
+
 pugi::xml_node Follow(pugi::xml_node_struct* from, std::string_view path) {
     pugi::xml_node node(from);
-    while (node && !path.empty()) {
-        const std::string_view name = qbxml::TakeStep(path);
-        node = node.find_child([name](pugi::xml_node child) { return IsElementNamed(child, name); });
-    }
+    while (node && !path.empty()) node = ChildNamed(node, qbxml::TakeStep(path));
     return node;
 }
 
