@@ -58,6 +58,26 @@ TEST_F(Recordsets, HoldNewRowsBackUntilSavedAndThenShowTheirDefaults) {
     EXPECT_EQ(ColumnOf(Sql{"SELECT name FROM note ORDER BY number"}), (Row{"BOB", "saved by AddNew"}));
 }
 
+TEST_F(Recordsets, ChangeANewRowAsTheTableHoldsIt) {
+    // Changed before it was read: the change must find the row by the defaults that the table gave it.
+    Recordset person = db.NewRow("person");
+    person.Set("name", "Cy");
+    person.Update();
+    person.Set("active", false);
+    person.Update();
+    EXPECT_EQ(db.Scalar(Sql{"SELECT active FROM person WHERE name = 'Cy'"}), Value(false));
+
+    // A row that a rollback took away still shows what was written to it.
+    Recordset note = db.NewRow("note");
+    {
+        const Transaction transaction(db);
+        note.Set("name", "taken back");
+        note.Update();
+    }
+    EXPECT_EQ(note.Text("name"), "taken back");
+    EXPECT_EQ(db.Scalar(Sql{"SELECT COUNT(*) FROM note WHERE name = 'taken back'"}), Value(0));
+}
+
 TEST_F(Recordsets, ChangeAndDeleteTheirOwnRowsOnly) {
     Recordset rows = db.Edit(Sql{"SELECT name AS Who, rank FROM person ORDER BY name"});
     db.Insert("person", {{"name", "Cy"}});
