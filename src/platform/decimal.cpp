@@ -85,9 +85,15 @@ std::optional<std::int64_t> ParseScaled(std::string_view text, int places, Halve
 
 std::string FormatScaled(std::int64_t scaled, int places) {
     const auto magnitude = scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
-    std::string text = fmt::format("{:0{}}", magnitude, places + 1);
+    std::array<char, 24> digits{};
+    const std::string_view written(digits.data(),
+                                   std::to_chars(digits.data(), digits.data() + digits.size(), magnitude).ptr);
+    std::string text = scaled < 0 ? "-" : "";
+    // At least one digit before the point.
+    text.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(places + 1 - std::ssize(written), 0)), '0');
+    text += written;
     if (places > 0) text.insert(text.end() - places, '.');
-    return scaled < 0 ? '-' + text : text;
+    return text;
 }
 
 std::int64_t Scale(double number, int places, Halves halves) {
@@ -97,7 +103,16 @@ std::int64_t Scale(double number, int places, Halves halves) {
 }
 
 double Round(double number, int places, Halves halves) {
-    return *ParseNumber(FormatScaled(Scale(number, places, halves), places));
+    const std::int64_t scaled = Scale(number, places, halves);
+    // Both the quotient of two doubles held exactly and the reading of decimal text are the double nearest to the
+    // exact value, so they agree, and the quotient costs no text. Every amount and the progress bar round here.
+    constexpr std::int64_t kExact = std::int64_t{1} << std::numeric_limits<double>::digits;
+    constexpr std::array kPowers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (places >= 0 && places < std::ssize(kPowers) && scaled > -kExact && scaled < kExact) {
+        return static_cast<double>(scaled) / kPowers[static_cast<std::size_t>(places)];
+    }
+    return *ParseNumber(FormatScaled(scaled, places));
 }
 
 std::string FormatFixed(double number, int places) {

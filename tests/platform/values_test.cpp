@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <random>
+
+#include "platform/decimal.h"
 #include "platform/error.h"
 #include "platform/guid.h"
 #include "platform/sql.h"
@@ -31,6 +35,36 @@ TEST(Currency, RoundsOnTheDecimalDigits) {
     EXPECT_EQ((-0.004_money).ToFixed(2), "0.00");
     EXPECT_EQ(FormatFixed(2.675, 2), "2.68");
     EXPECT_EQ(33.33_money * 1.5, 49.995_money);
+}
+
+TEST(Decimal, RoundsToTheNumberThatItsRoundedTextReads) {
+    const std::tuple<double, int, Halves, double> cases[] = {
+        {2.675, 2, Halves::AwayFromZero, 2.68}, {2.665, 2, Halves::ToEven, 2.66},
+        {-2.5, 0, Halves::ToEven, -2},          {0.1 + 0.2, 1, Halves::ToEven, 0.3},
+        {1e17 + 0.5, 0, Halves::ToEven, 1e17},  {123456.785, 2, Halves::ToEven, 123456.78},
+        {-0.0049, 2, Halves::ToEven, 0},        {4.35, 15, Halves::ToEven, 4.35},
+    };
+    for (const auto& [number, places, halves, rounded] : cases) {
+        EXPECT_EQ(Round(number, places, halves), rounded) << number << " to " << places;
+    }
+    EXPECT_FALSE(std::signbit(Round(-0.0049, 2)));
+    const std::tuple<std::int64_t, int, const char*> texts[] = {{-1250, 2, "-12.50"},
+                                                                {5, 3, "0.005"},
+                                                                {0, 2, "0.00"},
+                                                                {-5, 0, "-5"},
+                                                                {-9223372036854775807, 4, "-922337203685477.5807"}};
+    for (const auto& [scaled, places, text] : texts) EXPECT_EQ(FormatScaled(scaled, places), text);
+
+    // Reading the rounded text back is what rounding means; it must agree for every number and number of places.
+    std::mt19937_64 random(2013);
+    std::uniform_real_distribution<double> magnitude(-12, 12);
+    for (int i = 0; i < 20'000; ++i) {
+        const double number = std::copysign(std::pow(10.0, magnitude(random)), i % 2 == 0 ? 1.0 : -1.0);
+        const int places = i % 7;
+        const Halves halves = i % 3 == 0 ? Halves::AwayFromZero : Halves::ToEven;
+        const std::int64_t scaled = Scale(number, places, halves);
+        ASSERT_EQ(Round(number, places, halves), *ParseNumber(FormatScaled(scaled, places))) << number;
+    }
 }
 
 TEST(Currency, RaisesRatherThanWraps) {
