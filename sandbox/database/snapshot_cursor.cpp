@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/text.h"
@@ -77,7 +78,12 @@ void SnapshotCursor::Set(std::string_view column, const Value& value) {
         throw Error(sql_errors::kFieldRefused, fmt::format("Multiple-step operation generated errors: '{}' is {}.",
                                                            column, fits ? "not a column of the table" : "too narrow"));
     }
-    m_pending[position] = std::move(converted);
+    const auto pending = std::ranges::find(m_pending, position, &Pending::first);
+    if (pending == m_pending.end()) {
+        m_pending.emplace_back(position, std::move(converted));
+    } else {
+        pending->second = std::move(converted);
+    }
 }
 
 void SnapshotCursor::AddNew() {
@@ -122,7 +128,7 @@ std::size_t SnapshotCursor::PositionOf(std::string_view column) const {
 
 Value SnapshotCursor::ValueAt(std::size_t position) const {
     CheckOnRow();
-    const auto pending = m_pending.find(position);
+    const auto pending = std::ranges::find(m_pending, position, &Pending::first);
     if (pending != m_pending.end()) return pending->second;
     ReadBackIfAdded();
     return m_rows[m_position][position];
@@ -149,6 +155,8 @@ void SnapshotCursor::CheckEditable() const {
 }
 
 void SnapshotCursor::SavePending() {
+    // The statements name the columns in the table's order, whatever the order they were set in.
+    std::ranges::sort(m_pending, {}, &Pending::first);
     if (m_positionBeforeNew) {
         SaveNewRow();
     } else if (!m_pending.empty()) {

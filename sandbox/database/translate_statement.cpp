@@ -55,7 +55,7 @@ std::size_t NameHash::operator()(std::string_view name) const {
 }
 
 bool NameEquals::operator()(std::string_view a, std::string_view b) const {
-    return EqualsNoCase(a, b);
+    return a == b || EqualsNoCase(a, b);  // the library mostly names a column as the table does
 }
 
 Translation Translator::ReadStatement() {
