@@ -3,16 +3,19 @@
 // Each case starts from the sample office with everything sent and fetched once, adds records of its entity on the
 // side that they leave, and times the one transfer that moves them. Every measurement runs in a process of its own.
 // `bench TEXT` runs only the cases whose entity contains the text. `bench --instructions [TEXT]` also counts, under
-// valgrind's callgrind, the instructions of the transfers whose time grew by more than twelve times: a growth that
-// load on the machine does not move, at the price of minutes for each such row.
+// valgrind's callgrind, the instructions of each transfer and of its floor at 1,000 records, and those of the transfers
+// whose time grew by more than twelve times at 10,000: measures that load on the machine does not move, at the price
+// of minutes.
 
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
-#include <future>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/measure.h"
@@ -35,11 +38,11 @@ std::string Trouble(const Measure& measure) {
     return {};
 }
 
-/// The fastest of a few, since the short runs are the ones that other work on the machine disturbs most.
-Measure Fastest(const Run& run, int tries) {
-    Measure best = Transfer(run);
+/// The fastest of a few, since other work on the machine can only make a run slower.
+Measure Fastest(const Run& run, int tries, Measure (*measure)(const Run&) = Transfer) {
+    Measure best = measure(run);
     for (int i = 1; i < tries; ++i) {
-        const Measure again = Transfer(run);
+        const Measure again = measure(run);
         if (again.seconds < best.seconds) best = again;
     }
     return best;
@@ -48,67 +51,71 @@ Measure Fastest(const Run& run, int tries) {
 /// Ten times the records in at most this many times the time.
 constexpr double kGrowthTarget = 12;
 
-/// One row of the table: its timings, and its instruction growth when that is counted.
+/// One row of the table: its timings, and its instructions when they are counted.
 struct Row {
     const Case* what;
     std::string country;
     Measure few, many, fewFloor, floor;
-    std::future<std::optional<double>> instructionGrowth;
+    std::optional<double> fewInstructions, manyInstructions, fewFloorInstructions;
 };
 
 Row TimeCase(const Case& what, const std::string& country) {
     return {.what = &what,
             .country = country,
             .few = Fastest({what, country, kFew}, 3),
-            .many = Transfer({what, country, kMany}),
-            .fewFloor = Floor({what, country, kFew}),
-            .floor = Floor({what, country, kMany})};
+            .many = Fastest({what, country, kMany}, 2),
+            .fewFloor = Fastest({what, country, kFew}, 3, Floor),
+            .floor = Fastest({what, country, kMany}, 2, Floor)};
 }
 
-/// Instructions at 10,000 records over those at 1,000, both counted at once.
-std::optional<double> InstructionGrowth(const Case& what, const std::string& country) {
-    const int number = static_cast<int>(&what - Cases().data());
-    auto few = std::async(std::launch::async, [&] { return Instructions({what, country, kFew}, number); });
-    const std::optional<double> many = Instructions({what, country, kMany}, number);
-    const std::optional<double> fewer = few.get();
-    if (!fewer || !many) return std::nullopt;
-    return *many / *fewer;
-}
-
-/// For the rows whose time grew by more than the target, a few rows at a time once every row is timed, so that the
-/// counting disturbs no timing.
+/// Once every row is timed, so that the counting disturbs no timing: for each row the transfer and its floor at 1,000
+/// records, and for the rows whose time grew by more than the target the transfer at 10,000. Each count is a process
+/// of its own, a few at a time.
 void CountInstructions(std::vector<Row>& rows) {
-    constexpr std::size_t kAtOnce = 5;
-    std::vector<Row*> missed;
+    std::vector<std::function<void()>> counts;
     for (Row& row : rows) {
-        if (row.many.seconds / row.few.seconds > kGrowthTarget) missed.push_back(&row);
-    }
-    for (std::size_t start = 0; start < missed.size(); start += kAtOnce) {
-        for (std::size_t i = start; i < std::min(missed.size(), start + kAtOnce); ++i) {
-            Row& row = *missed[i];
-            row.instructionGrowth =
-                std::async(std::launch::async, [&row] { return InstructionGrowth(*row.what, row.country); });
+        const Case& what = *row.what;
+        const int number = static_cast<int>(&what - Cases().data());
+        counts.emplace_back([&row, &what, number] {
+            row.fewInstructions = Instructions({what, row.country, kFew}, number);
+        });
+        counts.emplace_back([&row, &what, number] {
+            row.fewFloorInstructions = Instructions({what, row.country, kFew}, number, Replayed::Floor);
+        });
+        if (row.many.seconds / row.few.seconds > kGrowthTarget) {
+            counts.emplace_back([&row, &what, number] {
+                row.manyInstructions = Instructions({what, row.country, kMany}, number);
+            });
         }
-        for (std::size_t i = start; i < std::min(missed.size(), start + kAtOnce); ++i)
-            missed[i]->instructionGrowth.wait();
     }
+    constexpr unsigned kAtOnce = 6;
+    std::atomic<std::size_t> next = 0;
+    std::vector<std::jthread> counters;
+    for (unsigned i = 0; i < std::min<std::size_t>(kAtOnce, counts.size()); ++i) {
+        counters.emplace_back([&] {
+            for (std::size_t count = next++; count < counts.size(); count = next++) counts[count]();
+        });
+    }
+}
+
+std::string Ratio(const std::optional<double>& over, const std::optional<double>& under, int places) {
+    return over && under ? fmt::format("{:.{}f}", *over / *under, places) : "-";
 }
 
 void PrintRow(Row& row) {
     const Measure& few = row.few;
     const Measure& many = row.many;
     const Measure& floor = row.floor;
-    std::optional<double> instructions;
-    if (row.instructionGrowth.valid()) instructions = row.instructionGrowth.get();
     const auto perRecord = [](double total, int records) { return total / records; };
     std::printf(
         "%s\n",
-        fmt::format("| {} {} | {} | {:.0f} | {:.0f} | {:.1f} | {} | {:.1f} | {:.1f} | {:.2f} | {:.2f} | {:.2f} | "
+        fmt::format("| {} {} | {} | {:.0f} | {:.0f} | {:.1f} | {} | {:.1f} | {:.2f} | {} | {:.2f} | {:.2f} | {:.2f} | "
                     "{:.2f} | {:.0f} | {:.0f} | {:.0f} | {:.0f} |{}{}{}",
                     row.what->way == Way::Send ? "send" : "fetch", row.what->entity, WayName(row.country),
                     perRecord(few.seconds * 1e6, kFew), perRecord(many.seconds * 1e6, kMany),
-                    many.seconds / few.seconds, instructions ? fmt::format("{:.1f}", *instructions) : "-",
-                    floor.seconds / row.fewFloor.seconds, many.seconds / floor.seconds, perRecord(few.statements, kFew),
+                    many.seconds / few.seconds, Ratio(row.manyInstructions, row.fewInstructions, 1),
+                    floor.seconds / row.fewFloor.seconds, many.seconds / floor.seconds,
+                    Ratio(row.fewInstructions, row.fewFloorInstructions, 2), perRecord(few.statements, kFew),
                     perRecord(many.statements, kMany), perRecord(few.requests, kFew), perRecord(many.requests, kMany),
                     perRecord(few.scanSteps, kFew), perRecord(many.scanSteps, kMany), many.peakMb, many.runMb,
                     Trouble(few), Trouble(many),
@@ -140,15 +147,19 @@ int main(int argc, char** argv) {
         const Case& what = Cases()[std::stoul(argv[2])];
         return TransferHere({what, argv[3], std::stoi(argv[4])}).succeeded ? 0 : 1;
     }
+    if (argc == 5 && std::string_view(argv[1]) == "--once-floor") {
+        // The floor of one transfer, for the instruction count of a row: `--once-floor CASE COUNTRY RECORDS`.
+        const Case& what = Cases()[std::stoul(argv[2])];
+        return FloorHere({what, argv[3], std::stoi(argv[4])}).boxes == 0 ? 0 : 1;
+    }
     const bool countsInstructions = argc > 1 && std::string_view(argv[1]) == "--instructions";
     const int first = countsInstructions ? 2 : 1;
     const std::string_view only = argc > first ? argv[first] : "";
     std::printf(
         "| transfer | way | us/rec 1k | us/rec 10k | time 10k / 1k | instr 10k / 1k | floor 10k / 1k | x floor | "
-        "stmts/rec 1k | "
-        "stmts/rec 10k "
-        "| rqs/rec 1k | rqs/rec 10k | scans/rec 1k | scans/rec 10k | peak MB | run MB |\n"
-        "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        "instr x floor | stmts/rec 1k | stmts/rec 10k | rqs/rec 1k | rqs/rec 10k | scans/rec 1k | scans/rec 10k | "
+        "peak MB | run MB |\n"
+        "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     std::vector<Row> rows;
     for (const std::string country : {"US", "AU"}) {
         for (const Case& what : Cases()) {

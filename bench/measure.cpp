@@ -193,52 +193,65 @@ Measure TransferHere(const Run& run) {
     return result;
 }
 
-Measure Floor(const Run& run) {
-    return InChild([&] {
-        const std::vector<Event> events = Record(run);
-        World world(run.country);
-        Prepare(world, run);
-        Courier courier(world.simulation.company, world.IsAustralian());
-        sandbox::SqliteDatabase& database = world.simulation.database;
+namespace {
 
-        int failures = 0;
-        const Clock::time_point start = Clock::now();
-        for (const Event& event : events) {
-            try {
-                if (const auto* statement = std::get_if<RecordedStatement>(&event)) {
-                    database.RunRecorded(statement->text, statement->values);
-                } else if (const auto* document = std::get_if<RecordedDocument>(&event)) {
-                    courier.Send(*document);
-                } else {
-                    database.RunRecordedStep(std::get<sandbox::TransactionStep>(event));
-                }
-            } catch (const Error&) {
-                ++failures;  // as the library's own may have
+/// Never inlined, for the same reason as `MeasuredTransfer`.
+[[gnu::noinline]] int ReplayedFloor(const std::vector<Event>& events, sandbox::SqliteDatabase& database,
+                                    Courier& courier) {
+    int failures = 0;
+    for (const Event& event : events) {
+        try {
+            if (const auto* statement = std::get_if<RecordedStatement>(&event)) {
+                database.RunRecorded(statement->text, statement->values);
+            } else if (const auto* document = std::get_if<RecordedDocument>(&event)) {
+                courier.Send(*document);
+            } else {
+                database.RunRecordedStep(std::get<sandbox::TransactionStep>(event));
             }
+        } catch (const Error&) {
+            ++failures;  // as the library's own may have
         }
-        Measure result;
-        result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        result.succeeded = true;
-        result.boxes = failures;
-        return result;
-    });
+    }
+    return failures;
 }
 
-std::optional<double> Instructions(const Run& run, int caseNumber) {
-    const std::string output = (std::filesystem::temp_directory_path() /
-                                fmt::format("plqb-bench-{}-{}-{}.callgrind", getpid(), caseNumber, run.records))
-                                   .string();
+}  // namespace
+
+Measure Floor(const Run& run) {
+    return InChild([&] { return FloorHere(run); });
+}
+
+Measure FloorHere(const Run& run) {
+    const std::vector<Event> events = Record(run);
+    World world(run.country);
+    Prepare(world, run);
+    Courier courier(world.simulation.company, world.IsAustralian());
+    const Clock::time_point start = Clock::now();
+    Measure result;
+    result.boxes = ReplayedFloor(events, world.simulation.database, courier);
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.succeeded = true;
+    return result;
+}
+
+std::optional<double> Instructions(const Run& run, int caseNumber, Replayed replayed) {
+    const bool ofFloor = replayed == Replayed::Floor;
+    const std::string output =
+        (std::filesystem::temp_directory_path() /
+         fmt::format("plqb-bench-{}-{}-{}-{}.callgrind", getpid(), caseNumber, run.records, ofFloor ? "floor" : "run"))
+            .string();
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> arguments{"valgrind",
-                                       "--tool=callgrind",
-                                       "--collect-atstart=no",
-                                       "--toggle-collect=*MeasuredTransfer*",
-                                       "--callgrind-out-file=" + output,
-                                       self,
-                                       "--once",
-                                       std::to_string(caseNumber),
-                                       run.country,
-                                       std::to_string(run.records)};
+    std::vector<std::string> arguments{
+        "valgrind",
+        "--tool=callgrind",
+        "--collect-atstart=no",
+        ofFloor ? "--toggle-collect=*ReplayedFloor*" : "--toggle-collect=*MeasuredTransfer*",
+        "--callgrind-out-file=" + output,
+        self,
+        ofFloor ? "--once-floor" : "--once",
+        std::to_string(caseNumber),
+        run.country,
+        std::to_string(run.records)};
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -33,14 +33,19 @@ Measure Transfer(const Run& run);
 /// The same, in this process.
 Measure TransferHere(const Run& run);
 
-/// The instructions that the transfer ran, as callgrind counts them: unlike time, a count that other work on the
-/// machine does not move. The run is `Cases()[caseNumber]`, made again by `bench --once`; nothing when valgrind is
-/// missing or the run failed.
-std::optional<double> Instructions(const Run& run, int caseNumber);
+enum class Replayed { Transfer, Floor };
+
+/// The instructions that the transfer, or its floor, ran, as callgrind counts them: unlike time, a count that other
+/// work on the machine does not move. The run is `Cases()[caseNumber]`, made again by `bench --once` or
+/// `bench --once-floor`; nothing when valgrind is missing or the run failed.
+std::optional<double> Instructions(const Run& run, int caseNumber, Replayed replayed = Replayed::Transfer);
 
 /// The same requests and statements as the library's transfer, sent straight to the sandbox in the same order, from a
 /// world made alike: what the transfer would cost if the library itself cost nothing. Only `seconds` is measured, and
 /// `boxes` counts the replayed steps that the sandbox refused.
 Measure Floor(const Run& run);
+
+/// The same, in this process.
+Measure FloorHere(const Run& run);
 
 }  // namespace plqb::bench
