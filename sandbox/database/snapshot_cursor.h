@@ -54,7 +54,7 @@ private:
     mutable std::set<std::size_t> m_unread;  ///< rows added whose other columns are not yet read back
     int m_deletedRows = 0;
     std::size_t m_position = 0;
-    /// By column, in the order set: a row is set a column at a time, each once, and saved whole.
+    /// What is set and not yet saved, by column: a row is set a column at a time, each once, and saved whole.
     using Pending = std::pair<std::size_t, Value>;
     std::vector<Pending> m_pending;
     std::optional<std::size_t> m_positionBeforeNew;  ///< set while the current row is not yet in the table

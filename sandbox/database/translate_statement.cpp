@@ -48,9 +48,14 @@ std::string StoreAll(std::vector<Expression> values, std::span<const Column> col
 }  // namespace
 
 std::size_t NameHash::operator()(std::string_view name) const {
-    std::size_t hash = 14695981039346656037U;  // FNV-1a, over the letters in capitals
-    for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c)) * 1099511628211U;
+    // The length and a few letters at both ends, each folded to one case, tell a table's columns apart well enough;
+    // hashing every letter cost more than the lookup that it serves.
+    const auto folded = [&](std::size_t at) { return static_cast<std::size_t>(name[at] | 0x20); };
+    std::size_t hash = name.size();
+    for (std::size_t i = 0; i < std::min<std::size_t>(name.size(), 4); ++i) {
+        hash = hash * 131 + folded(i);
+        hash = hash * 131 + folded(name.size() - 1 - i);
+    }
     return hash;
 }
 
