@@ -38,12 +38,21 @@ std::string Trouble(const Measure& measure) {
     return {};
 }
 
-/// The fastest of a few, since other work on the machine can only make a run slower.
-Measure Fastest(const Run& run, int tries, Measure (*measure)(const Run&) = Transfer) {
-    Measure best = measure(run);
+/// The fastest of a few runs of the transfer and of its floor, taken in turn, since other work on the machine can only
+/// make a run slower, and a spell of it then slows both alike rather than one of them.
+struct Fastest {
+    Measure transfer, floor;
+};
+
+Measure Faster(const Measure& one, const Measure& other) {
+    return other.seconds < one.seconds ? other : one;
+}
+
+Fastest FastestOf(const Run& run, int tries) {
+    Fastest best{Transfer(run), Floor(run)};
     for (int i = 1; i < tries; ++i) {
-        const Measure again = measure(run);
-        if (again.seconds < best.seconds) best = again;
+        best.transfer = Faster(best.transfer, Transfer(run));
+        best.floor = Faster(best.floor, Floor(run));
     }
     return best;
 }
@@ -60,12 +69,14 @@ struct Row {
 };
 
 Row TimeCase(const Case& what, const std::string& country) {
+    const Fastest few = FastestOf({what, country, kFew}, 3);
+    const Fastest many = FastestOf({what, country, kMany}, 2);
     return {.what = &what,
             .country = country,
-            .few = Fastest({what, country, kFew}, 3),
-            .many = Fastest({what, country, kMany}, 2),
-            .fewFloor = Fastest({what, country, kFew}, 3, Floor),
-            .floor = Fastest({what, country, kMany}, 2, Floor)};
+            .few = few.transfer,
+            .many = many.transfer,
+            .fewFloor = few.floor,
+            .floor = many.floor};
 }
 
 /// Once every row is timed, so that the counting disturbs no timing: for each row the transfer and its floor at 1,000
@@ -126,8 +137,12 @@ void PrintRow(Row& row) {
 void PrintLookup(const std::string& country) {
     constexpr int kSmall = 100;
     constexpr int kLarge = 100'000;
-    const Measure small = Fastest({kOneClientFetched, country, 1, kSmall}, 3);
-    const Measure large = Fastest({kOneClientFetched, country, 1, kLarge}, 3);
+    const auto fastest = [&](int hostRows) {
+        const Run run{kOneClientFetched, country, 1, hostRows};
+        return Faster(Faster(Transfer(run), Transfer(run)), Transfer(run));
+    };
+    const Measure small = fastest(kSmall);
+    const Measure large = fastest(kLarge);
     std::printf("%s\n",
                 fmt::format("| fetch one client | {} | {:.1f} ms among {} clients, {:.1f} ms among {}: x{:.2f} | "
                             "{:.0f} / {:.0f} statements, {:.0f} / {:.0f} scan steps{}{}",
