@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/text.h"
-
 namespace plqb::sandbox {
 namespace {
 

@@ -1,7 +1,5 @@
 #include "platform/decimal.h"
 
-#include <fmt/core.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -9,7 +7,6 @@
 #include <limits>
 
 #include "platform/error.h"
-#include "platform/text.h"
 
 namespace plqb {
 namespace {
