@@ -20,6 +20,9 @@ constexpr DateColumns kLastUpdated{"LastUpdated", "LastUpdated"};
 struct EstimateWay {
     std::string_view procedure;  ///< named in the box of the error that ends the run
     bool needsCustomer = false;  ///< whether an estimate without one is an error, or simply has no project
+    /// Whether a line without `Desc` takes its item's description, as one whose `Desc` is empty does. The qbXML way
+    /// leaves such a line's description as the row has it.
+    bool describesLinesWithoutDesc = false;
 };
 
 /// The columns of one kind of budget line.
@@ -67,9 +70,11 @@ struct BudgetLine {
 };
 
 /// The rate is that of one unit; a line without units counts as one unit of its amount.
-BudgetLine ReadLine(const Element& line, const HostItem& item) {
+BudgetLine ReadLine(const Element& line, const HostItem& item, const EstimateWay& way) {
     BudgetLine read{.description = ReplaceEach(line.Text("Desc"), "\r\n", " ")};
-    if (read.description.empty()) read.description = item.description;
+    if (read.description.empty() && (line.Has("Desc") || way.describesLinesWithoutDesc)) {
+        read.description = item.description;
+    }
 
     // A text that QuickBooks does not spell as a number counts as none.
     read.amount = Currency::Parse(line.Text("Amount")).value_or(0);
@@ -156,7 +161,7 @@ private:
         const bool isNew = row.Eof();
         if (!isNew && m_options.KeepsRow(row, kLastUpdated, estimate)) return false;
 
-        const BudgetLine read = ReadLine(line, item);
+        const BudgetLine read = ReadLine(line, item, m_way);
         if (isNew) {
             row.AddNew();
             row.Set({{lines.key, NewGUID()}, {"BudgetID", budgetId}});
@@ -221,7 +226,7 @@ ImportLoop EstimateLoop(const EstimateWay& way) {
 
 SyncStatus MoveEstimatesToKX_QBFC(const FetchJob& job, const Records& estimates) {
     // Support knows this box by the name of the bill import.
-    const EstimateWay way{.procedure = "MoveVendorBillToPL", .needsCustomer = true};
+    const EstimateWay way{.procedure = "MoveVendorBillToPL", .needsCustomer = true, .describesLinesWithoutDesc = true};
     EstimateImporter importer(job.db, job.options, way);
     return RunImport(job, EstimateLoop(way), estimates, [&](const Element& estimate) { importer.Import(estimate); });
 }

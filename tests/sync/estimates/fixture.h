@@ -92,6 +92,11 @@ protected:
         bridge.SetUsePreferencesKX(true);
     }
 
+    /// The description of a line without `Desc`: its item's on the SDK way, none on the qbXML way.
+    [[nodiscard]] static std::string WithoutDesc(const std::string& itemDescription) {
+        return IsAustralian() ? "" : itemDescription;
+    }
+
     /// The box that ends the run.
     [[nodiscard]] static std::string ErrorBoxStart() {
         return IsAustralian() ? "Error in 'MoveEstimatesToKX()' :- " : "Error in 'MoveVendorBillToPL()' :- ";

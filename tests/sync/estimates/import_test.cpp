@@ -30,11 +30,12 @@ TEST_P(EstimateImport, TurnsAnEstimateIntoABudgetLineByLine) {
     EXPECT_EQ(EstimateOfProject(), "1042");
 
     const std::vector<std::string> lines = LineIds(id);
-    EXPECT_THAT(Lines("1042"),
-                ElementsAre("A|DES:|Plans|125|4|" + lines[0], "A|DES:|Two  lines|150|1|" + lines[1],
-                            "A|DES:|Tiny||500|" + lines[7], "E|PRINT:|Printing|33.3333|3|" + lines[2],
-                            "E||Owner's " + longText.substr(0, 92) + "|20|1|" + lines[3], "E||Subtotal 2|||" + lines[5],
-                            "E|PRINT:|Nothing yet|||" + lines[6], "E|PRINT:|Tiny|0|500|" + lines[8]));
+    EXPECT_THAT(
+        Lines("1042"),
+        ElementsAre("A|DES:|Plans|125|4|" + lines[0], "A|DES:|Two  lines|150|1|" + lines[1],
+                    "A|DES:|Tiny||500|" + lines[7], "E|PRINT:|" + WithoutDesc("Printing") + "|33.3333|3|" + lines[2],
+                    "E||Owner's " + longText.substr(0, 92) + "|20|1|" + lines[3], "E||Subtotal 2|||" + lines[5],
+                    "E|PRINT:|Nothing yet|||" + lines[6], "E|PRINT:|Tiny|0|500|" + lines[8]));
 
     const Recordset expense = office.Linked("BudgetExpense", lines[2]);
     for (const char* column : {"BEMarkup", "BETax1_Rate", "BETax2_Rate", "BETax3_Rate", "PercentComplete"}) {
@@ -68,8 +69,23 @@ TEST_P(EstimateImport, ASecondFetchChangesNothingAndLaterOnesUpdateTheRowsInPlac
 
     EXPECT_EQ(Counts(), counts);
     EXPECT_EQ(office.Linked("BudgetActivity", lines[0]).Text("BAID"), designKey);
-    EXPECT_THAT(Lines("7"), ElementsAre("A|DES:|Design work|225|2|" + lines[0], "E|PRINT:|Printing|0|0|" + lines[1],
+    EXPECT_THAT(Lines("7"), ElementsAre("A|DES:|" + WithoutDesc("Design work") + "|225|2|" + lines[0],
+                                        "E|PRINT:|" + WithoutDesc("Printing") + "|0|0|" + lines[1],
                                         "E|PRINT:|Binding|40|1|" + lines[2]));
+}
+
+TEST_P(EstimateImport, DescribesALineByItsItemWhenItsDescIsEmptyAndOnTheSdkWayWhenItHasNone) {
+    const std::string id = AddEstimate("1", {EstimateLine({{"ItemRef", "Design"}, {"Desc", ""}, {"Amount", 10}}),
+                                             EstimateLine({{"ItemRef", "Prints"}, {"Desc", ""}, {"Amount", 10}}),
+                                             EstimateLine({{"ItemRef", "Design"}, {"Amount", 20}}),
+                                             EstimateLine({{"ItemRef", "Prints"}, {"Amount", 20}})});
+    FetchQuietly();
+
+    const std::vector<std::string> lines = LineIds(id);
+    EXPECT_THAT(
+        Lines("1"),
+        ElementsAre("A|DES:|Design work|10|1|" + lines[0], "A|DES:|" + WithoutDesc("Design work") + "|20|1|" + lines[2],
+                    "E|PRINT:|Printing|10|1|" + lines[1], "E|PRINT:|" + WithoutDesc("Printing") + "|20|1|" + lines[3]));
 }
 
 TEST_P(EstimateImport, NumbersABudgetByItsEstimateUnlessThatIsBlankOrTaken) {
@@ -162,7 +178,7 @@ TEST_P(EstimateImport, NeverOverwritesWhenToldNot) {
     SetOptions({{"_OptNever", "True"}, {"_OptMostRecent", "False"}});
     FetchQuietly();
 
-    EXPECT_THAT(Lines("1"), ElementsAre(StartsWith("A|DES:|Design work|100|1|")));
+    EXPECT_THAT(Lines("1"), ElementsAre(StartsWith("A|DES:|" + WithoutDesc("Design work") + "|100|1|")));
     EXPECT_THAT(Lines(Budget(fresh).Text("BudgetID")), SizeIs(1));
 }
 
@@ -182,15 +198,15 @@ TEST_P(EstimateImport, OverwritesOnlyWhatIsOlderThanTheWholeTimeOfTheChange) {
     office.db.Execute(Sql{"UPDATE BudgetExpense SET LastUpdated = ?", DateTime(2013, 3, 4, 15, 0)});
     bridge.SetIsSync(true);
     FetchQuietly();
-    EXPECT_THAT(Lines("1"),
-                ElementsAre(StartsWith("A|DES:|Design work|200|1|"), StartsWith("E|PRINT:|Printing|10|1|")));
+    EXPECT_THAT(Lines("1"), ElementsAre(StartsWith("A|DES:|" + WithoutDesc("Design work") + "|200|1|"),
+                                        StartsWith("E|PRINT:|" + WithoutDesc("Printing") + "|10|1|")));
 
     // A budget changed since leaves all its lines alone.
     office.db.Execute(Sql{"UPDATE Budget SET LastUpdated = ?", DateTime(2013, 3, 4, 15, 0)});
     office.db.Execute(Sql{"UPDATE BudgetExpense SET LastUpdated = ?", DateTime(2013, 3, 4, 5, 0)});
     FetchQuietly();
-    EXPECT_THAT(Lines("1"),
-                ElementsAre(StartsWith("A|DES:|Design work|200|1|"), StartsWith("E|PRINT:|Printing|10|1|")));
+    EXPECT_THAT(Lines("1"), ElementsAre(StartsWith("A|DES:|" + WithoutDesc("Design work") + "|200|1|"),
+                                        StartsWith("E|PRINT:|" + WithoutDesc("Printing") + "|10|1|")));
 }
 
 TEST_P(EstimateImport, TakesBackTheWholeEstimateThatFailsAndEndsTheRun) {
