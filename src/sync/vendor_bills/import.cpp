@@ -95,17 +95,16 @@ private:
         return host;
     }
 
-    /// Brings in the customers that the lines name and the host lacks, each once in a run. A pull may show boxes, so it
-    /// comes before the bill's transaction.
+    /// Brings in the customers that the lines to be imported name and the host lacks, each once in a run. A pull may
+    /// show boxes, so it comes before the bill's transaction.
     void PullCustomers(const Element& bill) {
         for (const Element& line : bill.Children()) {
-            const bool isItemLine = line.Name() == "ItemLineRet";
-            if (!isItemLine && line.Name() != "ExpenseLineRet") continue;
+            if (line.Name() != "ItemLineRet" && line.Name() != "ExpenseLineRet") continue;
             const Element customer = line["CustomerRef"];
             const std::string listId = customer.Text("ListID");
             if (listId.empty() || DepthOf(customer) != 0) continue;
-            if (isItemLine && !PlaceItem(m_job.db, line.Text("ItemRef/ListID"))) continue;
-            if (!m_pulled.insert(listId).second) continue;
+            if (m_pulled.contains(listId) || !ReachesCustomer(m_job, bill, line)) continue;
+            m_pulled.insert(listId);
             if (m_job.db.Exists(Sql{"SELECT contact_id FROM contact WHERE QBLinkID = ?", listId})) continue;
             ImportQBCustomerOrJob(m_job.db, listId, PullKind::Both);
         }

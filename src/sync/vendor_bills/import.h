@@ -85,4 +85,8 @@ struct PlacedItem {
 };
 std::optional<PlacedItem> PlaceItem(Connection& db, std::string_view itemListId);
 
+/// Whether the import of the line gets as far as its customer: its item is placed, and the run's options do not keep
+/// the host's row of it.
+bool ReachesCustomer(const FetchJob& job, const Element& bill, const Element& line);
+
 }  // namespace plqb::vendor_bills

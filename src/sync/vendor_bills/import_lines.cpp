@@ -210,6 +210,17 @@ std::optional<PlacedItem> PlaceItem(Connection& db, std::string_view itemListId)
     return PlacedItem{false, std::move(id)};
 }
 
+bool ReachesCustomer(const FetchJob& job, const Element& bill, const Element& line) {
+    const LineTable* table = &kExpenses;
+    if (line.Name() == "ItemLineRet") {
+        const std::optional<PlacedItem> item = PlaceItem(job.db, line.Text("ItemRef/ListID"));
+        if (!item) return false;
+        if (item->isActivity) table = &kTimeEntries;
+    }
+    const Recordset row = job.db.Open(Sql{table->selectByLink, NullIfEmpty(line.Text("TxnLineID"))});
+    return row.Eof() || !job.options.KeepsRow(row, kLastUpdated, bill);
+}
+
 void LineImport::ImportItemLines(LinesOutcome& outcome) const {
     int rowNumber = 0;
     for (const Element& line : m_bill.bill.Children()) {

@@ -382,6 +382,25 @@ TEST_P(BillImport, PullsACustomerThatNoContactHasOnceARun) {
     EXPECT_EQ(office.Count("VendorBill"), 0);  // the pull fills the current tables, not the older ones
 }
 
+TEST_P(BillImport, PullsNoCustomerForALineThatTheOptionsKeepAsTheHostHasIt) {
+    const std::string newcomer = IdOf(company.Add("Customer", {{"Name", "Newcomer"}}));
+    const Element bill = AddBill({Item(drafting, newcomer), Expense(newcomer, 2)});
+    const DateTime later = bill.Get("TimeModified").Date() + std::chrono::hours(24);
+    office.Add("TimeEntry", "TEID", {{"QBLinkID", LineId(bill, "ItemLineRet")}, {"LastUpdated", later}});
+    office.Add("ExpenseLog", "ELID", {{"QBLinkID", LineId(bill, "ExpenseLineRet")}, {"LastUpdated", later}});
+
+    // The last case imports the lines, and so pulls their customer.
+    for (const std::string_view option : {"_OptNever", "_OptMostRecent", ""}) {
+        SCOPED_TRACE(option);
+        SetOption(option);
+        EXPECT_TRUE(Fetch(enVendorBill));
+
+        const bool isImported = option.empty();
+        EXPECT_THAT(company.Sent("CustomerQueryRq"), SizeIs(isImported ? 2 : 0));
+        EXPECT_EQ(database.RowCount("contact"), isImported ? 2 : 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, BillImport, kBothWays, CountryName);
 
 }  // namespace
