@@ -8,6 +8,10 @@ namespace plqb {
 namespace {
 
 Sql FromCommunications(const ContactAddress& owner, std::string_view kind) {
+    if (owner.isFoundByAddress) {
+        return Sql{" from communications WHERE address_id = ? AND communication_type_id = ?",
+                   NullIfEmpty(owner.addressId), kind};
+    }
     return Sql{" from communications WHERE address_id = ? AND contact_id = ? AND communication_type_id = ?",
                NullIfEmpty(owner.addressId), NullIfEmpty(owner.contactId), kind};
 }

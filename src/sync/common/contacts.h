@@ -37,6 +37,8 @@ inline constexpr std::string_view kFax = "{00000007-0000-0000-0000-000000000000}
 struct ContactAddress {
     std::string contactId;
     std::string addressId;
+    /// An employee's or a vendor's entries are found by their address alone, also one that names no contact.
+    bool isFoundByAddress = false;
 };
 
 /// The number or the e-mail address; Null when there is none.

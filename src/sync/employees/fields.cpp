@@ -100,7 +100,7 @@ private:
     }
 
     void FillCommunications(Connection& db) const {
-        const ContactAddress owner{m_row.Text("ContactID"), m_row.Text("AddressID")};
+        const ContactAddress owner{m_row.Text("ContactID"), m_row.Text("AddressID"), true};
         const auto fillPhone = [&](std::string_view field, std::string_view kind) {
             const std::string number = FindCommunication(db, owner, kind).Text();
             if (!number.empty()) SetIfSupported(m_person[field], FormatPhoneNumber(number));

@@ -164,7 +164,7 @@ private:
     void Save(Recordset& contact, Recordset& address, const Element& record, const std::string& name) {
         FillContact(contact, record, m_staff, name);
         FillAddress(address, record, m_staff);
-        const ContactAddress owner{contact.Text("contact_id"), address.Text("address_id")};
+        const ContactAddress owner{contact.Text("contact_id"), address.Text("address_id"), true};
         contact.Update();
         address.Update();
         ReplaceCommunications(m_db, owner, record, m_staff);

@@ -140,6 +140,28 @@ TEST_F(Staff, KeepTheirRealBirthDateInBritainAndAreNotSentHalfFilled) {
     EXPECT_EQ(company.All("Employee").at(0).Text("BirthDate"), "1975-06-01");
 }
 
+TEST_F(Staff, FindTheirPhoneByItsAddressAlone) {
+    const HostRow user = office.AddEmployee("Ann", "Lee");
+    const HostRow vendor = office.AddVendor("Harbor Prints");
+    for (const HostRow& contact : {HostRow{"contact", "contact_id", office.Read(user).Text("contact_id")}, vendor}) {
+        office.AddCommunication(contact, communication::kPhone, "514 555 0100");
+    }
+    office.db.Execute(Sql{"UPDATE communications SET contact_id = NULL"});
+
+    ASSERT_TRUE(Send(enEmployees) && Send(enVendors));
+    EXPECT_EQ(company.All("Employee").at(0).Text("Phone"), "(514)-555-0100");
+    EXPECT_EQ(company.All("Vendor").at(0).Text("Phone"), "(514)-555-0100");
+
+    // Each address keeps one phone row, QuickBooks' in place of the host's.
+    ASSERT_TRUE(Fetch(enEmployees) && Fetch(enVendors));
+    Recordset phones = office.db.Open(Sql{
+        "SELECT description, contact_id FROM communications WHERE communication_type_id = ?", communication::kPhone});
+    std::vector<std::string> rows;
+    for (const Recordset& row : phones) rows.push_back(row.Text("description") + "|" + row.Text("contact_id"));
+    EXPECT_THAT(rows, UnorderedElementsAre("(514)-555-0100|" + office.Read(user).Text("contact_id"),
+                                           "(514)-555-0100|" + vendor.key));
+}
+
 TEST_F(Staff, BecomeUsersWholeOrNotAtAll) {
     office.AddEmployee("Ann", "Lee");
     office.AddEmployee("1Ann", "Lee");
