@@ -92,6 +92,7 @@ SyncStatus MoveAccountsToPL(const FetchJob& job) {
     ImportLoop loop = AccountLoop("MoveAccountsToPL");
     loop.item = [](const Element& account) { return account.Text("Name"); };
     loop.asksBeforeFirst = true;
+    loop.cancelsBeforeFirst = true;
     return RunImport_QBXML(
         job, loop, [&] { return ListQuery_QBXML("AccountQueryRq", job.filters); },
         [&](const Element& account) { ImportAccount_QBXML(job, account); });

@@ -32,7 +32,9 @@ bool AskToGoOn() {
 
 SyncStatus FailBeforeFirst(const ImportLoop& loop, const Error& error) {
     Report(loop, {}, error);
-    return loop.asksBeforeFirst && !AskToGoOn() ? SyncStatus::Stopped : SyncStatus::Failed;
+    if (!loop.asksBeforeFirst || AskToGoOn()) return SyncStatus::Failed;
+    if (loop.cancelsBeforeFirst) HonourStopRequest();
+    return SyncStatus::Stopped;
 }
 
 SyncStatus ImportOne(const ImportLoop& loop, const Element& record, const RecordImporter& importRecord) {

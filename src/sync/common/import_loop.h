@@ -38,6 +38,9 @@ struct ImportLoop {
     /// Whether an error that ends the run before its first record raises the question all the same.
     bool asksBeforeFirst = false;
 
+    /// Whether a No to that question is then heard as after a record: "Operation cancelled!".
+    bool cancelsBeforeFirst = false;
+
     /// On the qbXML way: whether a query that QuickBooks refuses is shown in its error box. The run fails either way.
     bool showsRefusedQuery = false;
 

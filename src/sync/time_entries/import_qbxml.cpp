@@ -95,6 +95,7 @@ SyncStatus MoveTimeEntriesToPL_QBXML(const FetchJob& job) {
     using namespace time_entries;
     ImportLoop loop = LoopOfImport({"MoveTimeEntriesToPL_QBXML", ShowBareAndInFull});
     loop.asksBeforeFirst = true;
+    loop.cancelsBeforeFirst = true;
     return RunImport_QBXML(
         job, loop, [&] { return QueryOf(job.filters); }, [&](const Element& entry) { ImportEntry(job.db, entry); });
 }
