@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "services/errors.h"
 #include "services/progress.h"
 #include "services/requests.h"
+#include "services/state.h"
 
 namespace plqb {
 namespace {
@@ -79,7 +81,14 @@ Reading::Status JudgeQuery(const Response& response) {
 }
 
 Reading ApplyQBFiltersAndReadRecords(const RecordSource& source, const QueryFilters& filters) {
-    return OrReport({"ApplyQBFiltersAndReadRecords"}, Reading{}, [&] { return Read(source, filters); });
+    try {
+        return Read(source, filters);
+    } catch (const Error& error) {
+        gp_ShowError(error, "ApplyQBFiltersAndReadRecords");
+        // A failed read closes the window, whoever showed it, and whatever the host asked to be left open.
+        if (!g_blnNoProgressBar) UnloadMsgForm();
+        return {};
+    }
 }
 
 }  // namespace plqb

@@ -104,6 +104,25 @@ TEST_F(Services, ShowErrorsWithTheirNumbers) {
     EXPECT_EQ(desktop.Beeps(), 2);
 }
 
+TEST_F(Services, CloseTheProgressWindowAfterAReadThatFailsUnlessTheHostHidesIt) {
+    office.AddClient("Acme", {{"QBLinkID", AddCustomer("Acme")}});
+    bridge.SetLeaveMsgBoxOpen(true);
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        // A window that an earlier run left open, and the link check that raises.
+        ASSERT_TRUE(Send(enClients));
+        ASSERT_EQ(desktop.Progress().alive, 1);
+        bridge.SetNoProgressBar(hidden);
+        company.On("CustomerQueryRq").Raise(errors::kUnspecified);
+
+        EXPECT_FALSE(Send(enClients));
+        EXPECT_THAT(Boxes(), Contains(HasSubstr("procedure: ApplyQBFiltersAndReadRecords.")));
+        EXPECT_EQ(desktop.Progress().alive, hidden ? 1 : 0);
+        bridge.SetNoProgressBar(false);
+    }
+    bridge.CloseProgressScreen();
+}
+
 TEST_F(Services, LogToAFileForEachEditionAndMonth) {
     bridge.SetAppName("plandrel");
     system.SetNow({2013, 11, 5, 8});
