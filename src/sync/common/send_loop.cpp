@@ -82,7 +82,7 @@ private:
     void Visit(const Recordset& row, Progress& progress) {
         const std::string key = row.Text(m_loop.keyColumn);
         m_loggedAs = m_loop.loggedAs ? m_loop.loggedAs(row) : key;
-        progress.Advance(m_loop.item ? m_loop.item(row) : key);
+        if (!m_loop.takesStep || m_loop.takesStep(row)) progress.Advance(m_loop.item ? m_loop.item(row) : key);
         const std::string table = m_loop.tableColumn.empty() ? "" : row.Text(m_loop.tableColumn);
         if (m_seen.insert(table + key).second) SendRow(row);
         if (m_loop.cancellable) HearStopRequest();

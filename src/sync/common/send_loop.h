@@ -73,6 +73,9 @@ struct SendLoop {
     /// What the progress window calls the row; by default its key.
     std::function<std::string(const Recordset& row)> item;
 
+    /// Whether the row takes a step of the progress window; by default every row does.
+    std::function<bool(const Recordset& row)> takesStep;
+
     /// Whether a row whose request the SDK finds invalid is reported and passed over, rather than ending the run.
     bool passesOverInvalid = false;
 

@@ -15,7 +15,8 @@ namespace {
 constexpr int kParentNotFound = 3240;
 constexpr DateColumns kJobDates{"LastUpdated", "ProjectStartDate"};
 
-/// The loop of all three sends. A row whose client has never been sent cannot go, and fails the run once it has ended.
+/// The loop of all three sends. A row whose client has never been sent cannot go, takes no step of the progress window,
+/// and fails the run once it has ended.
 SyncStatus SendJobs(const SendJob& job, std::string_view progress, std::string_view itemColumn,
                     const std::function<void(SendRun&, const Recordset&)>& sendRow) {
     bool clientsAreMissing = false;
@@ -24,6 +25,7 @@ SyncStatus SendJobs(const SendJob& job, std::string_view progress, std::string_v
                         .progress = progress,
                         .keyColumn = "ProjectID",
                         .item = [itemColumn](const Recordset& row) { return row.Text(itemColumn); },
+                        .takesStep = [](const Recordset& row) { return !row.IsNull("ClientQBLinkID"); },
                         .afterRows =
                             [&](SendRun& run) {
                                 if (!clientsAreMissing) return;

@@ -46,6 +46,15 @@ TEST_P(JobsOnBothWays, OfAClientThatWasNeverSentFailTheRunButNotTheOthers) {
     EXPECT_THAT(Boxes(), ElementsAre(StartsWith("There was a problem in transfering Project(s).")));
 }
 
+TEST_P(JobsOnBothWays, OfAClientThatWasNeverSentTakeNoStepOfTheProgressWindow) {
+    office.AddProject(office.AddClient("Birch"), "Waiting");
+    const HostRow roof = office.AddProject(client, "Roof");
+
+    EXPECT_FALSE(Send(enProjects));
+    EXPECT_THAT(desktop.Progress().counters, ElementsAre(StartsWith("1/2 ")));
+    EXPECT_THAT(desktop.Progress().items, ElementsAre(IsAustralian() ? roof.key : "Roof"));
+}
+
 TEST_P(JobsOnBothWays, AreImportedOnceWithTheirMissingParents) {
     AddJob("Acme", "Roof");
     AddJob("Acme:Roof", "Stage 1");
