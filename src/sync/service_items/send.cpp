@@ -89,7 +89,9 @@ MessageSet MakeModify(const Recordset& row, const Element& record) {
 
     if (record.Has("SalesOrPurchase")) {
         item["SalesOrPurchaseMod/Desc"].Set(SalesDescriptionOf(row));
-        SetRate(item["SalesOrPurchaseMod/Price"], row["AC_BillRate"]);
+        if (!KeepsItsPercentage(record, row["AC_BillRate"])) {
+            SetRate(item["SalesOrPurchaseMod/Price"], row["AC_BillRate"]);
+        }
     } else {
         FillChangedTerms(item["SalesAndPurchaseMod"], row, SalesDescriptionOf(row));
     }

@@ -92,6 +92,28 @@ TEST_P(ServiceItemSend, AddsAgainOnlyWhatQuickBooksSaysItHasLost) {
     EXPECT_THAT(TextsOf(company.All("ItemService"), "ListID"), ElementsAre(AllOf(office.LinkOf(code), Not(link))));
 }
 
+TEST_P(ServiceItemSend, KeepsAPercentageThatTheHostHasNoRateFor) {
+    // The fetch of such an item leaves the rate 0. The qbXML way modifies in a form of its own, which QuickBooks
+    // refuses for such an item, so only the SDK way has a price to write over the percentage.
+    std::vector<std::tuple<int, const char*, const char*>> cases{{0, "10", ""}};
+    if (!IsAustralian()) cases.emplace_back(50, "", "50");
+    for (const auto& [rate, percent, price] : cases) {
+        SCOPED_TRACE(rate);
+        const std::string link = IdOf(company.Add("ItemService", {{"Name", "Markup"},
+                                                                  {"SalesOrPurchase/PricePercent", 10},
+                                                                  {"SalesOrPurchase/AccountRef", "Other Income"}}));
+        office.AddJobCode("Markup", {{"QBLinkID", link}, {"bill_rate", rate}});
+
+        EXPECT_TRUE(Send(enActivities));
+        const Element item = company.Find("ItemService", link);
+        EXPECT_EQ(item.Text("SalesOrPurchase/PricePercent"), percent);
+        EXPECT_EQ(item.Text("SalesOrPurchase/Price"), price);
+        office.db.Execute(Sql{"DELETE FROM pref_job_codes"});
+        company.Remove(link);
+    }
+    EXPECT_THAT(company.Sent("ItemServiceModRq"), SizeIs(cases.size()));
+}
+
 TEST_P(ServiceItemSend, LeavesANewerItemAlone) {
     company.Change(office.LinkOf(AddLinkedCode("Design")), {{"TimeModified", kNow + std::chrono::minutes(1)}});
     bridge.SetIsSync(true);
