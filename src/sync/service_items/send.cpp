@@ -23,7 +23,8 @@ SendLoop ActivityLoop(std::string_view progress) {
             .logLead = "Error in Activity transfer to QB. Activity ID = ",
             .progress = progress,
             .keyColumn = "ActivityID",
-            .tableColumn = "TableName"};
+            .tableColumn = "TableName",
+            .parentColumn = "parent_id"};
 }
 
 std::string NameOf(const Recordset& row) {
