@@ -40,6 +40,10 @@ void SetItemTaxCode(RequestElement item) {
     if (IsCanadaOrUK()) item["TaxCodeForSaleRef/FullName"].Set("E");
 }
 
+bool KeepsItsPercentage(const Element& record, const Value& rate) {
+    return record.Has("SalesOrPurchase/PricePercent") && rate.Or(0).Double() == 0;
+}
+
 std::optional<std::string> ItemExchange::Add(SendRun& run, const std::function<MessageSet(int)>& build) const {
     const Response response = RetryWhileNameInUse([&](int attempt) {
         const std::optional<MessageSet> request = run.Build(addFailure, [&] { return build(attempt); });

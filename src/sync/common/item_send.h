@@ -25,6 +25,10 @@ void SetItemAccounts(RequestElement salesAndPurchase, const Recordset& row);
 /// Canada and the UK want a tax code on every item; ours are exempt.
 void SetItemTaxCode(RequestElement item);
 
+/// Whether the item is priced as a percentage that a modify must leave alone. The host has no percentages: a fetch
+/// gives such an item the rate 0, which is no reason for the item to charge nothing.
+bool KeepsItsPercentage(const Element& record, const Value& rate);
+
 /// How the requests of one send travel, and how their failures are told.
 struct ItemExchange {
     Response (*send)(SendRun& run, const MessageSet& request);

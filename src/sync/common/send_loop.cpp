@@ -20,22 +20,38 @@ namespace {
 
 using RowSender = std::function<void(SendRun&, const Recordset&)>;
 
-/// For each row, how many of its ancestors are among the rows.
-std::vector<int> LevelsOf(Recordset& rows, const SendLoop& loop) {
+/// For each row, the round of the loop that sends it. A row goes in its parent's round when its parent is among the
+/// rows, or in the next one when the parent comes after it; any other row goes in the first. So parents are sent before
+/// their children, and a row keeps its place unless its parent comes after it.
+std::vector<int> RoundsOf(Recordset& rows, const SendLoop& loop) {
     constexpr int kDeepest = 10;  // deeper than any list of QuickBooks; also ends a ring of parents
     if (loop.parentColumn.empty()) return std::vector<int>(static_cast<std::size_t>(rows.RecordCount()));
 
-    std::unordered_map<std::string, std::string> parents;
-    for (const Recordset& row : rows) parents[ToUpper(row.Text(loop.keyColumn))] = ToUpper(row.Text(loop.parentColumn));
-    parents.erase("");
-
-    std::vector<int> levels;
+    const auto keyOf = [&](const Recordset& row, std::string_view column) {
+        const std::string key = row.Text(column);
+        if (key.empty()) return key;
+        return ToUpper(loop.tableColumn.empty() ? key : row.Text(loop.tableColumn) + '|' + key);
+    };
+    std::unordered_map<std::string, std::size_t> positions;  // of the first row of each key
+    std::vector<std::string> parents;
     for (const Recordset& row : rows) {
-        int& level = levels.emplace_back();
-        auto ancestor = parents.find(ToUpper(row.Text(loop.parentColumn)));
-        for (; ancestor != parents.end() && level < kDeepest; ++level) ancestor = parents.find(ancestor->second);
+        positions.try_emplace(keyOf(row, loop.keyColumn), parents.size());
+        parents.push_back(keyOf(row, loop.parentColumn));
     }
-    return levels;
+    positions.erase("");
+
+    std::vector<int> rounds;
+    for (std::size_t position = 0; position < parents.size(); ++position) {
+        int& round = rounds.emplace_back();
+        std::size_t child = position;
+        for (int depth = 0; depth < kDeepest; ++depth) {
+            const auto parent = positions.find(parents[child]);
+            if (parent == positions.end()) break;
+            if (parent->second > child) ++round;
+            child = parent->second;
+        }
+    }
+    return rounds;
 }
 
 class Sender {
@@ -69,11 +85,11 @@ private:
         Progress progress(m_loop.progress, rows.RecordCount());
         Call(m_loop.beforeRows);
 
-        const std::vector<int> levels = LevelsOf(rows, m_loop);
-        for (int level = 0, deepest = std::ranges::max(levels); level <= deepest; ++level) {
+        const std::vector<int> rounds = RoundsOf(rows, m_loop);
+        for (int round = 0, last = std::ranges::max(rounds); round <= last; ++round) {
             rows.MoveFirst();
             for (std::size_t position = 0; !rows.Eof() && !m_run.HasEnded(); MoveOn(rows), ++position) {
-                if (levels[position] == level) Visit(rows, progress);
+                if (rounds[position] == round) Visit(rows, progress);
             }
         }
         Call(m_loop.afterRows);

@@ -67,7 +67,8 @@ struct SendLoop {
     /// For a union of tables, whose keys may coincide: says which one the row is from.
     std::string_view tableColumn;
 
-    /// Holds the key of the row's parent. A parent that is among the rows is sent before its children.
+    /// Holds the key of the row's parent, in the row's own table. A parent that is among the rows is sent before its
+    /// children; the other rows keep their order.
     std::string_view parentColumn;
 
     /// What the progress window calls the row; by default its key.

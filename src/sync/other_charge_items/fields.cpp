@@ -60,7 +60,9 @@ void QBAssignExpCodeFldValues(RequestElement item, const Recordset& row, const E
         SetRates(item, rates);
     } else if (record.Has("SalesOrPurchase")) {
         item["SalesOrPurchaseMod/Desc"].Set(row.Text("ExpDescription"));
-        if (!rates.price.IsNull()) item["SalesOrPurchaseMod/Price"].Set(rates.price);
+        if (!rates.price.IsNull() && !KeepsItsPercentage(record, rates.price)) {
+            item["SalesOrPurchaseMod/Price"].Set(rates.price);
+        }
     } else {
         item["SalesAndPurchaseMod/SalesDesc"].Set(row.Text("ExpDescription"));
         SetRates(item["SalesAndPurchaseMod"], rates);

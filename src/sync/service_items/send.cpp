@@ -23,7 +23,8 @@ SendLoop ActivityLoop(std::string_view progress) {
             .logLead = "Error in Activity transfer to QB. Activity ID = ",
             .progress = progress,
             .keyColumn = "ActivityID",
-            .tableColumn = "TableName"};
+            .tableColumn = "TableName",
+            .parentColumn = "parent_id"};
 }
 
 std::string NameOf(const Recordset& row) {
@@ -89,7 +90,9 @@ MessageSet MakeModify(const Recordset& row, const Element& record) {
 
     if (record.Has("SalesOrPurchase")) {
         item["SalesOrPurchaseMod/Desc"].Set(SalesDescriptionOf(row));
-        SetRate(item["SalesOrPurchaseMod/Price"], row["AC_BillRate"]);
+        if (!KeepsItsPercentage(record, row["AC_BillRate"])) {
+            SetRate(item["SalesOrPurchaseMod/Price"], row["AC_BillRate"]);
+        }
     } else {
         FillChangedTerms(item["SalesAndPurchaseMod"], row, SalesDescriptionOf(row));
     }

@@ -34,6 +34,28 @@ TEST_P(ExpenseCodeSend, AddsACodeOnceAndNeverWipesItsPrice) {
     EXPECT_THAT(Boxes(), IsEmpty());
 }
 
+TEST_P(ExpenseCodeSend, KeepsAPercentageThatTheHostHasNoAmountFor) {
+    // The fetch of such an item leaves the amount 0. The qbXML way modifies in a form of its own, which QuickBooks
+    // refuses for such an item, so only the SDK way has a price to write over the percentage.
+    std::vector<std::tuple<int, const char*, const char*>> cases{{0, "10", ""}};
+    if (!IsAustralian()) cases.emplace_back(50, "", "50");
+    for (const auto& [amount, percent, price] : cases) {
+        SCOPED_TRACE(amount);
+        const std::string link = IdOf(company.Add("ItemOtherCharge", {{"Name", "Markup"},
+                                                                      {"SalesOrPurchase/PricePercent", 10},
+                                                                      {"SalesOrPurchase/AccountRef", "Other Income"}}));
+        office.AddAccountCode("Markup", {{"QBLinkID", link}, {"default_amount", amount}});
+
+        EXPECT_TRUE(Send(enExpenseCodes));
+        const Element item = company.Find("ItemOtherCharge", link);
+        EXPECT_EQ(item.Text("SalesOrPurchase/PricePercent"), percent);
+        EXPECT_EQ(item.Text("SalesOrPurchase/Price"), price);
+        office.db.Execute(Sql{"DELETE FROM account_code"});
+        company.Remove(link);
+    }
+    EXPECT_THAT(company.Sent("ItemOtherChargeModRq"), SizeIs(cases.size()));
+}
+
 TEST_P(ExpenseCodeSend, NumbersANameThatIsTakenAndGivesUpInTheEnd) {
     company.Add("ItemService", {{"Name", "Travel"}});
     company.Add("ItemService", {{"Name", "1Travel"}});

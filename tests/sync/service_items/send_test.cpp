@@ -1,3 +1,5 @@
+#include <fmt/core.h>
+
 #include "services/state.h"
 #include "support/bridge_test.h"
 
@@ -90,6 +92,57 @@ TEST_P(ServiceItemSend, AddsAgainOnlyWhatQuickBooksSaysItHasLost) {
     company.Remove(link);
     EXPECT_TRUE(Send(enActivities));
     EXPECT_THAT(TextsOf(company.All("ItemService"), "ListID"), ElementsAre(AllOf(office.LinkOf(code), Not(link))));
+}
+
+TEST_P(ServiceItemSend, SendsAParentBeforeItsChildrenAndEveryOtherRowInItsPlace) {
+    // The keys give the order of the send query: a child, its parent, which QuickBooks has lost, another child and
+    // a code of its own.
+    const auto key = [](int number) { return fmt::format("{{{:08}-0000-0000-0000-000000000000}}", number); };
+    const std::string deleted = IdOf(AddItem("Design"));
+    company.Remove(deleted);
+    const HostRow parent = office.AddJobCode("Design", {{"pref_job_code_id", key(2)}, {"QBLinkID", deleted}});
+    office.AddJobCode("Schematic", {{"pref_job_code_id", key(1)}, {"parent_id", parent.key}});
+    office.AddJobCode("Drawings", {{"pref_job_code_id", key(3)}, {"parent_id", parent.key}});
+    office.AddJobCode("Survey", {{"pref_job_code_id", key(4)}});
+
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_THAT(TextsOf(company.Sent("ItemServiceAddRq"), "ItemServiceAdd/Name"),
+                ElementsAre("Design", "Drawings", "Survey", "Schematic"));
+    const std::vector<std::string> items = TextsOf(company.All("ItemService"), "FullName");
+    if (IsAustralian()) {  // this way sends no parents
+        EXPECT_THAT(items, UnorderedElementsAre("Design", "Drawings", "Survey", "Schematic"));
+    } else {
+        EXPECT_THAT(items, UnorderedElementsAre("Design", "Design:Drawings", "Survey", "Design:Schematic"));
+    }
+    EXPECT_EQ(office.LinkOf(parent), IdOf(company.Find("ItemService", "Design")));
+
+    company.ClearSent();
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_THAT(company.Sent("ItemServiceAddRq"), IsEmpty());
+    EXPECT_EQ(TextsOf(company.All("ItemService"), "FullName"), items);
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+TEST_P(ServiceItemSend, KeepsAPercentageThatTheHostHasNoRateFor) {
+    // The fetch of such an item leaves the rate 0. The qbXML way modifies in a form of its own, which QuickBooks
+    // refuses for such an item, so only the SDK way has a price to write over the percentage.
+    std::vector<std::tuple<int, const char*, const char*>> cases{{0, "10", ""}};
+    if (!IsAustralian()) cases.emplace_back(50, "", "50");
+    for (const auto& [rate, percent, price] : cases) {
+        SCOPED_TRACE(rate);
+        const std::string link = IdOf(company.Add("ItemService", {{"Name", "Markup"},
+                                                                  {"SalesOrPurchase/PricePercent", 10},
+                                                                  {"SalesOrPurchase/AccountRef", "Other Income"}}));
+        office.AddJobCode("Markup", {{"QBLinkID", link}, {"bill_rate", rate}});
+
+        EXPECT_TRUE(Send(enActivities));
+        const Element item = company.Find("ItemService", link);
+        EXPECT_EQ(item.Text("SalesOrPurchase/PricePercent"), percent);
+        EXPECT_EQ(item.Text("SalesOrPurchase/Price"), price);
+        office.db.Execute(Sql{"DELETE FROM pref_job_codes"});
+        company.Remove(link);
+    }
+    EXPECT_THAT(company.Sent("ItemServiceModRq"), SizeIs(cases.size()));
 }
 
 TEST_P(ServiceItemSend, LeavesANewerItemAlone) {
