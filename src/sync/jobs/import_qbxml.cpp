@@ -9,6 +9,7 @@
 #include "services/keys.h"
 #include "services/requests.h"
 #include "sync/common/filters.h"
+#include "sync/common/records.h"
 #include "sync/jobs/full_name.h"
 #include "sync/jobs/job_status.h"
 #include "sync/jobs/jobs.h"
@@ -130,7 +131,7 @@ void FillProject(Recordset& project, const Element& job) {
     if (IsProposal(job)) project.Set("ProjectConType", "Marketing");
 
     if (!job.Text("JobStatus").empty()) project.Set("ProjectStatus", GetProjectStatusFromQB(job.Text("JobStatus")));
-    if (!job.Get("IsActive").Or(true).Bool()) project.Set("ProjectStatus", "Inactive");
+    if (!IsActive(job)) project.Set("ProjectStatus", "Inactive");
 
     FillName(project, job);
     FillAddress(project, job);
