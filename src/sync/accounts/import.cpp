@@ -9,6 +9,7 @@
 #include "sync/accounts/accounts.h"
 #include "sync/common/filters.h"
 #include "sync/common/import_loop.h"
+#include "sync/common/records.h"
 
 namespace plqb {
 namespace {
@@ -45,7 +46,6 @@ void FillAccount(Recordset& row, const Element& account, const Value& parentKey)
              {"QBLinkID", account.Text("ListID")},
              {"LastUpdated", NowUTC()}});
     if (!parentKey.IsNull()) row.Set("ParentAccountID", parentKey);
-    if (account.Has("IsActive")) row.Set("IsInActive", account.Get("IsActive").Bool() ? 0 : -1);
 }
 
 void ImportAccount(const FetchJob& job, const Element& account) {
@@ -60,7 +60,8 @@ void ImportAccount(const FetchJob& job, const Element& account) {
     FillAccount(*row, account, parentKey);
     row->Set(
         {{"AccountTypeID", account.Has("AccountType") ? MapQBAccountType(account.Text("AccountType")) : kOtherIncome},
-         {"AccountDesc", account.Get("Desc").Or(row->Text("AccountName"))}});
+         {"AccountDesc", account.Get("Desc").Or(row->Text("AccountName"))},
+         {"IsInActive", IsActive(account) ? 0 : -1}});
     row->Update();
 }
 
@@ -70,6 +71,7 @@ void ImportAccount_QBXML(const FetchJob& job, const Element& account) {
     if (!row) return;
 
     FillAccount(*row, account, ParentKeyOf(job.db, account));
+    if (account.Has("IsActive")) row->Set("IsInActive", account.Get("IsActive").Bool() ? 0 : -1);
     if (account.Has("AccountType")) row->Set("AccountTypeID", GetAccountTypeIDForPL(account.Text("AccountType")));
     if (account.Has("Desc")) row->Set("AccountDesc", account.Text("Desc"));
     try {

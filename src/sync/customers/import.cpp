@@ -7,6 +7,7 @@
 #include "sync/common/filters.h"
 #include "sync/common/import_loop.h"
 #include "sync/common/links.h"
+#include "sync/common/records.h"
 #include "sync/customers/customers.h"
 
 namespace plqb {
@@ -106,7 +107,7 @@ void ImportClient(Connection& db, const Element& customer, const RunOptions& opt
 
     Recordset address = db.Edit(Sql{"SELECT * FROM address WHERE QBLinkID = ?", listId});
     const std::string name = isNew ? ReplaceJunkChars(customer.Text("Name")) : customer.Text("Name");
-    const bool isActive = customer.Get("IsActive").Bool();
+    const bool isActive = IsActive(customer);
     if (isNew) StartClient(contact, address, name);
 
     contact.Set({{"clc_contact_name_display", name}, {"clc_flag_active", isActive ? 1 : 0}});

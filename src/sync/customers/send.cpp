@@ -206,7 +206,10 @@ SyncStatus MoveClientsToQB_QBXML(const SendJob& job) {
     return RunSend(job, ClientLoop("ClientID"), [](SendRun& run, const Recordset& row) {
         const SendPlan plan = PlanSend_QBXML(run, "CustomerQueryRq", row, "QBLinkID", kClientDates);
         if (plan.action == SendPlan::Add) AddCustomer_QBXML(run, row);
-        if (plan.action == SendPlan::Modify) ModifyCustomer_QBXML(run, row, plan.record);
+        // A link that names a job is passed over, as the SDK way's reader leaves jobs out: a modify would rename the
+        // job and write the client's company and address over it.
+        if (plan.action == SendPlan::Modify && IsCustomer_QBXML(plan.record))
+            ModifyCustomer_QBXML(run, row, plan.record);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "services/state.h"
 #include "sync/common/contacts.h"
 #include "sync/common/import_loop.h"
+#include "sync/common/records.h"
 #include "sync/employees/employees.h"
 #include "sync/employees/fields.h"
 #include "sync/employees/users.h"
@@ -37,7 +38,7 @@ void FillContact(Recordset& contact, const Element& record, Staff staff, const s
     FillNames(contact, record, staff);
     contact.Set({{"contact_name", Cut{name}},
                  {"clc_contact_name_display", Cut{name}},
-                 {"clc_flag_active", record.Get("IsActive").Bool() ? 1 : 0},
+                 {"clc_flag_active", IsActive(record) ? 1 : 0},
                  {"contact_type", NameOf(staff)}});
     if (staff == Staff::Employee && record.Has("HiredDate")) contact.Set("create_date", record.Get("HiredDate").Date());
 }

@@ -8,6 +8,7 @@
 #include "services/requests.h"
 #include "services/state.h"
 #include "sync/common/contacts.h"
+#include "sync/common/records.h"
 #include "sync/jobs/full_name.h"
 #include "sync/jobs/job_status.h"
 #include "sync/jobs/jobs.h"
@@ -18,10 +19,6 @@ namespace {
 
 std::int64_t LevelOf(const Element& job) {
     return job.Get("Sublevel").Int();
-}
-
-bool IsActive(const Element& job) {
-    return job.Get("IsActive").Or(true).Bool();
 }
 
 /// The three rows of a project that every import of its job writes.

@@ -1,3 +1,5 @@
+#include <fmt/core.h>
+
 #include <algorithm>
 
 #include "platform/text.h"
@@ -7,6 +9,7 @@
 #include "services/keys.h"
 #include "services/requests.h"
 #include "sync/common/filters.h"
+#include "sync/common/records.h"
 #include "sync/jobs/full_name.h"
 #include "sync/jobs/job_status.h"
 #include "sync/jobs/jobs.h"
@@ -43,6 +46,7 @@ std::string GetProjectConType(const std::string& jobType) {
 ///
 /// A parent query that goes unanswered raises, and the phase waits for a later fetch: taken for a phase without a
 /// parent, it would be written as a project of its own, and every later fetch, finding it linked, would leave it so.
+/// So does an import of the parent that did not place it, its query refused or its row not written.
 std::string GetParentProjectIDFromQB_QBXML(Connection& db, const Element& job) {
     MessageSet document = MessageSet::ForProcessor(kJobVersion);
     AppendParentQuery(document, job);
@@ -54,12 +58,17 @@ std::string GetParentProjectIDFromQB_QBXML(Connection& db, const Element& job) {
     if (IdOf(parent).empty() || parent.Get("Sublevel").Int() >= job.Get("Sublevel").Int()) return {};
 
     const Sql select{"SELECT ProjectID FROM Project WHERE QBLInkID = ?;", IdOf(parent)};
-    if (!db.Exists(select) &&
-        MoveProjectsToPL_QBXML({db, {.id = IdOf(parent), .onDemand = true}, {.blnOptNever = true}}) ==
-            SyncStatus::Stopped) {
+    if (db.Exists(select)) return db.Scalar(select).Text();
+    if (MoveProjectsToPL_QBXML({db, {.id = IdOf(parent), .onDemand = true}, {.blnOptNever = true}}) ==
+        SyncStatus::Stopped) {
         throw RunStopped{};
     }
-    return db.Scalar(select).Text();
+    std::string parentId = db.Scalar(select).Text();
+    if (parentId.empty()) {
+        throw Error(errors::kInvalidUseOfNull,
+                    fmt::format("The parent job \"{}\" could not be imported.", parent.Text("FullName")));
+    }
+    return parentId;
 }
 
 void SetParent(Recordset& project, const std::string& parentId) {
@@ -122,7 +131,7 @@ void FillProject(Recordset& project, const Element& job) {
     if (IsProposal(job)) project.Set("ProjectConType", "Marketing");
 
     if (!job.Text("JobStatus").empty()) project.Set("ProjectStatus", GetProjectStatusFromQB(job.Text("JobStatus")));
-    if (!job.Get("IsActive").Or(true).Bool()) project.Set("ProjectStatus", "Inactive");
+    if (!IsActive(job)) project.Set("ProjectStatus", "Inactive");
 
     FillName(project, job);
     FillAddress(project, job);

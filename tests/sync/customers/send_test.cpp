@@ -70,6 +70,23 @@ TEST_P(CustomerSend, AddsAgainOnlyWhatQuickBooksSaysItHasLost) {
     EXPECT_THAT(TextsOf(company.All("Customer"), "ListID"), ElementsAre(AllOf(office.LinkOf(client), Not(link))));
 }
 
+TEST_P(CustomerSend, PassOverAClientWhoseLinkNamesAJob) {
+    AddCustomer("Acme");
+    const std::string job = AddCustomer("Roof", "Acme");
+    office.AddClient("Birch", {{"QBLinkID", job}}, {{"company_name", "Birch Ltd"}, {"address1", "2 High St"}});
+    const std::string log = Log();
+
+    EXPECT_TRUE(Send(enClients));
+    EXPECT_THAT(TextsOf(company.Sent("CustomerQueryRq"), "ListID"), ElementsAre(job));
+    EXPECT_THAT(company.Sent("CustomerModRq"), IsEmpty());
+    EXPECT_THAT(company.Sent("CustomerAddRq"), IsEmpty());
+    const Element roof = company.Find("Customer", job);
+    EXPECT_EQ(roof.Text("FullName"), "Acme:Roof");
+    EXPECT_FALSE(roof.Has("CompanyName"));
+    EXPECT_THAT(Boxes(), IsEmpty());
+    EXPECT_EQ(Log(), log);
+}
+
 TEST_P(CustomerSend, HeedsTheRunOptions) {
     struct Case {
         const char *never, *mostRecent;

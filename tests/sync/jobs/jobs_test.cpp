@@ -222,5 +222,33 @@ TEST_P(JobsOnBothWays, WaitForAParentQueryThatWentUnanswered) {
     }
 }
 
+TEST_F(Jobs, WaitInAustraliaForAParentThatTheirFetchCouldNotImport) {
+    Play("AU");
+    const std::string roof = AddJob("Acme", "Roof");
+    const std::string north = AddJob("Acme:Roof", "North");
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"query refused", [&] { company.On("CustomerQueryRq").Nth(3).Answer(3175); }},  // after North's and its name's
+        {"row not written", [&] { database.FailNext("INSERT INTO Project"); }},
+    };
+    for (const auto& [name, fail] : failures) {
+        SCOPED_TRACE(name);
+        office.db.Execute(Sql{"DELETE FROM Project"});
+        desktop.ClearHistory();
+        bridge.SetPassedID(north);
+        fail();
+
+        // Written without its parent, it would be a project of its own for good.
+        Fetch(enProjects);
+        EXPECT_THAT(Boxes(), Contains(HasSubstr("The parent job \"Acme:Roof\" could not be imported.")));
+        EXPECT_EQ(office.Count("Project"), 0);
+
+        bridge.SetPassedID("");
+        ASSERT_TRUE(Fetch(enProjects));
+        EXPECT_EQ(office.Linked("Project", north).Text("ParentProjectID"),
+                  office.Linked("Project", roof).Text("ProjectID"));
+        EXPECT_EQ(office.Count("Project"), 2);
+    }
+}
+
 }  // namespace
 }  // namespace plqb
