@@ -51,6 +51,8 @@ public:
 class BridgeWorld {
 public:
     static constexpr DateTime kNow{2013, 3, 4, 14, 30};
+    /// The same instant as the host keeps its dates.
+    static constexpr DateTime kNowInUTC = kNow + std::chrono::hours(5);
 
     BridgeWorld();
 

@@ -14,8 +14,12 @@ bool RunOptions::KeepsRow(const Recordset& row, DateColumns dates, const Element
            (blnOptMostRecent && GetPLDateOfUpdation(row, dates.modified, dates.created) > QBTimeModified(record));
 }
 
+DateTime QBTimeInUTC(DateTime qbTime) {
+    return LocalToUTC(qbTime + std::chrono::hours(IsDaylightSavingTime() ? 1 : 0));
+}
+
 DateTime QBTimeModified(const Element& record) {
-    return record.Get("TimeModified").Date() + std::chrono::hours(IsDaylightSavingTime() ? 1 : 0);
+    return QBTimeInUTC(record.Get("TimeModified").Date());
 }
 
 }  // namespace plqb

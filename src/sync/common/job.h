@@ -29,8 +29,11 @@ struct RunOptions {
     [[nodiscard]] bool KeepsRow(const Recordset& row, DateColumns dates, const Element& record) const;
 };
 
-/// The record's TimeModified as it is compared with host dates. QuickBooks stamps standard time all year round, so in
-/// daylight time this is an hour later.
+/// A time read from QuickBooks as it is compared with host dates, which are in UTC. QuickBooks stamps standard time all
+/// year round, so in daylight time its clock is first taken an hour later.
+DateTime QBTimeInUTC(DateTime qbTime);
+
+/// The record's TimeModified as it is compared with host dates.
 DateTime QBTimeModified(const Element& record);
 
 struct SendJob {

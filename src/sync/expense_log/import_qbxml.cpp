@@ -27,13 +27,12 @@ Header ReadHeader(Connection& db, const Element& transaction, ExpenseKind kind) 
     const Element payee = PayeeOf(transaction, kind);
     const std::string name = payee.Text("FullName");
     const Sql employee{"SELECT EmployeeID FROM Employee WHERE QBLinkID = ?", NullIfEmpty(payee.Text("ListID"))};
-    return {
-        .kind = kind,
-        .date = transaction.Get("TxnDate").Date(),
-        // The day of creation, not the time of modification: under that option a row is in effect written once.
-        .changed = transaction.Get("TimeCreated").Date().Date() + std::chrono::hours(IsDaylightSavingTime() ? 1 : 0),
-        .payeeName = name.empty() ? "FROMQB" : name,
-        .employeeId = Trim(gf_GetSQLValue(db, employee))};
+    return {.kind = kind,
+            .date = transaction.Get("TxnDate").Date(),
+            // The day of creation, not the time of modification: under that option a row is in effect written once.
+            .changed = QBTimeInUTC(transaction.Get("TimeCreated").Date().Date()),
+            .payeeName = name.empty() ? "FROMQB" : name,
+            .employeeId = Trim(gf_GetSQLValue(db, employee))};
 }
 
 /// What a line was for, until an expense code of the host says better.

@@ -110,8 +110,8 @@ TEST_P(Accounts, AreFetchedOnceUnderTheirNumberOrTheirId) {
 }
 
 TEST_P(Accounts, KeepARowThatIsNewer) {
-    const HostRow row =
-        AddRow("6100", "Mine", {{"QBLinkID", AddAccount("Theirs")}, {"LastUpdated", kNow + std::chrono::minutes(1)}});
+    const HostRow row = AddRow(
+        "6100", "Mine", {{"QBLinkID", AddAccount("Theirs")}, {"LastUpdated", kNowInUTC + std::chrono::minutes(1)}});
     bridge.SetIsSync(true);
 
     EXPECT_TRUE(Fetch(enAccounts));

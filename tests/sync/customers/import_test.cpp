@@ -32,8 +32,8 @@ TEST_P(CustomerImport, StoresEachCustomerOnceAndNoJobs) {
 TEST_P(CustomerImport, ComparesWholeTimesWhenTheMostRecentWins) {
     const Element acme = company.Add("Customer", {{"Name", "Acme"}, {"CompanyName", "First"}});
     ASSERT_TRUE(Fetch(enClients));
-    office.db.Execute(Sql{"UPDATE contact SET modify_date = ?", kNow});
-    office.db.Execute(Sql{"UPDATE Client SET LastUpdated = ?", kNow});
+    office.db.Execute(Sql{"UPDATE contact SET modify_date = ?", kNowInUTC});
+    office.db.Execute(Sql{"UPDATE Client SET LastUpdated = ?", kNowInUTC});
     bridge.SetIsSync(true);
 
     company.Change(IdOf(acme), {{"CompanyName", "Older"}, {"TimeModified", kNow - std::chrono::seconds(1)}});

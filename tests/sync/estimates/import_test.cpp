@@ -188,22 +188,23 @@ TEST_P(EstimateImport, OverwritesOnlyWhatIsOlderThanTheWholeTimeOfTheChange) {
     FetchQuietly();
     const std::vector<std::string> lines = LineIds(id);
 
-    // QuickBooks changes the estimate at 14:30; the host changed the print line at 15:00, the rest at 05:00.
+    // QuickBooks changes the estimate at 14:30, 19:30 in UTC; the host, which keeps its dates in UTC, changed the print
+    // line at 20:00, the rest at 10:00.
     company.On("EstimateQueryRq").Always().Rewrite([](std::string answer) {
         answer = Replace(answer, "<Amount>100.00</Amount>", "<Amount>200.00</Amount>");
         return Replace(answer, "<Amount>10.00</Amount>", "<Amount>20.00</Amount>");
     });
-    office.db.Execute(Sql{"UPDATE Budget SET LastUpdated = ?", DateTime(2013, 3, 4, 5, 0)});
-    office.db.Execute(Sql{"UPDATE BudgetActivity SET LastUpdated = ?", DateTime(2013, 3, 4, 5, 0)});
-    office.db.Execute(Sql{"UPDATE BudgetExpense SET LastUpdated = ?", DateTime(2013, 3, 4, 15, 0)});
+    office.db.Execute(Sql{"UPDATE Budget SET LastUpdated = ?", DateTime(2013, 3, 4, 10, 0)});
+    office.db.Execute(Sql{"UPDATE BudgetActivity SET LastUpdated = ?", DateTime(2013, 3, 4, 10, 0)});
+    office.db.Execute(Sql{"UPDATE BudgetExpense SET LastUpdated = ?", DateTime(2013, 3, 4, 20, 0)});
     bridge.SetIsSync(true);
     FetchQuietly();
     EXPECT_THAT(Lines("1"), ElementsAre(StartsWith("A|DES:|" + WithoutDesc("Design work") + "|200|1|"),
                                         StartsWith("E|PRINT:|" + WithoutDesc("Printing") + "|10|1|")));
 
     // A budget changed since leaves all its lines alone.
-    office.db.Execute(Sql{"UPDATE Budget SET LastUpdated = ?", DateTime(2013, 3, 4, 15, 0)});
-    office.db.Execute(Sql{"UPDATE BudgetExpense SET LastUpdated = ?", DateTime(2013, 3, 4, 5, 0)});
+    office.db.Execute(Sql{"UPDATE Budget SET LastUpdated = ?", DateTime(2013, 3, 4, 20, 0)});
+    office.db.Execute(Sql{"UPDATE BudgetExpense SET LastUpdated = ?", DateTime(2013, 3, 4, 10, 0)});
     FetchQuietly();
     EXPECT_THAT(Lines("1"), ElementsAre(StartsWith("A|DES:|" + WithoutDesc("Design work") + "|200|1|"),
                                         StartsWith("E|PRINT:|" + WithoutDesc("Printing") + "|10|1|")));

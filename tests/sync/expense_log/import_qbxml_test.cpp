@@ -85,6 +85,8 @@ TEST_F(ExpenseImportQbxml, RewritesOnlyRowsThatAreNeitherBilledNorProtected) {
     const Element charge = Pay("CreditCardCharge", supplier, {Expense(tower, 100)});
     bridge.SetUsePreferencesKX(true);
     EXPECT_TRUE(Fetch(enExpenseLog));
+    // What the most-recent option compares with: the local midnight of the day QuickBooks created them, in UTC.
+    constexpr DateTime kDayBegan = kNow.Date() + std::chrono::hours(5);
 
     const struct {
         bool never;
@@ -92,9 +94,9 @@ TEST_F(ExpenseImportQbxml, RewritesOnlyRowsThatAreNeitherBilledNorProtected) {
         std::string_view billed;
         bool isRewritten;
     } kCases[] = {
-        {false, kNow.Date(), "N", true},  {false, kNow.Date() + std::chrono::seconds(1), "N", false},
-        {false, kNow.Date(), "b", false}, {false, kNow.Date(), "P", false},
-        {true, kNow.Date(), "N", false},
+        {false, kDayBegan, "N", true},  {false, kDayBegan + std::chrono::seconds(1), "N", false},
+        {false, kDayBegan, "b", false}, {false, kDayBegan, "P", false},
+        {true, kDayBegan, "N", false},
     };
     for (const auto& [never, changed, billed, isRewritten] : kCases) {
         office.SetSetting("QBGET__Expense Log (QB)_OptNever", never ? "True" : "False");

@@ -185,8 +185,8 @@ TEST_F(ExpenseImport, LeavesProtectedSlipsAloneAndAddsNoneBesideThem) {
         int total;
     } kCases[] = {
         {"_OptNever", kNull, kComplete, 1},
-        {"_OptMostRecent", kNow + std::chrono::seconds(1), kComplete, 1},
-        {"_OptMostRecent", kNow, kComplete, 30},
+        {"_OptMostRecent", kNowInUTC + std::chrono::seconds(1), kComplete, 1},
+        {"_OptMostRecent", kNowInUTC, kComplete, 30},
         {"_OptMostRecent", kNull, kComplete, 30},
         {"", kNull, "../PL_Images/SLIP_BILLED.png", 1},
     };

@@ -199,16 +199,20 @@ TEST_F(ExpenseCodes, GetNumberedKeysAndAMarkupInTheOlderTable) {
 TEST_F(ExpenseCodes, FollowAChangeLaterOnTheSameDayInTheOlderTable) {
     Play("AU");
     const std::string link = IdOf(company.Add("ItemOtherCharge", {{"Name", "Permits"}, {"SalesOrPurchase/Price", 75}}));
-    const HostRow expense = office.Add(
-        "Expense", "ExpID",
-        {{"QBLinkID", link}, {"Reimbursable", -1}, {"Tax1_Rate", 10}, {"LastUpdated", kNow - std::chrono::hours(1)}});
+    const HostRow expense = office.Add("Expense", "ExpID",
+                                       {{"QBLinkID", link},
+                                        {"Reimbursable", -1},
+                                        {"Tax1_Rate", 10},
+                                        {"LastUpdated", kNowInUTC - std::chrono::hours(1)}});
     bridge.SetIsSync(true);
 
     EXPECT_TRUE(Fetch(enExpenseCodes));
-    company.Change(link, {{"SalesOrPurchase/Price", 80}});  // earlier than the stamp of that fetch, which is in UTC
+    EXPECT_EQ(office.Read(expense)["ExpCost"].Or(0).Money(), 75);
+    system.Advance(std::chrono::minutes(1));
+    company.Change(link, {{"SalesOrPurchase/Price", 80}});  // later than the stamp of that fetch
     EXPECT_TRUE(Fetch(enExpenseCodes));
     const Recordset row = office.Read(expense);
-    EXPECT_EQ(row["ExpCost"].Or(0).Money(), 75);
+    EXPECT_EQ(row["ExpCost"].Or(0).Money(), 80);
     EXPECT_EQ(row["Reimbursable"], -1);
     EXPECT_EQ(row["Tax1_Rate"].Double(), 10);
 }

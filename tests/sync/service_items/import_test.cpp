@@ -90,12 +90,13 @@ TEST(ServiceItemImportOptions, KeepsARowOnlyWhenItIsNewerThanTheItem) {
         sandbox::Office& office = world.office;
         const std::string link =
             IdOf(world.company.Add("ItemService", {{"Name", "Design"}, {"SalesOrPurchase/Price", 60}}));
-        const HostRow row = office.Add(
-            each.table, each.key, {{"QBLinkID", link}, {each.modified.Text(), world.kNow + std::chrono::minutes(1)}});
+        const HostRow row =
+            office.Add(each.table, each.key,
+                       {{"QBLinkID", link}, {each.modified.Text(), world.kNowInUTC + std::chrono::minutes(1)}});
 
         EXPECT_TRUE(world.Fetch(enActivities));
         EXPECT_TRUE(office.Read(row).IsNull(each.rate.Text()));
-        office.Change(row, {{each.modified.Text(), world.kNow}});
+        office.Change(row, {{each.modified.Text(), world.kNowInUTC}});
         EXPECT_TRUE(world.Fetch(enActivities));
         EXPECT_EQ(office.Read(row)[each.rate.Text()].Or(0).Money(), 60);
     }

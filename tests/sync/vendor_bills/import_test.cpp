@@ -79,7 +79,7 @@ TEST_P(BillImport, WritesTheBillWithItsItemAndExpenseLinesOnce) {
                     {"VendorID", "BEST"},
                     {"BillMemo", "February"},
                     {"BillRef", "From QuickBooks"},
-                    {"LastUpdated", bill.Get("TimeModified").Date()}});
+                    {"LastUpdated", bill.Get("TimeModified").Date() + std::chrono::hours(5)}});
     ExpectRow(office.Linked("TimeEntry", LineId(bill, "ItemLineRet")), {{"VendorBillID", key},
                                                                         {"EmployeeID", "BEST"},
                                                                         {"ProjectID", "TOWER:"},
@@ -237,7 +237,8 @@ TEST_P(BillImport, ALineAlreadyInTheHostJoinsTheBillButKeepsItsBilling) {
 TEST_P(BillImport, TheOptionsProtectTheBillWithItsLines) {
     const Element bill = AddBill({{"Memo", "First"}, Item(drafting, tower, {{"Quantity", 2}}), Expense(tower, 5)});
     EXPECT_TRUE(Fetch(enVendorBill));
-    const DateTime changed = bill.Get("TimeModified").Date();
+    // QuickBooks' times, in UTC as the host keeps its dates.
+    const DateTime changed = bill.Get("TimeModified").Date() + std::chrono::hours(5);
     company.Change(IdOf(bill), {{"Memo", "Second"}, Item(drafting, tower, {{"Quantity", 3}}), Expense(tower, 6)});
     const Element again = company.Find("Bill", IdOf(bill));
 
@@ -248,7 +249,7 @@ TEST_P(BillImport, TheOptionsProtectTheBillWithItsLines) {
     } kCases[] = {
         {"_OptNever", changed, false},
         {"_OptMostRecent", changed + std::chrono::hours(1), false},
-        {"_OptMostRecent", again.Get("TimeModified").Date(), true},
+        {"_OptMostRecent", again.Get("TimeModified").Date() + std::chrono::hours(5), true},
     };
     for (const auto& [option, hostChanged, isRewritten] : kCases) {
         SCOPED_TRACE(option);
