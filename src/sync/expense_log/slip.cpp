@@ -84,18 +84,22 @@ void CompleteImportedExpenseSlip(Connection& db, const std::string& slipId, cons
     slip.Update();
 }
 
+bool IsShownBilled(const Recordset& slip) {
+    return EqualsNoCase(slip.Text("completion_image"), slip_image::kBilled);
+}
+
 }  // namespace
 
 std::optional<Recordset> OpenSlip(const FetchJob& job, const std::string& link, const Element& transaction) {
     Recordset slip = job.db.Edit(Sql{"SELECT * FROM time_expense WHERE QBLinkID = ?", link});
-    if (!slip.Eof() && (job.options.KeepsRow(slip, {"modify_date", "modify_date"}, transaction) ||
-                        EqualsNoCase(slip.Text("completion_image"), slip_image::kBilled))) {
+    if (!slip.Eof() &&
+        (job.options.KeepsRow(slip, {"modify_date", "modify_date"}, transaction) || IsShownBilled(slip))) {
         return std::nullopt;
     }
     return slip;
 }
 
-void SaveSlip(Connection& db, Recordset& slip, const SlipContent& content) {
+void SaveSlip(Connection& db, Recordset& slip, const SlipContent& content, std::string_view replacedSlipId) {
     const bool isNew = slip.Eof();
     const std::string slipId = isNew ? NewGUID() : slip.Text("time_expense_id");
     if (isNew) {
@@ -106,9 +110,24 @@ void SaveSlip(Connection& db, Recordset& slip, const SlipContent& content) {
     FillAmounts(slip, content, isNew);
 
     Transaction transaction(db);
+    if (!replacedSlipId.empty()) db.Execute(Sql{"DELETE FROM time_expense WHERE time_expense_id = ?", replacedSlipId});
     slip.Update();
     CompleteImportedExpenseSlip(db, slipId, content.phase);
     transaction.Commit();
+}
+
+std::optional<WholeSlip> FindWholeSlip(const FetchJob& job, const Element& transaction) {
+    const Recordset slip =
+        job.db.Open(Sql{"SELECT * FROM time_expense WHERE QBLinkID = ?", NullIfEmpty(IdOf(transaction))});
+    if (slip.Eof()) return std::nullopt;
+
+    std::string_view whyItStays;
+    if (!slip.Text("invoice_id").empty() || IsShownBilled(slip)) {
+        whyItStays = "is on an invoice";
+    } else if (job.options.KeepsRow(slip, {"modify_date", "modify_date"}, transaction)) {
+        whyItStays = "is to stay as it is by the options of the run";
+    }
+    return WholeSlip{.id = slip.Text("time_expense_id"), .whyItStays = whyItStays};
 }
 
 }  // namespace plqb::expense_log

@@ -33,7 +33,17 @@ struct SlipContent {
     bool keepsHostTerms = true;
 };
 
-/// Writes the slip that `OpenSlip` gave, all or nothing, and makes its owner a member of the project.
-void SaveSlip(Connection& db, Recordset& slip, const SlipContent& content);
+/// Writes the slip that `OpenSlip` gave, all or nothing, and makes its owner a member of the project. The slip with the
+/// key `replacedSlipId`, if one is given, is deleted with it.
+void SaveSlip(Connection& db, Recordset& slip, const SlipContent& content, std::string_view replacedSlipId = {});
+
+/// The slip of a whole check or card charge, found when one of its lines is to have a slip of its own: the host must
+/// hold the transaction's money once.
+struct WholeSlip {
+    std::string id;
+    std::string_view whyItStays;  ///< empty when the line's slip may take its place
+};
+
+std::optional<WholeSlip> FindWholeSlip(const FetchJob& job, const Element& transaction);
 
 }  // namespace plqb::expense_log
