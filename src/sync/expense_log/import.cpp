@@ -68,7 +68,11 @@ public:
     void Run() const {
         const std::vector<Element> lines = LinesOf(m_transaction);
         for (const Element& line : lines) {
-            if (IsChargedToJob(line)) ImportLine(line);
+            if (IsSentLine(line)) {
+                FollowSentLine(m_job, line, m_transaction);
+            } else if (IsChargedToJob(line)) {
+                ImportLine(line);
+            }
         }
 
         const Element payee = PayeeOf(m_transaction, m_kind);
@@ -79,6 +83,11 @@ public:
     }
 
 private:
+    /// Only item lines of bills go out from the host.
+    [[nodiscard]] bool IsSentLine(const Element& line) const {
+        return m_kind == ExpenseKind::Bill && IsItemLine(line) && IsSentSlip(m_job.db, line.Text("TxnLineID"));
+    }
+
     /// Whether a slip for the whole amount would count the line twice, or count a retainer as an expense.
     [[nodiscard]] bool IsAccountedFor(const Element& line) const {
         return (IsChargedToJob(line) && IsPostedToRetainer(line)) || HasSlip(m_job.db, line.Text("TxnLineID"));
