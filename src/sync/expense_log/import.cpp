@@ -68,7 +68,11 @@ public:
     void Run() const {
         const std::vector<Element> lines = LinesOf(m_transaction);
         for (const Element& line : lines) {
-            if (IsChargedToJob(line)) ImportLine(line);
+            if (IsSentLine(line)) {
+                FollowSentLine(m_job, line, m_transaction);
+            } else if (IsChargedToJob(line)) {
+                ImportLine(line);
+            }
         }
 
         const Element payee = PayeeOf(m_transaction, m_kind);
@@ -79,6 +83,11 @@ public:
     }
 
 private:
+    /// Only item lines of bills go out from the host.
+    [[nodiscard]] bool IsSentLine(const Element& line) const {
+        return m_kind == ExpenseKind::Bill && IsItemLine(line) && IsSentSlip(m_job.db, line.Text("TxnLineID"));
+    }
+
     /// Whether a slip for the whole amount would count the line twice, or count a retainer as an expense.
     [[nodiscard]] bool IsAccountedFor(const Element& line) const {
         return (IsChargedToJob(line) && IsPostedToRetainer(line)) || HasSlip(m_job.db, line.Text("TxnLineID"));
@@ -98,8 +107,30 @@ private:
                         .missingOwner = m_kind == ExpenseKind::Bill ? "Vendor ID" : "Project Leader ID"});
         if (!content) return;
 
+        const std::optional<WholeSlip> whole = WholeSlipOfTransaction();
+        if (whole && !whole->whyItStays.empty()) {
+            WriteLog(
+                fmt::format("Move Expenses to PL: Skipping the record, because the slip of the whole transaction "
+                            "with TxnID = '{}' {}, and a slip of its line with TxnLineID = '{}' would count the "
+                            "same money twice",
+                            IdOf(m_transaction), whole->whyItStays, link));
+            return;
+        }
         DescribeLine(*content, line);
-        SaveSlip(m_job.db, *slip, *content);
+        SaveSlip(m_job.db, *slip, *content, whole ? whole->id : "");
+        if (whole) {
+            WriteLog(
+                fmt::format("Move Expenses to PL: The slip of the whole transaction with TxnID = '{}' is deleted, "
+                            "because its line with TxnLineID = '{}' now has a slip of its own",
+                            IdOf(m_transaction), link));
+        }
+    }
+
+    /// A slip made of the whole check or card charge when none of its lines could have one. A bill has none, and its
+    /// TxnID may be the link that a sent slip holds until a fetch finds its line.
+    [[nodiscard]] std::optional<WholeSlip> WholeSlipOfTransaction() const {
+        if (m_kind == ExpenseKind::Bill) return std::nullopt;
+        return FindWholeSlip(m_job, m_transaction);
     }
 
     void DescribeLine(SlipContent& content, const Element& line) const {

@@ -1,8 +1,10 @@
 #include "sync/expense_log/slip.h"
 
+#include "platform/decimal.h"
 #include "platform/text.h"
 #include "services/dates.h"
 #include "services/keys.h"
+#include "sync/common/bills.h"
 
 namespace plqb::expense_log {
 namespace {
@@ -84,18 +86,32 @@ void CompleteImportedExpenseSlip(Connection& db, const std::string& slipId, cons
     slip.Update();
 }
 
+bool IsShownBilled(const Recordset& slip) {
+    return EqualsNoCase(slip.Text("completion_image"), slip_image::kBilled);
+}
+
+/// Whether the line still charges what the send wrote into it from the slip: the quantity to two decimals, and the
+/// amount at the slip's rate, rounded to cents.
+bool ChargesAsSent(const Recordset& slip, const Element& line, const LineAmounts& amounts) {
+    const Value units = slip["hours"];
+    const std::optional<double> sentQuantity =
+        units.IsNull() ? std::nullopt : ParseNumber(FormatFixed(units.Double(), 2));
+    const std::optional<double> quantity = line.Has("Quantity") ? ParseNumber(line.Text("Quantity")) : std::nullopt;
+    return quantity == sentQuantity && amounts.amount == BillLine::AmountOf(units, slip["bill_rate"]);
+}
+
 }  // namespace
 
 std::optional<Recordset> OpenSlip(const FetchJob& job, const std::string& link, const Element& transaction) {
     Recordset slip = job.db.Edit(Sql{"SELECT * FROM time_expense WHERE QBLinkID = ?", link});
-    if (!slip.Eof() && (job.options.KeepsRow(slip, {"modify_date", "modify_date"}, transaction) ||
-                        EqualsNoCase(slip.Text("completion_image"), slip_image::kBilled))) {
+    if (!slip.Eof() &&
+        (job.options.KeepsRow(slip, {"modify_date", "modify_date"}, transaction) || IsShownBilled(slip))) {
         return std::nullopt;
     }
     return slip;
 }
 
-void SaveSlip(Connection& db, Recordset& slip, const SlipContent& content) {
+void SaveSlip(Connection& db, Recordset& slip, const SlipContent& content, std::string_view replacedSlipId) {
     const bool isNew = slip.Eof();
     const std::string slipId = isNew ? NewGUID() : slip.Text("time_expense_id");
     if (isNew) {
@@ -106,9 +122,48 @@ void SaveSlip(Connection& db, Recordset& slip, const SlipContent& content) {
     FillAmounts(slip, content, isNew);
 
     Transaction transaction(db);
+    if (!replacedSlipId.empty()) db.Execute(Sql{"DELETE FROM time_expense WHERE time_expense_id = ?", replacedSlipId});
     slip.Update();
     CompleteImportedExpenseSlip(db, slipId, content.phase);
     transaction.Commit();
+}
+
+std::optional<WholeSlip> FindWholeSlip(const FetchJob& job, const Element& transaction) {
+    const Recordset slip =
+        job.db.Open(Sql{"SELECT * FROM time_expense WHERE QBLinkID = ?", NullIfEmpty(IdOf(transaction))});
+    if (slip.Eof()) return std::nullopt;
+
+    std::string_view whyItStays;
+    if (!slip.Text("invoice_id").empty() || IsShownBilled(slip)) {
+        whyItStays = "is on an invoice";
+    } else if (job.options.KeepsRow(slip, {"modify_date", "modify_date"}, transaction)) {
+        whyItStays = "is to stay as it is by the options of the run";
+    }
+    return WholeSlip{.id = slip.Text("time_expense_id"), .whyItStays = whyItStays};
+}
+
+bool IsSentSlip(Connection& db, std::string_view link) {
+    return db.Exists(
+        Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ? AND flag_approved = 1", NullIfEmpty(link)});
+}
+
+void FollowSentLine(const FetchJob& job, const Element& line, const Element& bill) {
+    std::optional<Recordset> slip = OpenSlip(job, line.Text("TxnLineID"), bill);
+    const LineAmounts amounts = AmountsOf(line);
+    if (!slip || ChargesAsSent(*slip, line, amounts)) return;
+
+    const Currency total = amounts.Charge((*slip)["markup"].Or(0).Double(),
+                                          (*slip)["tax1"].Or(0).Double() + (*slip)["tax2"].Or(0).Double());
+    slip->Set({{"hours", amounts.quantity},
+               {"clc_exp_qty", amounts.quantity},
+               {"total", total},
+               {"total_with_tax", total},
+               {"clc_exp_total", total},
+               {"clc_display_slip_value", total},
+               {"modify_date", Now()}});
+    // A line without a cost leaves the rate as the host had it.
+    if (amounts.hasCost) slip->Set("bill_rate", amounts.cost);
+    slip->Update();
 }
 
 }  // namespace plqb::expense_log

@@ -33,7 +33,25 @@ struct SlipContent {
     bool keepsHostTerms = true;
 };
 
-/// Writes the slip that `OpenSlip` gave, all or nothing, and makes its owner a member of the project.
-void SaveSlip(Connection& db, Recordset& slip, const SlipContent& content);
+/// Writes the slip that `OpenSlip` gave, all or nothing, and makes its owner a member of the project. The slip with the
+/// key `replacedSlipId`, if one is given, is deleted with it.
+void SaveSlip(Connection& db, Recordset& slip, const SlipContent& content, std::string_view replacedSlipId = {});
+
+/// The slip of a whole check or card charge, found when one of its lines is to have a slip of its own: the host must
+/// hold the transaction's money once.
+struct WholeSlip {
+    std::string id;
+    std::string_view whyItStays;  ///< empty when the line's slip may take its place
+};
+
+std::optional<WholeSlip> FindWholeSlip(const FetchJob& job, const Element& transaction);
+
+/// Whether the slip with that link is one that the host sent as a bill's line. Only approved slips are sent, and an
+/// import leaves every slip that it writes unapproved.
+bool IsSentSlip(Connection& db, std::string_view link);
+
+/// A slip that went out as that line of the bill stays the host's. Only where the line no longer charges what was sent
+/// does the slip take its quantity, rate and amount, on top of its own markup and taxes, as the run's options allow.
+void FollowSentLine(const FetchJob& job, const Element& line, const Element& bill);
 
 }  // namespace plqb::expense_log

@@ -10,6 +10,9 @@ protected:
     ExpenseImport() : ExpenseFetchTest("US") { office.AddVendor("Best Supply", {{"QB_ID", supplier}}); }
 
     Recordset Slip(const std::string& link) { return office.Linked("time_expense", link); }
+    bool HasSlip(const std::string& link) {
+        return office.db.Exists(Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", link});
+    }
     Value UserNamed(std::string_view logon) {
         return office.db.Scalar(Sql{"SELECT user_id FROM user_table WHERE user_logon = ?", logon});
     }
@@ -229,6 +232,71 @@ TEST_F(ExpenseImport, ImportsWholeOnlyWhatIsPaidToAJobAndGaveNoSlip) {
                {"completion_image", kComplete}});
     ExpectRow(Slip(IdOf(charge)), {{"total", 5}, {"phase_id", phase.key}});
     EXPECT_THAT(Log(), HasSubstr("List ID = '" + elsewhere + "' has not been transferred"));
+}
+
+TEST_F(ExpenseImport, HoldsTheMoneyOfACheckOnceWhenItsLineCanHaveASlipAtLast) {
+    const struct {
+        std::string job;
+        std::string_view optNever;
+        std::string_view column;  ///< of the slip for the whole check, set to `value`
+        Value value;
+        std::string_view whyItStays;
+    } kCases[] = {
+        {"Annex", "False", "", kNull, ""},
+        {"Hall", "False", "invoice_id", "{00000009-0000-0000-0000-000000000000}", "is on an invoice"},
+        {"Porch", "False", "completion_image", "../PL_Images/SLIP_BILLED.png", "is on an invoice"},
+        {"Shed", "True", "", kNull, "is to stay as it is by the options of the run"},
+    };
+    // Paid to Tower for work on jobs that the host does not have yet: each check is first taken whole.
+    std::vector<std::pair<std::string, Element>> checks;
+    for (const auto& each : kCases) {
+        const std::string job = AddCustomer(each.job, "Acme");
+        checks.emplace_back(job, Pay("Check", tower, {Expense(job, 40)}));
+    }
+    bridge.SetUsePreferencesKX(true);
+    EXPECT_TRUE(Fetch(enExpenseLog));
+    EXPECT_EQ(office.Count("time_expense"), 4);
+
+    const HostRow client = office.AddClient("Acme");
+    std::vector<HostRow> projects;
+    for (std::size_t position = 0; position < std::size(kCases); ++position) {
+        const auto& [name, optNever, column, value, whyItStays] = kCases[position];
+        const auto& [job, check] = checks[position];
+        SCOPED_TRACE(name);
+        office.SetSetting("QBGET__Expense Log (QB)_OptNever", optNever);
+        if (!column.empty()) office.Change({"time_expense", "QBLinkID", IdOf(check)}, {{column, value}});
+        projects.push_back(office.AddProject(client, name, {{"QBLinkID", job}}));
+        const bool givesWay = whyItStays.empty();
+        if (givesWay) {
+            database.FailNext("INSERT INTO project_member");
+            EXPECT_FALSE(Fetch(enExpenseLog));
+            EXPECT_TRUE(HasSlip(IdOf(check))) << "it goes only with the line's slip";
+            EXPECT_FALSE(HasSlip(LineId(check)));
+        }
+
+        EXPECT_TRUE(Fetch(enExpenseLog));
+
+        EXPECT_NE(HasSlip(IdOf(check)), givesWay);
+        EXPECT_EQ(HasSlip(LineId(check)), givesWay);
+        EXPECT_EQ(office.Count("time_expense"), 4);
+        EXPECT_THAT(Log(), HasSubstr(givesWay ? "The slip of the whole transaction with TxnID = '" + IdOf(check) +
+                                                    "' is deleted, because its line with TxnLineID = '" +
+                                                    LineId(check) + "' now has a slip of its own"
+                                              : "because the slip of the whole transaction with TxnID = '" +
+                                                    IdOf(check) + "' " + std::string(whyItStays) +
+                                                    ", and a slip of its line with TxnLineID = '" + LineId(check) +
+                                                    "' would count the same money twice"));
+    }
+    const Element& annex = checks[0].second;
+    ExpectRow(Slip(LineId(annex)), {{"project_id", projects[0].key}, {"total", 40}});
+
+    // Nor does a slip for the whole come back once the line's slip is there, even when the line is passed over.
+    office.SetSetting("QBGET__Expense Log (QB)_OptNever", "False");
+    office.db.Execute(Sql{"UPDATE project_phase SET QBLinkID = NULL WHERE QBLinkID = ?", checks[0].first});
+    office.Change(projects[0], {{"QBLinkID", kNull}});
+    EXPECT_TRUE(Fetch(enExpenseLog));
+    EXPECT_FALSE(HasSlip(IdOf(annex)));
+    EXPECT_EQ(office.Count("time_expense"), 4);
 }
 
 TEST_F(ExpenseImport, AnErrorEndsItsKindAndLeavesNoHalfSlip) {

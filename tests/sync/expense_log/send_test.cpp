@@ -279,6 +279,81 @@ TEST_P(ExpenseSend, SendsABillWhoseLinesCannotBeReadBackOnceAndHasThemFoundByThe
     }
 }
 
+TEST_P(ExpenseSend, LeavesASentSlipAsItWentAndTakesOnlyANewChargeOfItsLineAsTheOptionsAllow) {
+    const HostRow kept = AddSlip(ann, "kept");
+    const HostRow changed = AddSlip(bob, "changed", {{"markup", 10}, {"tax1", 5}});
+    EXPECT_TRUE(SendSlips());
+    CPLQBBridge::SetPassedID("");
+    company.Change(BillId(1), {Line("ItemLineRet", {{"TxnLineID", office.LinkOf(changed)},
+                                                    {"ItemRef", item},
+                                                    {"Desc", "changed"},
+                                                    {"Quantity", 3},
+                                                    {"Cost", 12},
+                                                    {"Amount", 36},
+                                                    {"CustomerRef", job}})});
+    bridge.SetUsePreferencesKX(true);
+
+    // What the host made of the slip; an import would give it another owner, phase and description.
+    constexpr std::string_view kHostsOwn[] = {"user_id",
+                                              "flag_approved",
+                                              "description",
+                                              "completion_image",
+                                              "clc_completion_image",
+                                              "phase_id",
+                                              "account_code_id",
+                                              "charge_status_id",
+                                              "slip_date",
+                                              "clc_display_user_name",
+                                              "tax1",
+                                              "flag_tax1",
+                                              "tax_method",
+                                              "markup"};
+    constexpr std::string_view kCharge[] = {
+        "hours",      "clc_exp_qty", "bill_rate", "total", "total_with_tax", "clc_exp_total", "clc_display_slip_value",
+        "modify_date"};
+    const auto texts = [&](const HostRow& slip, std::span<const std::string_view> columns) {
+        const Recordset row = office.Read(slip);
+        std::vector<std::string> values;
+        for (const std::string_view column : columns) values.push_back(std::string(column) + " " + row.Text(column));
+        return values;
+    };
+    const struct {
+        std::string_view optNever;
+        std::string_view optMostRecent;
+        DateTime changedInHost;
+        bool isTaken;
+    } kRuns[] = {
+        {"True", "False", DateTime(2013, 3, 1), false},
+        {"False", "True", kNow + std::chrono::days(1), false},
+        {"False", "True", DateTime(2013, 3, 1), true},
+    };
+    for (const auto& [optNever, optMostRecent, changedInHost, isTaken] : kRuns) {
+        SCOPED_TRACE(Value(changedInHost).Text());
+        office.SetSetting("QBGET__Expense Log (QB)_OptNever", optNever);
+        office.SetSetting("QBGET__Expense Log (QB)_OptMostRecent", optMostRecent);
+        for (const HostRow& slip : {kept, changed}) office.Change(slip, {{"modify_date", changedInHost}});
+        const auto keptBefore = texts(kept, kHostsOwn);
+        const auto keptCharge = texts(kept, kCharge);
+        const auto changedBefore = texts(changed, kHostsOwn);
+        const auto changedCharge = texts(changed, kCharge);
+
+        EXPECT_TRUE(Fetch(enExpenseLog));
+
+        EXPECT_EQ(texts(kept, kHostsOwn), keptBefore);
+        EXPECT_EQ(texts(kept, kCharge), keptCharge);
+        EXPECT_EQ(texts(changed, kHostsOwn), changedBefore);
+        if (isTaken && !IsAustralian()) {
+            EXPECT_THAT(texts(changed, kCharge),
+                        ElementsAre("hours 3", "clc_exp_qty 3", "bill_rate 12", "total 41.58", "total_with_tax 41.58",
+                                    "clc_exp_total 41.58", "clc_display_slip_value 41.58",
+                                    "modify_date " + Value(kNow).Text()));
+        } else {
+            EXPECT_EQ(texts(changed, kCharge), changedCharge);
+        }
+    }
+    EXPECT_EQ(office.Count("time_expense"), 2);
+}
+
 TEST_P(ExpenseSend, DoesNotHearCancel) {
     AddThreeRuns();
     desktop.CancelAfterItems(1);
