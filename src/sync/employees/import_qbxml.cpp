@@ -101,6 +101,7 @@ SyncStatus MoveEmployeesToPL_QBXML(const FetchJob& job, Staff staff) {
         .progress = progress,
         .item = [](const Element& record) { return record.Text("Name"); },
         .asksBeforeFirst = true,
+        .cancelsBeforeFirst = true,
         .beforeRecords = [&] { rates = RateSettings::Read(); }};
     return RunImport_QBXML(
         job, loop, [&] { return ListQuery_QBXML(NameOf(staff, "QueryRq"), job.filters); },
