@@ -1,4 +1,5 @@
-' A small host: sends everything to QuickBooks, fetches everything back and lists the customers.
+' A small host: sends everything to QuickBooks and then the expense log, fetches everything back and lists the
+' customers.
 '
 '   %windir%\SysWOW64\cscript //nologo host.vbs C:\path\PLZOVirido2013.dll "Provider=SQLOLEDB;Data Source=..."
 '
@@ -7,6 +8,7 @@
 
 Option Explicit
 
+Const enExpenseLog = 7
 Const enAll = 13
 
 ' Nothing while the library is not registered.
@@ -17,20 +19,20 @@ Function NewBridge()
 End Function
 
 ' The library shows most failures to the user and returns False. The few others arrive as errors.
-Function Transfer(bridge, direction)
+Function Transfer(bridge, name, isSend, table)
     Transfer = False
     On Error Resume Next
-    If direction = "Send" Then
-        Transfer = bridge.SendDataToQB(enAll)
+    If isSend Then
+        Transfer = bridge.SendDataToQB(table)
     Else
-        Transfer = bridge.GetDataFromQB(enAll)
+        Transfer = bridge.GetDataFromQB(table)
     End If
     If Err.Number <> 0 Then
-        WScript.Echo direction & " failed with error " & Hex(Err.Number) & ": " & Err.Description
+        WScript.Echo name & " failed with error " & Hex(Err.Number) & ": " & Err.Description
     ElseIf Transfer Then
-        WScript.Echo direction & " done"
+        WScript.Echo name & " done"
     Else
-        WScript.Echo direction & " stopped"
+        WScript.Echo name & " stopped"
     End If
 End Function
 
@@ -49,7 +51,7 @@ Sub ListCustomers(bridge)
 End Sub
 
 Function Main(library, connectionString)
-    Dim bridge
+    Dim bridge, sent
     Main = 1
     Set bridge = NewBridge()
     If bridge Is Nothing Then
@@ -64,8 +66,16 @@ Function Main(library, connectionString)
 
     If Not bridge.ConnectToQB(True) Then Exit Function
     WScript.Echo "Connected to QuickBooks " & bridge.QBHostVer & ", " & bridge.QBCountry
-    If Not Transfer(bridge, "Send") Then Exit Function
-    If Not Transfer(bridge, "Fetch") Then Exit Function
+    If Not Transfer(bridge, "Send", True, enAll) Then Exit Function
+
+    ' Slips become bills only when the expense log is asked for by name. That send leaves the TxnIDs of the new bills
+    ' in PassedID, which every object of the library shares, and which the sends of time entries, invoices and vendor
+    ' bills heed beside the saved filters: the next send of time entries would send none. So it is cleared at once.
+    sent = Transfer(bridge, "Expense log", True, enExpenseLog)
+    bridge.PassedID = ""
+    If Not sent Then Exit Function
+
+    If Not Transfer(bridge, "Fetch", False, enAll) Then Exit Function
     ListCustomers bridge
     Main = 0
 End Function

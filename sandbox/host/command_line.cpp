@@ -1,7 +1,12 @@
 #include "sandbox/host/command_line.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <map>
+#include <ranges>
 
 #include "platform/error.h"
 #include "platform/value.h"
@@ -14,73 +19,138 @@ constexpr std::string_view kTableNames[] = {"enEmployees",   "enVendors",      "
                                             "enActivities",  "enExpenseCodes", "enAccounts",   "enExpenseLog",
                                             "enTimeEntries", "enInvoices",     "enPayments",   "enVendorBill",
                                             "enEstimates",   "enAll",          "enCreditMemo", "enPhases"};
+constexpr std::string_view kCountries[] = {"US", "CA", "UK", "AU"};
+constexpr std::string_view kAnswers[] = {"yes", "no"};
 
-std::optional<Step> ParseTransfer(bool isSend, const std::string& tableName) {
+/// "a, b and c".
+std::string Listed(std::span<const std::string_view> names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+/// The word that is wrong, and what is allowed in its place.
+std::string Unknown(std::string_view what, std::string_view plural, const std::string& word,
+                    std::span<const std::string_view> allowed) {
+    return fmt::format("unknown {} '{}'; the {} are {}", what, word, plural, Listed(allowed));
+}
+
+bool IsOneOf(const std::string& word, std::span<const std::string_view> allowed) {
+    return std::ranges::find(allowed, word) != allowed.end();
+}
+
+using Parsed = std::variant<Step, std::string>;
+
+Parsed ParseTransfer(bool isSend, const std::string& tableName) {
     const auto* found = std::ranges::find(kTableNames, tableName);
-    if (found == std::end(kTableNames)) return std::nullopt;
+    if (found == std::end(kTableNames)) return Unknown("table", "tables", tableName, kTableNames);
     return TransferStep{isSend, static_cast<enTables>(found - kTableNames), tableName};
 }
 
-/// Raises when the value does not suit the property.
-std::optional<Step> ParseProperty(const std::string& name, const std::string& value) {
+Parsed ParseFlag(const std::string& name, const std::string& value, const std::function<Step(bool)>& step) {
+    std::optional<bool> flag;
+    IgnoringErrors([&] { flag = Value(value).Bool(); });
+    if (!flag) return fmt::format("{} takes True, False or a number, not '{}'", name, value);
+    return step(*flag);
+}
+
+Parsed ParseHelpId(const std::string& value) {
+    using Limits = std::numeric_limits<std::int16_t>;
+    std::optional<std::int64_t> id;
+    IgnoringErrors([&] { id = Value(value).Int(); });
+    if (!id || *id < Limits::min() || *id > Limits::max()) {
+        return fmt::format("HelpID takes a whole number from {} to {}, not '{}'", Limits::min(), Limits::max(), value);
+    }
+    return Step([id = static_cast<std::int16_t>(*id)](CPLQBBridge&) { CPLQBBridge::SetHelpID(id); });
+}
+
+Parsed ParseProperty(const std::string& name, const std::string& value) {
     using Bridge = CPLQBBridge;
-    static const std::map<std::string, void (*)(std::string)> kTexts = {
+    static const std::map<std::string_view, void (*)(std::string)> kTexts = {
         {"ConnectString", Bridge::SetConnectString}, {"KXSettingsPath", Bridge::SetKXSettingsPath},
         {"PassedID", Bridge::SetPassedID},           {"NewQBLinkID", Bridge::SetNewQBLinkID},
         {"HelpFilePath", Bridge::SetHelpFilePath},   {"SetAppName", Bridge::SetAppName}};
-    static const std::map<std::string, void (*)(bool)> kLibraryFlags = {{"UseKXSTable", Bridge::SetUseKXSTable},
-                                                                        {"LeaveMsgBoxOpen", Bridge::SetLeaveMsgBoxOpen},
-                                                                        {"NoProgressBar", Bridge::SetNoProgressBar},
-                                                                        {"IsSilentMode", Bridge::SetIsSilentMode}};
-    static const std::map<std::string, void (Bridge::*)(bool)> kObjectFlags = {
+    static const std::map<std::string_view, void (*)(bool)> kLibraryFlags = {
+        {"UseKXSTable", Bridge::SetUseKXSTable},
+        {"LeaveMsgBoxOpen", Bridge::SetLeaveMsgBoxOpen},
+        {"NoProgressBar", Bridge::SetNoProgressBar},
+        {"IsSilentMode", Bridge::SetIsSilentMode}};
+    static const std::map<std::string_view, void (Bridge::*)(bool)> kObjectFlags = {
         {"UsePreferencesKX", &Bridge::SetUsePreferencesKX},
         {"IsSync", &Bridge::SetIsSync},
         {"IsQBSingleMode", &Bridge::SetIsQBSingleMode}};
+    static constexpr std::string_view kHelpId = "HelpID";
 
-    if (kTexts.contains(name)) return [set = kTexts.at(name), value](Bridge&) { set(value); };
-    if (kLibraryFlags.contains(name))
-        return [set = kLibraryFlags.at(name), flag = Value(value).Bool()](Bridge&) { set(flag); };
-    if (kObjectFlags.contains(name)) {
-        return [set = kObjectFlags.at(name), flag = Value(value).Bool()](Bridge& bridge) { (bridge.*set)(flag); };
+    if (const auto text = kTexts.find(name); text != kTexts.end()) {
+        return Step([set = text->second, value](Bridge&) { set(value); });
     }
-    if (name == "HelpID")
-        return [id = static_cast<std::int16_t>(Value(value).Int())](Bridge&) { Bridge::SetHelpID(id); };
-    return std::nullopt;
+    if (const auto flag = kLibraryFlags.find(name); flag != kLibraryFlags.end()) {
+        return ParseFlag(name, value,
+                         [set = flag->second](bool on) -> Step { return [set, on](Bridge&) { set(on); }; });
+    }
+    if (const auto flag = kObjectFlags.find(name); flag != kObjectFlags.end()) {
+        return ParseFlag(name, value, [set = flag->second](bool on) -> Step {
+            return [set, on](Bridge& bridge) { (bridge.*set)(on); };
+        });
+    }
+    if (name == kHelpId) return ParseHelpId(value);
+
+    std::vector<std::string_view> names{kHelpId};
+    std::ranges::copy(kTexts | std::views::keys, std::back_inserter(names));
+    std::ranges::copy(kLibraryFlags | std::views::keys, std::back_inserter(names));
+    std::ranges::copy(kObjectFlags | std::views::keys, std::back_inserter(names));
+    std::ranges::sort(names);
+    return Unknown("property", "properties", name, names);
 }
 
-std::optional<Step> ParseWord(const std::string& word) {
+Parsed ParseWord(const std::string& word) {
     if (word == "seed") return SeedStep{};
     const std::size_t equals = word.find('=');
-    if (equals == std::string::npos) return std::nullopt;
-    return OrOnError(std::optional<Step>(),
-                     [&] { return ParseProperty(word.substr(0, equals), word.substr(equals + 1)); });
+    if (equals == std::string::npos || equals == 0) {
+        return fmt::format(
+            "'{}' is neither an option (--country, --answer) nor a step (seed, send TABLE, fetch TABLE, "
+            "Property=value)",
+            word);
+    }
+    return ParseProperty(word.substr(0, equals), word.substr(equals + 1));
+}
+
+/// What the word before a value needs.
+std::string Needs(const std::string& word) {
+    if (word == "--country") return "a country: " + Listed(kCountries);
+    if (word == "--answer") return "an answer: " + Listed(kAnswers);
+    return "a table: " + Listed(kTableNames);
 }
 
 }  // namespace
 
-std::optional<CommandLine> CommandLine::Parse(std::span<const std::string> arguments) {
-    if (arguments.empty() || arguments[0].empty() || arguments[0].starts_with('-')) return std::nullopt;
+std::variant<CommandLine, std::string> CommandLine::Parse(std::span<const std::string> arguments) {
+    if (arguments.empty() || arguments[0].empty() || arguments[0].starts_with('-')) return std::string();
     CommandLine line{.folder = arguments[0]};
 
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
         const bool takesValue = word == "--country" || word == "--answer" || word == "send" || word == "fetch";
-        if (takesValue && ++i == arguments.size()) return std::nullopt;
+        if (takesValue && ++i == arguments.size()) return fmt::format("'{}' needs {}", word, Needs(word));
         const std::string& value = arguments[i];
 
         if (word == "--country") {
-            if (value != "US" && value != "CA" && value != "UK" && value != "AU") return std::nullopt;
+            if (!IsOneOf(value, kCountries)) return Unknown("country", "countries", value, kCountries);
             line.country = value;
         } else if (word == "--answer") {
-            if (value != "yes" && value != "no") return std::nullopt;
+            if (!IsOneOf(value, kAnswers)) return Unknown("answer", "answers", value, kAnswers);
             line.answer = value == "yes" ? Button::Yes : Button::No;
-        } else if (std::optional<Step> step = takesValue ? ParseTransfer(word == "send", value) : ParseWord(word)) {
-            line.steps.push_back(std::move(*step));
         } else {
-            return std::nullopt;
+            Parsed step = takesValue ? ParseTransfer(word == "send", value) : ParseWord(word);
+            if (auto* problem = std::get_if<std::string>(&step)) return std::move(*problem);
+            line.steps.push_back(std::move(std::get<Step>(step)));
         }
     }
-    return line.steps.empty() ? std::nullopt : std::optional(std::move(line));
+    if (line.steps.empty()) return std::string();
+    return line;
 }
 
 }  // namespace plqb::sandbox

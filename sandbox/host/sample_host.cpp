@@ -1,10 +1,9 @@
 #include "sandbox/host/sample_host.h"
 
 #include <fmt/core.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <iostream>
+#include <ostream>
 
 #include "platform/text.h"
 #include "sandbox/host/simulation.h"
@@ -15,6 +14,26 @@ namespace plqb::sandbox {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// Where an office remembers the country it was seeded with. Played as another country's company, it would reach
+/// QuickBooks another way or with other requests, and its records would travel again as though they were new.
+fs::path CountryFile(const CommandLine& line) {
+    return line.folder / "country";
+}
+
+/// The office's own, else the line's, else the United States.
+std::string CountryOf(const CommandLine& line) {
+    std::string seeded;
+    std::ifstream(CountryFile(line)) >> seeded;
+    if (seeded.empty()) return line.country.value_or("US");
+    if (line.country && *line.country != seeded) {
+        throw Refusal(
+            fmt::format("the office in {} was seeded with --country {}; it cannot be run with --country {}. "
+                        "Leave --country out, or seed a new office in another folder.",
+                        line.folder.string(), seeded, *line.country));
+    }
+    return seeded;
+}
 
 /// "+2 Customer, +1 Vendor".
 std::string Growth(Simulation::Counts before, const Simulation::Counts& after) {
@@ -27,11 +46,13 @@ std::string Growth(Simulation::Counts before, const Simulation::Counts& after) {
 
 class SampleHost {
 public:
-    explicit SampleHost(const CommandLine& line)
+    SampleHost(const CommandLine& line, const Console& console)
         : m_line(line),
+          m_country(CountryOf(line)),
+          m_output(console.output),
           m_companyFile(line.folder / "company.xml"),
-          m_desktop(std::cin, std::cout, {.answer = line.answer, .isTerminal = isatty(STDOUT_FILENO) != 0}),
-          m_simulation(m_desktop, {line.folder, (line.folder / "host.db").string(), {.country = line.country}}) {
+          m_desktop(console.input, console.output, {.answer = line.answer, .isTerminal = console.isTerminal}),
+          m_simulation(m_desktop, {line.folder, (line.folder / "host.db").string(), {.country = m_country}}) {
         if (fs::exists(m_companyFile)) m_simulation.company.Load(m_companyFile);
         KeepRequests();
     }
@@ -43,8 +64,8 @@ public:
         if (std::holds_alternative<PropertyStep>(step)) return succeeded;
 
         m_simulation.company.Save(m_companyFile);
-        std::cout << "    QuickBooks: " << Growth(records, m_simulation.RecordCounts()) << '\n'
-                  << "    host:       " << Growth(rows, m_simulation.RowCounts()) << "\n\n";
+        m_output << "    QuickBooks: " << Growth(records, m_simulation.RecordCounts()) << '\n'
+                 << "    host:       " << Growth(rows, m_simulation.RowCounts()) << "\n\n";
         return succeeded;
     }
 
@@ -62,8 +83,11 @@ private:
 
     bool Do(const SeedStep&) {
         const bool isEmpty = m_simulation.RowCounts().empty() && m_simulation.RecordCounts().empty();
-        if (isEmpty) Seed(m_simulation.office, m_simulation.company, m_line.country, m_simulation.system.Now().Date());
-        std::cout << (isEmpty ? "seed: True\n" : "seed: False (the office is not empty)\n");
+        if (isEmpty) {
+            Seed(m_simulation.office, m_simulation.company, m_country, m_simulation.system.Now().Date());
+            std::ofstream(CountryFile(m_line)) << m_country << '\n';
+        }
+        m_output << (isEmpty ? "seed: True\n" : "seed: False (the office is not empty)\n");
         return isEmpty;
     }
 
@@ -79,8 +103,7 @@ private:
         // That send leaves the ids of its bills there, which the next transfer would take for its filter.
         if (step.isSend && step.table == enExpenseLog) CPLQBBridge::SetPassedID({});
         m_desktop.ClearStatus();
-        std::cout << fmt::format("{}({}): {}\n", step.isSend ? "SendDataToQB" : "GetDataFromQB", step.tableName,
-                                 result);
+        m_output << fmt::format("{}({}): {}\n", step.isSend ? "SendDataToQB" : "GetDataFromQB", step.tableName, result);
         return succeeded;
     }
 
@@ -90,6 +113,8 @@ private:
     }
 
     const CommandLine& m_line;
+    std::string m_country;
+    std::ostream& m_output;
     fs::path m_companyFile;
     TerminalDesktop m_desktop;
     Simulation m_simulation;
@@ -98,9 +123,9 @@ private:
 
 }  // namespace
 
-bool RunSampleHost(const CommandLine& line) {
+bool RunSampleHost(const CommandLine& line, const Console& console) {
     fs::create_directories(line.folder);
-    SampleHost host(line);
+    SampleHost host(line, console);
     bool succeeded = true;
     for (const Step& step : line.steps) succeeded &= host.Run(step);
     return succeeded;

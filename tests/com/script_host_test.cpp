@@ -29,7 +29,11 @@ protected:
         windows::CheckWin32(
             CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &host));
 
-        const wine::User user(wine::Agreeing(boxes));
+        // Yes to every question; the vendor picker, of the host's process, is answered with Skip.
+        const wine::User user([agree = wine::Agreeing(boxes)](const wine::Dialog& dialog) {
+            if (dialog.Title() != "Select a Vendor") return agree(dialog);
+            dialog.Press(IDCANCEL);
+        });
         while (MsgWaitForMultipleObjects(1, &host.hProcess, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
             windows::WindowsDesktop().DoEvents();
         }
@@ -50,7 +54,7 @@ TEST_F(ScriptHost, TransfersEverythingThroughTheSdk) {
 
     EXPECT_EQ(RunExample(), 0U) << output;
     EXPECT_THAT(boxes, Each(Not(StartsWith("WARNING"))));
-    EXPECT_THAT(output, HasSubstr("Send done\r\nFetch done\r\n"));
+    EXPECT_THAT(output, HasSubstr("Send done\r\nExpense log done\r\nFetch done\r\n"));
     EXPECT_THAT(output, HasSubstr("Customer: " + SavedCompany()->Find("Customer", customer).Text("FullName")));
     EXPECT_EQ(SavedCompany()->Find("Customer", office.LinkOf(client)).Text("Name"), "Zoë's Café");
     EXPECT_NO_THROW(office.Linked("contact", customer));
@@ -63,7 +67,7 @@ TEST_F(ScriptHost, TransfersEverythingThroughTheRequestProcessor) {
 
     EXPECT_EQ(RunExample(), 0U) << output;
     EXPECT_THAT(boxes, Each(Not(StartsWith("WARNING"))));
-    EXPECT_THAT(output, HasSubstr(", AU\r\nSend done\r\nFetch done\r\n"));
+    EXPECT_THAT(output, HasSubstr(", AU\r\nSend done\r\nExpense log done\r\nFetch done\r\n"));
     EXPECT_THAT(output, HasSubstr("<FullName>Wattle Homes</FullName>"));
     EXPECT_NO_THROW(office.Linked("Client", customer));
 }
