@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: demo test test-wine dll sandbox bench fuzz format format-check tidy clean
+.PHONY: demo test test-wine dll pictures sandbox bench fuzz format format-check tidy clean
 
 demo: sandbox
 	@tools/demo
@@ -35,6 +35,13 @@ dll:
 	cmake --preset dll
 	cmake --build --preset dll -j $(JOBS)
 	install -D build/dll/PLZOVirido2013.dll build/dist/PLZOVirido2013.dll
+
+# docs/progress.png and docs/picker.png, taken anew of the library's own windows under Wine.
+pictures:
+	@tools/need g++ $(DLL_PACKAGES) $(WINE_PACKAGES) imagemagick
+	cmake --preset wine
+	cmake --build --preset wine -j $(JOBS) --target dll stand_ins pictures
+	tools/pictures
 
 sandbox:
 	@tools/need $(PACKAGES) libbenchmark-dev

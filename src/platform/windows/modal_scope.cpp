@@ -12,9 +12,10 @@ BOOL CALLBACK CollectUsableWindow(HWND window, LPARAM list) noexcept {
 
 }  // namespace
 
-ModalScope::ModalScope() {
+ModalScope::ModalScope(OwnerDisabledBy owner) {
     EnumThreadWindows(GetCurrentThreadId(), CollectUsableWindow, reinterpret_cast<LPARAM>(&m_disabled));
     if (!IsWindowVisible(m_owner)) m_owner = m_disabled.empty() ? nullptr : m_disabled.front();
+    if (owner == OwnerDisabledBy::Dialog) std::erase(m_disabled, m_owner);
     for (const HWND window : m_disabled) EnableWindow(window, FALSE);
 }
 

@@ -10,7 +10,13 @@ namespace plqb::windows {
 /// and leave the user free to start a second transfer from another window of the host.
 class [[nodiscard]] ModalScope {
 public:
-    ModalScope();
+    /// Windows' own dialogs, the message box and the open-file dialog, disable their owner themselves and enable it
+    /// again just before they close, so that it is the window that comes to the front then; an owner that is still
+    /// disabled at that moment loses the foreground to another program. Such a dialog is handed its owner enabled. A
+    /// form of ours has its owner disabled with the rest, and the scope must end before the form closes.
+    enum class OwnerDisabledBy { Dialog, Scope };
+
+    explicit ModalScope(OwnerDisabledBy owner);
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
     ~ModalScope();

@@ -66,7 +66,7 @@ private:
 }  // namespace
 
 std::optional<std::size_t> RunVendorForm(const VendorChoice& choice) {
-    std::optional<ModalScope> modal(std::in_place);
+    std::optional<ModalScope> modal(std::in_place, ModalScope::OwnerDisabledBy::Scope);
     VendorForm form(choice, modal->Owner());
     const std::optional<std::size_t> picked = form.Run();
     modal.reset();  // before the form closes, or another application would come to the front

@@ -40,7 +40,7 @@ Button WindowsDesktop::ShowMessage(const Message& message) {
     const std::wstring text = Widen(message.text);
     const std::wstring title = Widen(message.title);
     const auto showing = ScopedValue(g_shownMessage, &message);
-    const ModalScope modal;
+    const ModalScope modal(ModalScope::OwnerDisabledBy::Dialog);
     const MSGBOXPARAMSW box{.cbSize = sizeof(box),
                             .hwndOwner = modal.Owner(),
                             .lpszText = text.c_str(),
@@ -65,14 +65,15 @@ std::string WindowsDesktop::PickFile(const FileChoice& choice) {
     const std::wstring folder = Widen(choice.initialFolder);
     const std::wstring filter = Widen(choice.filterName + '\0' + choice.filterPattern + '\0');
     std::array<wchar_t, MAX_PATH> path{};
+    const ModalScope modal(ModalScope::OwnerDisabledBy::Dialog);
     OPENFILENAMEW dialog{.lStructSize = sizeof(dialog),
+                         .hwndOwner = modal.Owner(),
                          .lpstrFilter = filter.c_str(),
                          .lpstrFile = path.data(),
                          .nMaxFile = path.size(),
                          .lpstrInitialDir = folder.c_str(),
                          .lpstrTitle = title.c_str(),
                          .Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR};
-    const ModalScope modal;
     if (GetOpenFileNameW(&dialog)) return Narrow(path.data());
     if (const DWORD failure = CommDlgExtendedError()) {
         throw Error(static_cast<std::int32_t>(failure), "The open-file dialog failed.");

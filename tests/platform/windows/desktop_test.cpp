@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "platform/windows/windows_desktop.h"
 #include "tests/wine/machine.h"
 #include "tests/wine/user.h"
@@ -104,6 +106,77 @@ TEST_F(OnScreen, ABoxHoldsEveryWindowOfTheThread) {
     const unsigned style = box::kRetryCancel | box::kInformation | box::kHelpButton;
     EXPECT_EQ(desktop.ShowMessage({"Try again?", style, "Problem"}), Button::Retry);
     for (const Dialog& other : others) EXPECT_TRUE(IsWindowEnabled(other.window));
+}
+
+/// A window of the host's, in front, and what became of it whenever a dialog closed.
+class HostInFront : public OnScreen {
+protected:
+    struct Closing {
+        HWND owner;
+        bool ownerEnabled;
+    };
+
+    HostInFront() {
+        g_closings = &closings;
+        SetForegroundWindow(host);
+    }
+    ~HostInFront() override {
+        UnhookWindowsHookEx(m_hook);
+        DestroyWindow(host);
+        g_closings = nullptr;
+    }
+
+    const HWND host = CreateWindowExW(0, L"STATIC", L"Host", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 300, 200,
+                                      nullptr, nullptr, nullptr, nullptr);
+    std::vector<Closing> closings;
+
+private:
+    static LRESULT CALLBACK Look(int code, WPARAM wParam, LPARAM lParam) noexcept {
+        const auto window = reinterpret_cast<HWND>(wParam);
+        std::array<wchar_t, 16> kind{};
+        GetClassNameW(window, kind.data(), kind.size());
+        if (code == HCBT_DESTROYWND && kind.data() == std::wstring_view(L"#32770") &&
+            (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) == 0) {
+            const HWND owner = GetWindow(window, GW_OWNER);
+            g_closings->push_back({owner, IsWindowEnabled(owner) != FALSE});
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline std::vector<Closing>* g_closings = nullptr;
+    HHOOK m_hook = SetWindowsHookExW(WH_CBT, Look, nullptr, GetCurrentThreadId());
+};
+
+// When a dialog closes, Windows brings its owner to the front, unless that is disabled: then another program's window.
+// Windows' own dialogs enable their owner before they close only when they found it enabled; Wine's do so always, so
+// that here a box that was handed its owner disabled cannot be told from one that disabled the owner itself.
+TEST_F(HostInFront, EachQuestionIsOwnedByTheHostsWindowWhichIsEnabledBeforeItCloses) {
+    const auto message = [&] { desktop.ShowMessage({"Done.", box::kOk, "Message"}); };
+    const auto picker = [&] { desktop.PickVendor({"Which vendor?", {"Ames"}, 0}); };
+    const auto file = [&] {
+        desktop.PickFile({"Open QuickBooks File", "QuickBooks Files (*.qbw)", "*.qbw", PathOf("")});
+    };
+    const struct {
+        const char* question;
+        int answer;
+        std::function<void()> ask;
+    } cases[] = {
+        {"message box", IDOK, message}, {"vendor picker", IDCANCEL, picker}, {"open-file dialog", IDCANCEL, file}};
+    for (const auto& [question, answer, ask] : cases) {
+        closings.clear();
+        int shown = 0;
+        const User user([&, answer = answer](const Dialog& dialog) {
+            EXPECT_EQ(GetWindow(dialog.window, GW_OWNER), host);
+            EXPECT_FALSE(IsWindowEnabled(host));
+            if (dialog.Press(answer)) ++shown;
+        });
+        ask();
+        EXPECT_EQ(shown, 1) << question;
+        ASSERT_EQ(closings.size(), 1U) << question;
+        EXPECT_EQ(closings[0].owner, host) << question;
+        EXPECT_TRUE(closings[0].ownerEnabled) << question;
+        EXPECT_EQ(GetActiveWindow(), host) << question;
+    }
 }
 
 TEST_F(OnScreen, ACancelledFileDialogGivesNoPath) {
