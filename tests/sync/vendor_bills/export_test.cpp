@@ -337,6 +337,37 @@ TEST_P(VendorBillSend, ABillWhoseLinesCannotBeReadBackHasThemFoundByTheNextFetch
     EXPECT_EQ(company.Sent("BillAddRq").size(), failures.size());
 }
 
+// SQL Server need not give rows back in the order they were written, so the fetch gets them in reverse.
+TEST_P(VendorBillSend, ARowWhoseLineWasNotReadBackTakesTheLineItWentOutAsInWhateverOrderTheRowsCome) {
+    const struct {
+        std::string_view name;
+        Assignments change;  ///< of the first row, after the send
+    } kCases[] = {
+        {"as sent", {}},
+        {"changed since", {{"TEDescription", "changed"}, {"TEHours", 4}}},
+    };
+    for (const auto& [name, change] : kCases) {
+        SCOPED_TRACE(name);
+        const HostRow bill = AddBill("H-1");
+        const std::vector<HostRow> rows = {AddTime(bill, "a", {{"TEHours", 1}}), AddTime(bill, "b", {{"TEHours", 2}}),
+                                           AddTime(bill, "b", {{"TEHours", 3}}), AddExpense(bill, "c"),
+                                           AddExpense(bill, "d", {{"ELUnits", 5}})};
+        company.On(IsAustralian() ? "BillQueryRq" : "BillAddRq").Replace("TxnLineID", "Id");
+        EXPECT_FALSE(Send(enVendorBill));
+        if (change.size() > 0) office.Change(rows[0], change);
+
+        database.ReverseUnorderedRows();
+        EXPECT_TRUE(Fetch(enVendorBill));
+        database.ReverseUnorderedRows(false);
+
+        const Element added = company.All("Bill").back();
+        std::vector<std::string> links;
+        for (const HostRow& row : rows) links.push_back(office.LinkOf(row));
+        EXPECT_EQ(TextsOf(added.Children("ItemLineRet"), "TxnLineID"), links);
+        EXPECT_EQ(office.Read(rows[2])["TEHours"].Double(), 3);
+    }
+}
+
 TEST_P(VendorBillSend, DoesNotHearCancel) {
     AddThreeBills();
     desktop.CancelAfterItems(1);
