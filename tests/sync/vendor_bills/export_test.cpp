@@ -102,6 +102,26 @@ TEST_P(VendorBillSend, AddsEachBillWithItsLinesAndLinksThemSoThatNoneGoesTwice) 
     EXPECT_THAT(company.Sent("BillAddRq"), SizeIs(2));
 }
 
+// As an expense-log send of one bill leaves PassedID; beside saved filters, the bills' keys are the first filter's.
+TEST_P(VendorBillSend, SendsNothingAndCompletesWhenPassedIdNamesNoBill) {
+    const HostRow bill = AddBill("H-1");
+    AddTime(bill, "a");
+    bridge.SetUsePreferencesKX(true);
+    for (const enTables table : {enVendorBill, enAll}) {
+        SCOPED_TRACE(table);
+        CPLQBBridge::SetPassedID("'80000001-1362407400'");
+
+        EXPECT_TRUE(Send(table));
+
+        EXPECT_THAT(company.Sent("BillAddRq"), IsEmpty());
+        EXPECT_THAT(Boxes(), IsEmpty());
+        EXPECT_EQ(CPLQBBridge::PassedID(), "");
+        EXPECT_EQ(office.Setting(kLastSend), "") << "the run was narrowed";
+    }
+    EXPECT_TRUE(Send(enVendorBill));
+    EXPECT_NE(office.LinkOf(bill), "");
+}
+
 TEST_P(VendorBillSend, FillsEachLineFromItsOwnRowAlone) {
     const std::string classId = IdOf(company.Add("Class", {{"Name", "Civic"}}));
     office.Change(project, {{"QBClassID", classId}});
