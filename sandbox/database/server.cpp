@@ -24,6 +24,10 @@ void Server::MakeTable(const std::string& table) {
     if (m_madeTables.insert(table).second) m_engine.RunScript(m_catalog->DefinitionOf(table));
 }
 
+void Server::ReverseUnorderedRows(bool reverse) {
+    m_engine.RunScript(reverse ? "PRAGMA reverse_unordered_selects = ON" : "PRAGMA reverse_unordered_selects = OFF");
+}
+
 ConnectionId Server::Connect() {
     m_connections.insert(++m_lastConnection);
     return m_lastConnection;

@@ -49,6 +49,9 @@ public:
     void Commit(ConnectionId connection);
     void Rollback(ConnectionId connection);
 
+    /// Statements that were compiled before follow it too.
+    void ReverseUnorderedRows(bool reverse);
+
     [[nodiscard]] const std::vector<std::string>& Tables() const { return m_catalog->Tables(); }
     [[nodiscard]] int OpenConnections() const { return static_cast<int>(m_connections.size()); }
     [[nodiscard]] std::int64_t FullScanSteps() const { return m_engine.FullScanSteps(); }

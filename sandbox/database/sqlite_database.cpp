@@ -103,6 +103,10 @@ void SqliteDatabase::RunRecordedStep(TransactionStep step) {
     }
 }
 
+void SqliteDatabase::ReverseUnorderedRows(bool reverse) {
+    m_server->ReverseUnorderedRows(reverse);
+}
+
 int SqliteDatabase::OpenConnections() const {
     return m_server->OpenConnections();
 }

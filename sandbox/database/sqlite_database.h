@@ -54,6 +54,10 @@ public:
     /// What connections, open ones included, report; at first "SQLOLEDB.1". The dialect stays the same.
     void SetProvider(std::string name) { *m_provider = std::move(name); }
 
+    /// Gives the rows of a query without ORDER BY in the reverse of the order that it gives them otherwise, as the
+    /// order of insertion is one that SQL Server need not keep.
+    void ReverseUnorderedRows(bool reverse = true);
+
     /// Called before every statement. What it raises reaches the caller, and the statement does not run.
     void SetHook(Hook hook) { m_hook = std::make_shared<Hook>(std::move(hook)); }
 

@@ -30,6 +30,15 @@ Currency BillLine::AmountOf(const Value& quantity, const Value& rate) {
     return (rate.Or(0).Money() * quantity.Or(0).Double()).Round(2, Halves::AwayFromZero);
 }
 
+bool IsLineOf(const Element& line, const Recordset& row, const LineColumns& columns) {
+    const Value quantity = row[columns.quantity];
+    const std::optional<double> given = ParseNumber(line.Text("Quantity"));
+    const bool isQuantitySent =
+        quantity.IsNull() ? !given : given && FormatFixed(*given, 2) == FormatFixed(quantity.Double(), 2);
+    return isQuantitySent && line.Text("Desc") == row.Text(columns.description) &&
+           Currency::Parse(line.Text("Amount")) == BillLine::AmountOf(quantity, row[columns.rate]);
+}
+
 void FillBill(RequestElement billAdd, const Bill& bill) {
     billAdd["VendorRef/ListID"].Set(bill.vendorLink);
     billAdd["TxnDate"].Set(bill.date);

@@ -32,6 +32,16 @@ struct BillLine {
     static Currency AmountOf(const Value& quantity, const Value& rate);
 };
 
+/// Where a table keeps what goes out as a line of a bill.
+struct LineColumns {
+    std::string_view description;
+    std::string_view quantity;
+    std::string_view rate;
+};
+
+/// Whether a line of a bill in QuickBooks is what a send makes of the row: its Desc, Quantity and Amount are the row's.
+bool IsLineOf(const Element& line, const Recordset& row, const LineColumns& columns);
+
 /// How long a bill without a due date gives the host to pay it.
 inline constexpr std::chrono::days kPaymentPeriod{30};
 

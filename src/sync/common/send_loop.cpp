@@ -78,6 +78,8 @@ private:
     }
 
     void SendRows() {
+        // A table whose query names nothing to send, as the vendor bills' may when PassedID names none, has no rows.
+        if (m_job.query.IsEmpty()) return;
         Recordset rows = m_job.db.Open(m_job.query);
         if (rows.Eof()) return;
         if (m_loop.prepare && !m_loop.prepare()) return m_run.Abort();

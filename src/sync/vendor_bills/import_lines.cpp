@@ -1,9 +1,13 @@
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/text.h"
 #include "services/dates.h"
 #include "services/keys.h"
+#include "sync/common/bills.h"
 #include "sync/vendor_bills/import.h"
 
 namespace plqb::vendor_bills {
@@ -14,11 +18,20 @@ constexpr std::string_view kNoDescription = "From QuickBooks";
 constexpr std::string_view kImportedExpenseCode = "FROMQB:";
 constexpr std::size_t kMemoLength = 100;
 
+/// How the rows of a table that go out as lines of bills are found by their lines.
+struct LinkedRows {
+    SqlLiteral<1> selectByLink;
+    /// Those that hold a bill's TxnID in place of their lines' ids, in the order of their keys: see `AdoptHeldRow`.
+    SqlLiteral<1> selectHeld;
+    std::string_view key;
+    LineColumns sent;
+};
+
 /// Where the lines of one kind are kept.
 struct LineTable {
     SqlName name;
     SqlName key;
-    SqlLiteral<1> selectByLink;
+    LinkedRows rows;
     SqlLiteral<2> relink;
     std::string_view billingState;
     /// A slip sent as a bill is linked in time_expense as well.
@@ -27,17 +40,26 @@ struct LineTable {
 
 constexpr LineTable kTimeEntries{"TimeEntry",
                                  "TEID",
-                                 "SELECT * FROM TimeEntry WHERE QBLinkID = ?",
+                                 {"SELECT * FROM TimeEntry WHERE QBLinkID = ?",
+                                  "SELECT * FROM TimeEntry WHERE QBLinkID = ? ORDER BY TEID",
+                                  "TEID",
+                                  {"TEDescription", "TEHours", "TECostRate"}},
                                  "UPDATE TimeEntry SET VendorBillID = ? WHERE QBLinkID = ?;",
                                  "TEBillStatus",
                                  false};
 constexpr LineTable kExpenses{"ExpenseLog",
                               "ELID",
-                              "SELECT * FROM ExpenseLog WHERE QBLinkID = ?",
+                              {"SELECT * FROM ExpenseLog WHERE QBLinkID = ?",
+                               "SELECT * FROM ExpenseLog WHERE QBLinkID = ? ORDER BY ELID",
+                               "ELID",
+                               {"ELDescription", "ELUnits", "ELCost"}},
                               "UPDATE ExpenseLog SET VendorBillID = ? WHERE QBLinkID = ?;",
                               "ELBilled",
                               true};
-constexpr SqlLiteral<1> kSlipByLink = "SELECT * FROM time_expense WHERE QBLinkID = ?";
+constexpr LinkedRows kSlips{"SELECT * FROM time_expense WHERE QBLinkID = ?",
+                            "SELECT * FROM time_expense WHERE QBLinkID = ? ORDER BY time_expense_id",
+                            "time_expense_id",
+                            {"description", "hours", "bill_rate"}};
 
 /// What one line charges, in the host's terms.
 struct Charge {
@@ -60,20 +82,49 @@ void SetHeld(Recordset& row, Assignments assignments) {
 }
 
 std::optional<Recordset> OpenLine(Connection& db, const LineTable& table, std::string_view lineId) {
-    Recordset row = db.Edit(Sql{table.selectByLink, NullIfEmpty(lineId)});
+    Recordset row = db.Edit(Sql{table.rows.selectByLink, NullIfEmpty(lineId)});
     if (row.Eof()) return std::nullopt;
     return row;
 }
 
-/// A send whose bill's lines could not be read back links each of the bill's rows to the bill itself. Such a row takes
-/// the id of the first line that no row of its table holds yet, as the rows were linked in the order of the lines; the
-/// line is then written over it as over any row that holds it.
-void AdoptHeldRow(Connection& db, SqlLiteral<1> selectByLink, std::string_view lineId, std::string_view billTxnId) {
-    if (lineId.empty() || db.Exists(Sql{selectByLink, lineId})) return;
-    Recordset held = db.Edit(Sql{selectByLink, NullIfEmpty(billTxnId)});
-    if (held.Eof()) return;
-    held.Set("QBLinkID", std::string(lineId));
+/// Leaves the rows at the first one for which `holds` is true. False, at the end, when there is none.
+bool MoveToFirst(Recordset& rows, const std::function<bool()>& holds) {
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+        if (holds()) return true;
+    }
+    return false;
+}
+
+/// A send whose bill's lines could not be read back links each of the bill's rows to the bill itself, in the order in
+/// which its query gave them, which no database need give again. So a line takes the row that it was made of; failing
+/// that (the row was changed since), a row that no other line of the bill was made of; and among rows that are alike,
+/// the first in the order of their keys. The line is then written over it as over any row that holds it. Gives the key
+/// of the row that the line took.
+std::optional<std::string> AdoptHeldRow(Connection& db, const LinkedRows& rows, const Element& line,
+                                        const Element& bill) {
+    const std::string lineId = line.Text("TxnLineID");
+    if (lineId.empty() || db.Exists(Sql{rows.selectByLink, lineId})) return std::nullopt;
+    Recordset held = db.Edit(Sql{rows.selectHeld, NullIfEmpty(IdOf(bill))});
+    if (held.Eof()) return std::nullopt;
+
+    std::vector<Element> others = bill.Children("ItemLineRet");
+    std::erase_if(others, [&](const Element& other) { return other.Text("TxnLineID") == lineId; });
+    const auto isMadeOfRow = [&](const Element& each) { return IsLineOf(each, held, rows.sent); };
+    if (!MoveToFirst(held, [&] { return isMadeOfRow(line); }) &&
+        !MoveToFirst(held, [&] { return std::ranges::none_of(others, isMadeOfRow); })) {
+        held.MoveFirst();
+    }
+    held.Set("QBLinkID", lineId);
     held.Update();
+    return held.Text(rows.key);
+}
+
+/// A slip sent on the qbXML way holds its line in ExpenseLog too, under the same key, and its row there follows it.
+void AdoptHeldSlip(Connection& db, const Element& line, const Element& bill) {
+    const std::optional<std::string> slipId = AdoptHeldRow(db, kSlips, line, bill);
+    if (!slipId) return;
+    db.Execute(Sql{"UPDATE ExpenseLog SET QBLinkID = ? WHERE ELID = ? AND QBLinkID = ?;", line.Text("TxnLineID"),
+                   *slipId, IdOf(bill)});
 }
 
 /// A row that has been billed in the host is not changed from here.
@@ -242,8 +293,8 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
 
     // A line that is in the host already, sent from here or fetched before, joins this bill whatever else happens.
     const std::string lineId = line.Text("TxnLineID");
-    AdoptHeldRow(db, table.selectByLink, lineId, IdOf(m_bill.bill));
-    if (table.hasSlips) AdoptHeldRow(db, kSlipByLink, lineId, IdOf(m_bill.bill));
+    if (table.hasSlips) AdoptHeldSlip(db, line, m_bill.bill);
+    AdoptHeldRow(db, table.rows, line, m_bill.bill);
     std::optional<Recordset> row = OpenLine(db, table, lineId);
     if (row) {
         outcome.isAnyInHost = true;

@@ -87,6 +87,20 @@ TEST_F(Dialect, WritesThroughJoinsAndQueries) {
     EXPECT_EQ(db.Execute(Sql{"DELETE FROM person WHERE name > 'c'"}), 2);
 }
 
+TEST_F(Dialect, CanGiveRowsWithoutAnOrderInAnotherThanTheOrderOfWriting) {
+    db.Execute(Sql{"UPDATE person SET link = 'same'"});
+    const Sql unordered{"SELECT name FROM person WHERE link = ?", "same"};
+    const Sql ordered{"SELECT name FROM person WHERE link = ? ORDER BY name", "same"};
+    EXPECT_EQ(ColumnOf(unordered), (Row{"Ann", "bob"}));
+
+    database.ReverseUnorderedRows();
+    EXPECT_EQ(ColumnOf(unordered), (Row{"bob", "Ann"})) << "also as it was compiled before";
+    EXPECT_EQ(ColumnOf(ordered), (Row{"Ann", "bob"}));
+
+    database.ReverseUnorderedRows(false);
+    EXPECT_EQ(ColumnOf(unordered), (Row{"Ann", "bob"}));
+}
+
 TEST_F(Dialect, KeepsMoneyExact) {
     for (int i = 0; i < 1000; ++i) {
         db.Execute(Sql{"UPDATE person SET balance = ISNULL(balance, 0) + ? WHERE id = ?", 9999999.1001_money, kBob});

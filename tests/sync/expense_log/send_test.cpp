@@ -354,6 +354,26 @@ TEST_P(ExpenseSend, LeavesASentSlipAsItWentAndTakesOnlyANewChargeOfItsLineAsTheO
     EXPECT_EQ(office.Count("time_expense"), 2);
 }
 
+// SQL Server need not give rows back in the order they were written, so the fetch gets them in reverse.
+TEST_P(ExpenseSend, ASlipWhoseLineWasNotReadBackTakesTheLineItWentOutAsInWhateverOrderTheSlipsCome) {
+    const std::vector<HostRow> slips = {AddSlip(ann, "a1", {{"hours", 1}}), AddSlip(ann, "a2"),
+                                        AddSlip(ann, "a2", {{"hours", 3}})};
+    company.On(IsAustralian() ? "BillQueryRq" : "BillAddRq").Replace("TxnLineID", "Id");
+    EXPECT_FALSE(SendSlips());
+    CPLQBBridge::SetPassedID({});
+
+    database.ReverseUnorderedRows();
+    EXPECT_TRUE(Fetch(enVendorBill));
+    database.ReverseUnorderedRows(false);
+
+    const std::vector<std::string> lineIds = TextsOf(company.All("Bill").back().Children("ItemLineRet"), "TxnLineID");
+    for (std::size_t position = 0; position < slips.size(); ++position) {
+        EXPECT_EQ(office.LinkOf(slips[position]), lineIds.at(position)) << position;
+        EXPECT_EQ(office.LinkOf({"ExpenseLog", "ELID", slips[position].key}), IsAustralian() ? lineIds[position] : "")
+            << position;
+    }
+}
+
 TEST_P(ExpenseSend, DoesNotHearCancel) {
     AddThreeRuns();
     desktop.CancelAfterItems(1);

@@ -102,6 +102,26 @@ TEST_P(VendorBillSend, AddsEachBillWithItsLinesAndLinksThemSoThatNoneGoesTwice) 
     EXPECT_THAT(company.Sent("BillAddRq"), SizeIs(2));
 }
 
+// As an expense-log send of one bill leaves PassedID; beside saved filters, the bills' keys are the first filter's.
+TEST_P(VendorBillSend, SendsNothingAndCompletesWhenPassedIdNamesNoBill) {
+    const HostRow bill = AddBill("H-1");
+    AddTime(bill, "a");
+    bridge.SetUsePreferencesKX(true);
+    for (const enTables table : {enVendorBill, enAll}) {
+        SCOPED_TRACE(table);
+        CPLQBBridge::SetPassedID("'80000001-1362407400'");
+
+        EXPECT_TRUE(Send(table));
+
+        EXPECT_THAT(company.Sent("BillAddRq"), IsEmpty());
+        EXPECT_THAT(Boxes(), IsEmpty());
+        EXPECT_EQ(CPLQBBridge::PassedID(), "");
+        EXPECT_EQ(office.Setting(kLastSend), "") << "the run was narrowed";
+    }
+    EXPECT_TRUE(Send(enVendorBill));
+    EXPECT_NE(office.LinkOf(bill), "");
+}
+
 TEST_P(VendorBillSend, FillsEachLineFromItsOwnRowAlone) {
     const std::string classId = IdOf(company.Add("Class", {{"Name", "Civic"}}));
     office.Change(project, {{"QBClassID", classId}});
@@ -335,6 +355,37 @@ TEST_P(VendorBillSend, ABillWhoseLinesCannotBeReadBackHasThemFoundByTheNextFetch
         EXPECT_EQ(rows(), before) << "no line is taken for a new one";
     }
     EXPECT_EQ(company.Sent("BillAddRq").size(), failures.size());
+}
+
+// SQL Server need not give rows back in the order they were written, so the fetch gets them in reverse.
+TEST_P(VendorBillSend, ARowWhoseLineWasNotReadBackTakesTheLineItWentOutAsInWhateverOrderTheRowsCome) {
+    const struct {
+        std::string_view name;
+        Assignments change;  ///< of the first row, after the send
+    } kCases[] = {
+        {"as sent", {}},
+        {"changed since", {{"TEDescription", "changed"}, {"TEHours", 4}}},
+    };
+    for (const auto& [name, change] : kCases) {
+        SCOPED_TRACE(name);
+        const HostRow bill = AddBill("H-1");
+        const std::vector<HostRow> rows = {AddTime(bill, "a", {{"TEHours", 1}}), AddTime(bill, "b", {{"TEHours", 2}}),
+                                           AddTime(bill, "b", {{"TEHours", 3}}), AddExpense(bill, "c"),
+                                           AddExpense(bill, "d", {{"ELUnits", 5}})};
+        company.On(IsAustralian() ? "BillQueryRq" : "BillAddRq").Replace("TxnLineID", "Id");
+        EXPECT_FALSE(Send(enVendorBill));
+        if (change.size() > 0) office.Change(rows[0], change);
+
+        database.ReverseUnorderedRows();
+        EXPECT_TRUE(Fetch(enVendorBill));
+        database.ReverseUnorderedRows(false);
+
+        const Element added = company.All("Bill").back();
+        std::vector<std::string> links;
+        for (const HostRow& row : rows) links.push_back(office.LinkOf(row));
+        EXPECT_EQ(TextsOf(added.Children("ItemLineRet"), "TxnLineID"), links);
+        EXPECT_EQ(office.Read(rows[2])["TEHours"].Double(), 3);
+    }
 }
 
 TEST_P(VendorBillSend, DoesNotHearCancel) {
