@@ -268,7 +268,7 @@ bool ReachesCustomer(const FetchJob& job, const Element& bill, const Element& li
         if (!item) return false;
         if (item->isActivity) table = &kTimeEntries;
     }
-    const Recordset row = job.db.Open(Sql{table->selectByLink, NullIfEmpty(line.Text("TxnLineID"))});
+    const Recordset row = job.db.Open(Sql{table->rows.selectByLink, NullIfEmpty(line.Text("TxnLineID"))});
     return row.Eof() || !job.options.KeepsRow(row, kLastUpdated, bill);
 }
 
