@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+
 #include "platform/decimal.h"
 #include "platform/desktop.h"
 #include "platform/platform.h"
@@ -24,6 +26,14 @@ void FillLine(RequestElement item, const BillLine& line) {
     if (line.isBillable) item["BillableStatus"].Set(*line.isBillable ? "Billable" : "NotBillable");
 }
 
+/// Leaves the rows at the first one for which `holds` is true. False, at the end, when there is none.
+bool MoveToFirst(Recordset& rows, const std::function<bool()>& holds) {
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+        if (holds()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Currency BillLine::AmountOf(const Value& quantity, const Value& rate) {
@@ -37,6 +47,25 @@ bool IsLineOf(const Element& line, const Recordset& row, const LineColumns& colu
         quantity.IsNull() ? !given : given && FormatFixed(*given, 2) == FormatFixed(quantity.Double(), 2);
     return isQuantitySent && line.Text("Desc") == row.Text(columns.description) &&
            Currency::Parse(line.Text("Amount")) == BillLine::AmountOf(quantity, row[columns.rate]);
+}
+
+std::optional<std::string> AdoptHeldRow(Connection& db, const LinkedRows& rows, const Element& line,
+                                        const Element& bill) {
+    const std::string lineId = line.Text("TxnLineID");
+    if (lineId.empty() || db.Exists(Sql{rows.selectByLink, lineId})) return std::nullopt;
+    Recordset held = db.Edit(Sql{rows.selectHeld, NullIfEmpty(IdOf(bill))});
+    if (held.Eof()) return std::nullopt;
+
+    std::vector<Element> others = bill.Children("ItemLineRet");
+    std::erase_if(others, [&](const Element& other) { return other.Text("TxnLineID") == lineId; });
+    const auto isMadeOfRow = [&](const Element& each) { return IsLineOf(each, held, rows.sent); };
+    if (!MoveToFirst(held, [&] { return isMadeOfRow(line); }) &&
+        !MoveToFirst(held, [&] { return std::ranges::none_of(others, isMadeOfRow); })) {
+        held.MoveFirst();
+    }
+    held.Set("QBLinkID", lineId);
+    held.Update();
+    return held.Text(rows.key);
 }
 
 void FillBill(RequestElement billAdd, const Bill& bill) {

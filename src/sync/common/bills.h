@@ -1,7 +1,7 @@
 #pragma once
 
 // What the sends of bills have in common: expense slips and vendor bills both go out as bills with item lines, and
-// QuickBooks' refusals of them are told alike.
+// QuickBooks' refusals of them are told alike. And how the fetches find the rows that went out as a bill's lines.
 
 #include <chrono>
 #include <functional>
@@ -41,6 +41,29 @@ struct LineColumns {
 
 /// Whether a line of a bill in QuickBooks is what a send makes of the row: its Desc, Quantity and Amount are the row's.
 bool IsLineOf(const Element& line, const Recordset& row, const LineColumns& columns);
+
+/// How the rows of a table that go out as lines of bills are found by their lines.
+struct LinkedRows {
+    SqlLiteral<1> selectByLink;
+    /// Those that hold a bill's TxnID in place of their lines' ids, in the order of their keys: see `AdoptHeldRow`.
+    SqlLiteral<1> selectHeld;
+    std::string_view key;
+    LineColumns sent;
+};
+
+/// The expense slips, which go out as lines of the expense log's bills.
+inline constexpr LinkedRows kSentSlips{"SELECT * FROM time_expense WHERE QBLinkID = ?",
+                                       "SELECT * FROM time_expense WHERE QBLinkID = ? ORDER BY time_expense_id",
+                                       "time_expense_id",
+                                       {"description", "hours", "bill_rate"}};
+
+/// A send whose bill's lines could not be read back links each of the bill's rows to the bill itself, in the order in
+/// which its query gave them, which no database need give again. So a line that no row holds yet takes the row that it
+/// was made of; failing that (the row was changed since), a row that no other line of the bill was made of; and among
+/// rows that are alike, the first in the order of their keys. The row then holds the line as any row that was linked
+/// to it does. Gives the key of the row that the line took; nothing when it took none.
+std::optional<std::string> AdoptHeldRow(Connection& db, const LinkedRows& rows, const Element& line,
+                                        const Element& bill);
 
 /// How long a bill without a due date gives the host to pay it.
 inline constexpr std::chrono::days kPaymentPeriod{30};

@@ -4,6 +4,7 @@
 
 #include "platform/text.h"
 #include "services/log.h"
+#include "sync/common/bills.h"
 #include "sync/common/phases.h"
 #include "sync/expense_log/owners.h"
 #include "sync/expense_log/placeholders.h"
@@ -68,6 +69,7 @@ public:
     void Run() const {
         const std::vector<Element> lines = LinesOf(m_transaction);
         for (const Element& line : lines) {
+            AdoptHeldSlip(line);
             if (IsSentLine(line)) {
                 FollowSentLine(m_job, line, m_transaction);
             } else if (IsChargedToJob(line)) {
@@ -84,8 +86,18 @@ public:
 
 private:
     /// Only item lines of bills go out from the host.
+    [[nodiscard]] bool CouldBeSent(const Element& line) const {
+        return m_kind == ExpenseKind::Bill && IsItemLine(line);
+    }
+
     [[nodiscard]] bool IsSentLine(const Element& line) const {
-        return m_kind == ExpenseKind::Bill && IsItemLine(line) && IsSentSlip(m_job.db, line.Text("TxnLineID"));
+        return CouldBeSent(line) && IsSentSlip(m_job.db, line.Text("TxnLineID"));
+    }
+
+    /// A slip that went out as this line but holds the bill's TxnID, as its line could not be read back, is the line's
+    /// slip: made here again, the line's money would be held twice.
+    void AdoptHeldSlip(const Element& line) const {
+        if (CouldBeSent(line)) AdoptHeldRow(m_job.db, kSentSlips, line, m_transaction);
     }
 
     /// Whether a slip for the whole amount would count the line twice, or count a retainer as an expense.

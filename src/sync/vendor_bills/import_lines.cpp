@@ -1,8 +1,5 @@
-#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <optional>
-#include <vector>
 
 #include "platform/text.h"
 #include "services/dates.h"
@@ -17,15 +14,6 @@ constexpr DateColumns kLastUpdated{"LastUpdated", "LastUpdated"};
 constexpr std::string_view kNoDescription = "From QuickBooks";
 constexpr std::string_view kImportedExpenseCode = "FROMQB:";
 constexpr std::size_t kMemoLength = 100;
-
-/// How the rows of a table that go out as lines of bills are found by their lines.
-struct LinkedRows {
-    SqlLiteral<1> selectByLink;
-    /// Those that hold a bill's TxnID in place of their lines' ids, in the order of their keys: see `AdoptHeldRow`.
-    SqlLiteral<1> selectHeld;
-    std::string_view key;
-    LineColumns sent;
-};
 
 /// Where the lines of one kind are kept.
 struct LineTable {
@@ -56,10 +44,6 @@ constexpr LineTable kExpenses{"ExpenseLog",
                               "UPDATE ExpenseLog SET VendorBillID = ? WHERE QBLinkID = ?;",
                               "ELBilled",
                               true};
-constexpr LinkedRows kSlips{"SELECT * FROM time_expense WHERE QBLinkID = ?",
-                            "SELECT * FROM time_expense WHERE QBLinkID = ? ORDER BY time_expense_id",
-                            "time_expense_id",
-                            {"description", "hours", "bill_rate"}};
 
 /// What one line charges, in the host's terms.
 struct Charge {
@@ -87,41 +71,9 @@ std::optional<Recordset> OpenLine(Connection& db, const LineTable& table, std::s
     return row;
 }
 
-/// Leaves the rows at the first one for which `holds` is true. False, at the end, when there is none.
-bool MoveToFirst(Recordset& rows, const std::function<bool()>& holds) {
-    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
-        if (holds()) return true;
-    }
-    return false;
-}
-
-/// A send whose bill's lines could not be read back links each of the bill's rows to the bill itself, in the order in
-/// which its query gave them, which no database need give again. So a line takes the row that it was made of; failing
-/// that (the row was changed since), a row that no other line of the bill was made of; and among rows that are alike,
-/// the first in the order of their keys. The line is then written over it as over any row that holds it. Gives the key
-/// of the row that the line took.
-std::optional<std::string> AdoptHeldRow(Connection& db, const LinkedRows& rows, const Element& line,
-                                        const Element& bill) {
-    const std::string lineId = line.Text("TxnLineID");
-    if (lineId.empty() || db.Exists(Sql{rows.selectByLink, lineId})) return std::nullopt;
-    Recordset held = db.Edit(Sql{rows.selectHeld, NullIfEmpty(IdOf(bill))});
-    if (held.Eof()) return std::nullopt;
-
-    std::vector<Element> others = bill.Children("ItemLineRet");
-    std::erase_if(others, [&](const Element& other) { return other.Text("TxnLineID") == lineId; });
-    const auto isMadeOfRow = [&](const Element& each) { return IsLineOf(each, held, rows.sent); };
-    if (!MoveToFirst(held, [&] { return isMadeOfRow(line); }) &&
-        !MoveToFirst(held, [&] { return std::ranges::none_of(others, isMadeOfRow); })) {
-        held.MoveFirst();
-    }
-    held.Set("QBLinkID", lineId);
-    held.Update();
-    return held.Text(rows.key);
-}
-
 /// A slip sent on the qbXML way holds its line in ExpenseLog too, under the same key, and its row there follows it.
 void AdoptHeldSlip(Connection& db, const Element& line, const Element& bill) {
-    const std::optional<std::string> slipId = AdoptHeldRow(db, kSlips, line, bill);
+    const std::optional<std::string> slipId = AdoptHeldRow(db, kSentSlips, line, bill);
     if (!slipId) return;
     db.Execute(Sql{"UPDATE ExpenseLog SET QBLinkID = ? WHERE ELID = ? AND QBLinkID = ?;", line.Text("TxnLineID"),
                    *slipId, IdOf(bill)});

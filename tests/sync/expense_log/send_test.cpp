@@ -64,6 +64,34 @@ protected:
 
     std::string BillId(std::size_t position) { return IdOf(company.All("Bill").at(position)); }
 
+    /// Each column with its value, as the slip has them now.
+    std::vector<std::string> Columns(const HostRow& slip, std::span<const std::string_view> columns) {
+        const Recordset row = office.Read(slip);
+        std::vector<std::string> values;
+        for (const std::string_view column : columns) values.push_back(std::string(column) + " " + row.Text(column));
+        return values;
+    }
+
+    /// What the host made of a slip that it sent; an import would give it another owner, phase and description.
+    static constexpr std::string_view kHostsOwn[] = {"user_id",
+                                                     "flag_approved",
+                                                     "description",
+                                                     "completion_image",
+                                                     "clc_completion_image",
+                                                     "phase_id",
+                                                     "account_code_id",
+                                                     "charge_status_id",
+                                                     "slip_date",
+                                                     "clc_display_user_name",
+                                                     "tax1",
+                                                     "flag_tax1",
+                                                     "tax_method",
+                                                     "markup"};
+    /// What a sent slip takes from its line when the line was changed in QuickBooks.
+    static constexpr std::string_view kCharge[] = {
+        "hours",      "clc_exp_qty", "bill_rate", "total", "total_with_tax", "clc_exp_total", "clc_display_slip_value",
+        "modify_date"};
+
     std::string job = IdOf(company.Add("Customer", {{"Name", "Acme"}}));
     std::string item = IdOf(company.Add("ItemOtherCharge", {{"Name", "Printing"}}));
     HostRow project = office.AddProject(office.AddClient("Acme"), "Tower", {{"QBLinkID", job}});
@@ -293,30 +321,6 @@ TEST_P(ExpenseSend, LeavesASentSlipAsItWentAndTakesOnlyANewChargeOfItsLineAsTheO
                                                     {"CustomerRef", job}})});
     bridge.SetUsePreferencesKX(true);
 
-    // What the host made of the slip; an import would give it another owner, phase and description.
-    constexpr std::string_view kHostsOwn[] = {"user_id",
-                                              "flag_approved",
-                                              "description",
-                                              "completion_image",
-                                              "clc_completion_image",
-                                              "phase_id",
-                                              "account_code_id",
-                                              "charge_status_id",
-                                              "slip_date",
-                                              "clc_display_user_name",
-                                              "tax1",
-                                              "flag_tax1",
-                                              "tax_method",
-                                              "markup"};
-    constexpr std::string_view kCharge[] = {
-        "hours",      "clc_exp_qty", "bill_rate", "total", "total_with_tax", "clc_exp_total", "clc_display_slip_value",
-        "modify_date"};
-    const auto texts = [&](const HostRow& slip, std::span<const std::string_view> columns) {
-        const Recordset row = office.Read(slip);
-        std::vector<std::string> values;
-        for (const std::string_view column : columns) values.push_back(std::string(column) + " " + row.Text(column));
-        return values;
-    };
     const struct {
         std::string_view optNever;
         std::string_view optMostRecent;
@@ -332,23 +336,23 @@ TEST_P(ExpenseSend, LeavesASentSlipAsItWentAndTakesOnlyANewChargeOfItsLineAsTheO
         office.SetSetting("QBGET__Expense Log (QB)_OptNever", optNever);
         office.SetSetting("QBGET__Expense Log (QB)_OptMostRecent", optMostRecent);
         for (const HostRow& slip : {kept, changed}) office.Change(slip, {{"modify_date", changedInHost}});
-        const auto keptBefore = texts(kept, kHostsOwn);
-        const auto keptCharge = texts(kept, kCharge);
-        const auto changedBefore = texts(changed, kHostsOwn);
-        const auto changedCharge = texts(changed, kCharge);
+        const auto keptBefore = Columns(kept, kHostsOwn);
+        const auto keptCharge = Columns(kept, kCharge);
+        const auto changedBefore = Columns(changed, kHostsOwn);
+        const auto changedCharge = Columns(changed, kCharge);
 
         EXPECT_TRUE(Fetch(enExpenseLog));
 
-        EXPECT_EQ(texts(kept, kHostsOwn), keptBefore);
-        EXPECT_EQ(texts(kept, kCharge), keptCharge);
-        EXPECT_EQ(texts(changed, kHostsOwn), changedBefore);
+        EXPECT_EQ(Columns(kept, kHostsOwn), keptBefore);
+        EXPECT_EQ(Columns(kept, kCharge), keptCharge);
+        EXPECT_EQ(Columns(changed, kHostsOwn), changedBefore);
         if (isTaken && !IsAustralian()) {
-            EXPECT_THAT(texts(changed, kCharge),
+            EXPECT_THAT(Columns(changed, kCharge),
                         ElementsAre("hours 3", "clc_exp_qty 3", "bill_rate 12", "total 41.58", "total_with_tax 41.58",
                                     "clc_exp_total 41.58", "clc_display_slip_value 41.58",
                                     "modify_date " + Value(kNow).Text()));
         } else {
-            EXPECT_EQ(texts(changed, kCharge), changedCharge);
+            EXPECT_EQ(Columns(changed, kCharge), changedCharge);
         }
     }
     EXPECT_EQ(office.Count("time_expense"), 2);
@@ -371,6 +375,46 @@ TEST_P(ExpenseSend, ASlipWhoseLineWasNotReadBackTakesTheLineItWentOutAsInWhateve
         EXPECT_EQ(office.LinkOf(slips[position]), lineIds.at(position)) << position;
         EXPECT_EQ(office.LinkOf({"ExpenseLog", "ELID", slips[position].key}), IsAustralian() ? lineIds[position] : "")
             << position;
+    }
+}
+
+// A held slip carries its line's money already. The qbXML way imports no item lines of bills into slips, so there only
+// the vendor-bill fetch gives the slip its line.
+TEST_P(ExpenseSend, AHeldSlipTakesItsLineFromAFetchOfEitherKindInEitherOrderAndGetsNoSecondSlipBesideIt) {
+    const struct {
+        std::string_view name;
+        std::vector<enTables> fetches;
+    } kOrders[] = {
+        {"expense log", {enExpenseLog}},
+        {"expense log, then vendor bills", {enExpenseLog, enVendorBill}},
+        {"vendor bills, then expense log", {enVendorBill, enExpenseLog}},
+    };
+    for (const auto& [name, fetches] : kOrders) {
+        SCOPED_TRACE(name);
+        const std::vector<HostRow> slips = {AddSlip(ann, "a1", {{"hours", 1}}), AddSlip(ann, "a2")};
+        company.On(IsAustralian() ? "BillQueryRq" : "BillAddRq").Replace("TxnLineID", "Id");
+        EXPECT_FALSE(SendSlips());
+        CPLQBBridge::SetPassedID({});
+        const Element bill = company.All("Bill").back();
+        std::vector<std::vector<std::string>> asSent;
+        for (const HostRow& slip : slips) {
+            asSent.push_back(Columns(slip, kHostsOwn));
+            asSent.push_back(Columns(slip, kCharge));
+        }
+        const int rows = office.Count("time_expense");
+
+        database.ReverseUnorderedRows();
+        for (const enTables table : fetches) EXPECT_TRUE(Fetch(table));
+        database.ReverseUnorderedRows(false);
+
+        EXPECT_EQ(office.Count("time_expense"), rows) << "the money of each line is held once";
+        const bool isFound = !IsAustralian() || std::ranges::count(fetches, enVendorBill) > 0;
+        const std::vector<std::string> lineIds = TextsOf(bill.Children("ItemLineRet"), "TxnLineID");
+        for (std::size_t position = 0; position < slips.size(); ++position) {
+            EXPECT_EQ(office.LinkOf(slips[position]), isFound ? lineIds.at(position) : IdOf(bill)) << position;
+            EXPECT_EQ(Columns(slips[position], kHostsOwn), asSent[2 * position]) << position;
+            EXPECT_EQ(Columns(slips[position], kCharge), asSent[2 * position + 1]) << position;
+        }
     }
 }
 
