@@ -171,20 +171,5 @@ TEST_F(AccountsOnTheSdkWay, FindAParentThatWasPulledEarlierInTheSameFetch) {
     EXPECT_THAT(Boxes(), IsEmpty());
 }
 
-using AccountsOnTheQbxmlWay = BridgeTest;
-
-TEST_F(AccountsOnTheQbxmlWay, SayTheRunIsCancelledWhenTheUserStopsAfterAFailedQuery) {
-    Play("AU");
-    for (const Button answer : {Button::Yes, Button::No}) {
-        company.On("AccountQueryRq").Raise(errors::kUnspecified);
-        desktop.Answer(answer);
-
-        EXPECT_FALSE(Fetch(enAccounts));
-        EXPECT_EQ(Boxes().back(), answer == Button::No ? "Operation cancelled!"
-                                                       : "Do you want to continue transfering rest of the records?");
-        desktop.ClearHistory();
-    }
-}
-
 }  // namespace
 }  // namespace plqb

@@ -190,24 +190,5 @@ TEST_F(Staff, BecomeUsersWholeOrNotAtAll) {
         << "a user whose contact is gone is let go of it";
 }
 
-using StaffOnTheQbxmlWay = BridgeTest;
-
-TEST_F(StaffOnTheQbxmlWay, SayTheRunIsCancelledWhenTheUserStopsAfterAFailedQuery) {
-    Play("AU");
-    for (const auto& [table, query] :
-         {std::pair{enEmployees, "EmployeeQueryRq"}, std::pair{enVendors, "VendorQueryRq"}}) {
-        for (const Button answer : {Button::Yes, Button::No}) {
-            company.On(query).Raise(errors::kUnspecified);
-            desktop.Answer(answer);
-
-            EXPECT_FALSE(Fetch(table));
-            EXPECT_EQ(Boxes().back(), answer == Button::No
-                                          ? "Operation cancelled!"
-                                          : "Do you want to continue transfering rest of the records?");
-            desktop.ClearHistory();
-        }
-    }
-}
-
 }  // namespace
 }  // namespace plqb

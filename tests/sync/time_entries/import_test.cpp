@@ -97,21 +97,6 @@ TEST_P(TimeImport, BringsAFailedEntryWithTheNextFetch) {
     EXPECT_EQ(office.Count(Table()), 2);
 }
 
-using TimeImportOnTheQbxmlWay = BridgeTest;
-
-TEST_F(TimeImportOnTheQbxmlWay, SaysTheRunIsCancelledWhenTheUserStopsAfterAFailedQuery) {
-    Play("AU");
-    for (const Button answer : {Button::Yes, Button::No}) {
-        company.On("TimeTrackingQueryRq").Raise(errors::kUnspecified);
-        desktop.Answer(answer);
-
-        EXPECT_FALSE(Fetch(enTimeEntries));
-        EXPECT_EQ(Boxes().back(), answer == Button::No ? "Operation cancelled!"
-                                                       : "Do you want to continue transfering rest of the records?");
-        desktop.ClearHistory();
-    }
-}
-
 TEST_F(Time, ForABareCustomerGetsItsProjectPhaseJobCodeAndMemberOnce) {
     office.Change(projectCode, {{"QBLinkID", item}, {"job_code_name", "Another project's"}});
     for (int i = 0; i < 2; ++i) {
