@@ -3,10 +3,8 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
 #include <map>
-#include <ranges>
 
 #include "platform/error.h"
 #include "platform/value.h"
@@ -99,9 +97,12 @@ Parsed ParseProperty(const std::string& name, const std::string& value) {
     if (name == kHelpId) return ParseHelpId(value);
 
     std::vector<std::string_view> names{kHelpId};
-    std::ranges::copy(kTexts | std::views::keys, std::back_inserter(names));
-    std::ranges::copy(kLibraryFlags | std::views::keys, std::back_inserter(names));
-    std::ranges::copy(kObjectFlags | std::views::keys, std::back_inserter(names));
+    const auto addNames = [&](const auto& properties) {
+        for (const auto& property : properties) names.push_back(property.first);
+    };
+    addNames(kTexts);
+    addNames(kLibraryFlags);
+    addNames(kObjectFlags);
     std::ranges::sort(names);
     return Unknown("property", "properties", name, names);
 }

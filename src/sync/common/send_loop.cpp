@@ -28,7 +28,7 @@ std::vector<int> RoundsOf(Recordset& rows, const SendLoop& loop) {
     if (loop.parentColumn.empty()) return std::vector<int>(static_cast<std::size_t>(rows.RecordCount()));
 
     const auto keyOf = [&](const Recordset& row, std::string_view column) {
-        const std::string key = row.Text(column);
+        std::string key = row.Text(column);
         if (key.empty()) return key;
         return ToUpper(loop.tableColumn.empty() ? key : row.Text(loop.tableColumn) + '|' + key);
     };
