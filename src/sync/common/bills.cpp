@@ -26,6 +26,12 @@ void FillLine(RequestElement item, const BillLine& line) {
     if (line.isBillable) item["BillableStatus"].Set(*line.isBillable ? "Billable" : "NotBillable");
 }
 
+/// Whether the line is what a send makes of the row: its Desc is the row's, and it charges what the row did.
+bool IsLineOf(const Element& line, const Recordset& row, const LineColumns& columns) {
+    return line.Text("Desc") == row.Text(columns.description) &&
+           ChargesAsSent(line, row[columns.quantity], row[columns.rate]);
+}
+
 /// Leaves the rows at the first one for which `holds` is true. False, at the end, when there is none.
 bool MoveToFirst(Recordset& rows, const std::function<bool()>& holds) {
     for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
@@ -40,13 +46,11 @@ Currency BillLine::AmountOf(const Value& quantity, const Value& rate) {
     return (rate.Or(0).Money() * quantity.Or(0).Double()).Round(2, Halves::AwayFromZero);
 }
 
-bool IsLineOf(const Element& line, const Recordset& row, const LineColumns& columns) {
-    const Value quantity = row[columns.quantity];
-    const std::optional<double> given = ParseNumber(line.Text("Quantity"));
-    const bool isQuantitySent =
-        quantity.IsNull() ? !given : given && FormatFixed(*given, 2) == FormatFixed(quantity.Double(), 2);
-    return isQuantitySent && line.Text("Desc") == row.Text(columns.description) &&
-           Currency::Parse(line.Text("Amount")) == BillLine::AmountOf(quantity, row[columns.rate]);
+bool ChargesAsSent(const Element& line, const Value& quantity, const Value& rate) {
+    const std::optional<double> sent =
+        quantity.IsNull() ? std::nullopt : ParseNumber(FormatFixed(quantity.Double(), 2));
+    return ParseNumber(line.Text("Quantity")) == sent &&
+           Currency::Parse(line.Text("Amount")) == BillLine::AmountOf(quantity, rate);
 }
 
 std::optional<std::string> AdoptHeldRow(Connection& db, const LinkedRows& rows, const Element& line,

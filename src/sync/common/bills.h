@@ -39,8 +39,9 @@ struct LineColumns {
     std::string_view rate;
 };
 
-/// Whether a line of a bill in QuickBooks is what a send makes of the row: its Desc, Quantity and Amount are the row's.
-bool IsLineOf(const Element& line, const Recordset& row, const LineColumns& columns);
+/// Whether a line of a bill in QuickBooks still charges what a send made of that many units at that rate: its Quantity
+/// is the one that went, to two decimals, and its Amount is what they come to.
+bool ChargesAsSent(const Element& line, const Value& quantity, const Value& rate);
 
 /// How the rows of a table that go out as lines of bills are found by their lines.
 struct LinkedRows {

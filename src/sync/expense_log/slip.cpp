@@ -1,6 +1,5 @@
 #include "sync/expense_log/slip.h"
 
-#include "platform/decimal.h"
 #include "platform/text.h"
 #include "services/dates.h"
 #include "services/keys.h"
@@ -90,16 +89,6 @@ bool IsShownBilled(const Recordset& slip) {
     return EqualsNoCase(slip.Text("completion_image"), slip_image::kBilled);
 }
 
-/// Whether the line still charges what the send wrote into it from the slip: the quantity to two decimals, and the
-/// amount at the slip's rate, rounded to cents.
-bool ChargesAsSent(const Recordset& slip, const Element& line, const LineAmounts& amounts) {
-    const Value units = slip["hours"];
-    const std::optional<double> sentQuantity =
-        units.IsNull() ? std::nullopt : ParseNumber(FormatFixed(units.Double(), 2));
-    const std::optional<double> quantity = line.Has("Quantity") ? ParseNumber(line.Text("Quantity")) : std::nullopt;
-    return quantity == sentQuantity && amounts.amount == BillLine::AmountOf(units, slip["bill_rate"]);
-}
-
 }  // namespace
 
 std::optional<Recordset> OpenSlip(const FetchJob& job, const std::string& link, const Element& transaction) {
@@ -150,7 +139,7 @@ bool IsSentSlip(Connection& db, std::string_view link) {
 void FollowSentLine(const FetchJob& job, const Element& line, const Element& bill) {
     std::optional<Recordset> slip = OpenSlip(job, line.Text("TxnLineID"), bill);
     const LineAmounts amounts = AmountsOf(line);
-    if (!slip || ChargesAsSent(*slip, line, amounts)) return;
+    if (!slip || ChargesAsSent(line, (*slip)[kSentSlips.sent.quantity], (*slip)[kSentSlips.sent.rate])) return;
 
     const Currency total = amounts.Charge((*slip)["markup"].Or(0).Double(),
                                           (*slip)["tax1"].Or(0).Double() + (*slip)["tax2"].Or(0).Double());

@@ -65,6 +65,11 @@ void SetHeld(Recordset& row, Assignments assignments) {
     }
 }
 
+/// An item line of a service item is a time entry; any other, an expense.
+const LineTable& TableOf(const PlacedItem& item) {
+    return item.isActivity ? kTimeEntries : kExpenses;
+}
+
 std::optional<Recordset> OpenLine(Connection& db, const LineTable& table, std::string_view lineId) {
     Recordset row = db.Edit(Sql{table.rows.selectByLink, NullIfEmpty(lineId)});
     if (row.Eof()) return std::nullopt;
@@ -218,7 +223,7 @@ bool ReachesCustomer(const FetchJob& job, const Element& bill, const Element& li
     if (line.Name() == "ItemLineRet") {
         const std::optional<PlacedItem> item = PlaceItem(job.db, line.Text("ItemRef/ListID"));
         if (!item) return false;
-        if (item->isActivity) table = &kTimeEntries;
+        table = &TableOf(*item);
     }
     const Recordset row = job.db.Open(Sql{table->rows.selectByLink, NullIfEmpty(line.Text("TxnLineID"))});
     return row.Eof() || !job.options.KeepsRow(row, kLastUpdated, bill);
@@ -241,7 +246,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
     Connection& db = m_job.db;
     const std::optional<PlacedItem> item = PlaceItem(db, line.Text("ItemRef/ListID"));
     if (!item) return;
-    const LineTable& table = item->isActivity ? kTimeEntries : kExpenses;
+    const LineTable& table = TableOf(*item);
 
     // A line that is in the host already, sent from here or fetched before, joins this bill whatever else happens.
     const std::string lineId = line.Text("TxnLineID");
