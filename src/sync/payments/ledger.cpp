@@ -31,7 +31,8 @@ bool HeldPayment::HasBooked(std::string_view invoice) const {
 
 HeldPayment HeldPaymentOf(Connection& db, std::string_view txnId) {
     // Each posting of an imported payment is a row linked to it with one item; the item of an application names the
-    // invoice, and that of a payment applied to no invoice names none.
+    // invoice, and that of a payment applied to no invoice names none. The row of a payment that the host sent holds
+    // an item for each invoice that it pays.
     Recordset items =
         db.Open(Sql{"SELECT Item.invoice_id FROM transaction_table Posting LEFT JOIN transaction_items Item "
                     "ON Item.trans_id = Posting.trans_id WHERE Posting.QBLinkID = ?",

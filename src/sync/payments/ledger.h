@@ -26,10 +26,11 @@ inline constexpr std::string_view kImportedBy = "KXQB";
 struct HeldPayment {
     enum class Extent {
         None,
-        /// It was imported as applied to invoices, and an application whose invoice the host did not hold then can
-        /// still be booked.
+        /// Its rows name each invoice on which it is booked; an application to any other invoice is booked once the
+        /// host holds that invoice.
         Applications,
-        /// It came from the host, or was imported as applied to no invoice: nothing more is booked of it.
+        /// Nothing more is booked of it: it was imported as applied to no invoice, or it came from the host and its
+        /// rows are not linked to it (on the SDK way) or were not written by the import (on the qbXML way).
         Whole,
     };
 
