@@ -1,5 +1,3 @@
-#include <fmt/core.h>
-
 #include "support/bridge_test.h"
 
 namespace plqb {
@@ -111,13 +109,6 @@ TEST_P(CustomerImport, FailsOnAnUnknownIdAndOnARefusedOrBrokenAnswer) {
 
     company.On("CustomerQueryRq").Reply("<QBXML>");
     EXPECT_FALSE(Fetch(enClients));
-}
-
-/// The lines of an address, such as "Addr1=Acme|Addr2=1 Main St|".
-std::string LinesOf(const Element& address) {
-    std::string lines;
-    for (const Element& line : address.Children()) lines += fmt::format("{}={}|", line.Name(), line.Text());
-    return lines;
 }
 
 TEST_P(CustomerImport, TakeBackTheStreetsAsTheSendPlacedThemRoundAfterRound) {

@@ -102,11 +102,7 @@ TEST_P(StaffOnBothWays, VendorsKeepTheirStreetsRoundAfterRound) {
     };
     const auto recordLines = [&] {
         std::vector<std::string> lines;
-        for (const Element& vendor : company.All("Vendor")) {
-            std::string text;
-            for (const Element& line : vendor["VendorAddress"].Children()) text += line.Text() + '|';
-            lines.push_back(text);
-        }
+        for (const Element& vendor : company.All("Vendor")) lines.push_back(LinesOf(vendor["VendorAddress"]));
         return lines;
     };
 

@@ -93,11 +93,7 @@ TEST_P(JobsOnBothWays, KeepTheAddressOfTheirOwnRoundAfterRound) {
     const auto shipAddresses = [&] {
         std::vector<std::string> lines;
         for (const HostRow& project : {roof, tower}) {
-            std::string text;
-            for (const Element& line : company.Find("Customer", office.LinkOf(project))["ShipAddress"].Children()) {
-                text += line.Text() + '|';
-            }
-            lines.push_back(text);
+            lines.push_back(LinesOf(company.Find("Customer", office.LinkOf(project))["ShipAddress"]));
         }
         return lines;
     };
@@ -106,7 +102,7 @@ TEST_P(JobsOnBothWays, KeepTheAddressOfTheirOwnRoundAfterRound) {
         ASSERT_TRUE(Send(enProjects) && Fetch(enProjects));
         EXPECT_EQ(addressOf(roof), "|||||") << "after round " << round;
         EXPECT_EQ(addressOf(tower), "9 Site Rd||||04102|") << "after round " << round;
-        EXPECT_THAT(shipAddresses(), ElementsAre("", "9 Site Rd|04102|")) << "after round " << round;
+        EXPECT_THAT(shipAddresses(), ElementsAre("", "Addr1=9 Site Rd|PostalCode=04102|")) << "after round " << round;
     }
 }
 
