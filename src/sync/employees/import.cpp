@@ -44,9 +44,9 @@ void FillContact(Recordset& contact, const Element& record, Staff staff, const s
 }
 
 /// A vendor's modify puts the company above the street in the first line, and what follows the company there is the
-/// street. Where that line is what a modify makes of the street held, the street stays as it is, so that neither the
-/// cut nor a street that was never there comes back. A second line that repeats the street is the line that the street
-/// stood in before the modify moved it up, and no second street. False when the first line is no such line.
+/// street. Where that line is what a modify makes of the street held, the street stays as the host holds it: whole
+/// where the line cut it, and Null where there was none. A second line that repeats the street is the line that the
+/// street stood in before the modify moved it up, and no second street. False when the first line is no such line.
 bool FillStreetBelowCompany(Recordset& row, const Element& vendor, const Element& address) {
     const std::string first = address.Text("Addr1");
     const std::string company = vendor.Text("CompanyName");
