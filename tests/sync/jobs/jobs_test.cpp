@@ -69,6 +69,43 @@ TEST_P(JobsOnBothWays, AreImportedOnceWithTheirMissingParents) {
     EXPECT_THAT(Boxes(), IsEmpty());
 }
 
+TEST_P(JobsOnBothWays, KeepTheAddressOfTheirOwnRoundAfterRound) {
+    office.db.Execute(Sql{"UPDATE address SET address2 = 'Floor 2', city = 'Portland', state = 'ME'"});
+    const HostRow roof = office.AddProject(client, "Roof");
+    const HostRow tower = office.AddProject(client, "Tower");
+    office.db.Execute(
+        Sql{"UPDATE project_address SET project_address1 = '9 Site Rd', project_zip = '04102' "
+            "WHERE project_id = ?",
+            tower.key});
+    const auto addressOf = [&](const HostRow& project) {
+        const Recordset row =
+            IsAustralian()
+                ? office.db.Open(Sql{"SELECT ProjectStreet, ProjectStreet2, ProjectCity, ProjectState, ProjectZip "
+                                     "FROM Project WHERE QBLinkID = ?",
+                                     office.LinkOf(project)})
+                : office.db.Open(Sql{"SELECT project_address1, project_address2, project_city, project_state, "
+                                     "project_zip FROM project_address WHERE project_id = ?",
+                                     project.key});
+        std::string text;
+        for (int column = 0; column < 5; ++column) text += row.At(column).Text() + '|';
+        return text;
+    };
+    const auto shipAddresses = [&] {
+        std::vector<std::string> lines;
+        for (const HostRow& project : {roof, tower}) {
+            lines.push_back(LinesOf(company.Find("Customer", office.LinkOf(project))["ShipAddress"]));
+        }
+        return lines;
+    };
+
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(Send(enProjects) && Fetch(enProjects));
+        EXPECT_EQ(addressOf(roof), "|||||") << "after round " << round;
+        EXPECT_EQ(addressOf(tower), "9 Site Rd||||04102|") << "after round " << round;
+        EXPECT_THAT(shipAddresses(), ElementsAre("", "Addr1=9 Site Rd|PostalCode=04102|")) << "after round " << round;
+    }
+}
+
 TEST_F(Jobs, CarryTheirClientsAddressAndPhone) {
     office.Change(office.AddCommunication(client, communication::kPhone, "2075550100"), {{"QBLinkID", customer}});
     office.AddCommunication(client, communication::kEmail, "unlinked@acme.example");
