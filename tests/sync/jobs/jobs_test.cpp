@@ -55,6 +55,22 @@ TEST_P(JobsOnBothWays, OfAClientThatWasNeverSentTakeNoStepOfTheProgressWindow) {
     EXPECT_THAT(desktop.Progress().items, ElementsAre(IsAustralian() ? roof.key : "Roof"));
 }
 
+TEST_P(JobsOnBothWays, PassOverAProjectWhoseLinkNamesACustomer) {
+    const std::string birch = AddCustomer("Birch");
+    office.AddProject(client, "Roof", {{"QBLinkID", birch}});
+    const std::string edition = company.Find("Customer", birch).Text("EditSequence");
+    const std::string log = Log();
+
+    EXPECT_TRUE(Send(enProjects));
+    EXPECT_THAT(company.Sent("CustomerModRq"), IsEmpty());
+    EXPECT_THAT(company.Sent("CustomerAddRq"), IsEmpty());
+    const Element record = company.Find("Customer", birch);
+    EXPECT_EQ(record.Text("FullName"), "Birch");
+    EXPECT_EQ(record.Text("EditSequence"), edition);
+    EXPECT_THAT(Boxes(), IsEmpty());
+    EXPECT_EQ(Log(), log);
+}
+
 TEST_P(JobsOnBothWays, AreImportedOnceWithTheirMissingParents) {
     AddJob("Acme", "Roof");
     AddJob("Acme:Roof", "Stage 1");
