@@ -55,6 +55,22 @@ TEST_P(JobsOnBothWays, OfAClientThatWasNeverSentTakeNoStepOfTheProgressWindow) {
     EXPECT_THAT(desktop.Progress().items, ElementsAre(IsAustralian() ? roof.key : "Roof"));
 }
 
+TEST_P(JobsOnBothWays, PassOverAProjectWhoseLinkNamesACustomer) {
+    const std::string birch = AddCustomer("Birch");
+    office.AddProject(client, "Roof", {{"QBLinkID", birch}});
+    const std::string edition = company.Find("Customer", birch).Text("EditSequence");
+    const std::string log = Log();
+
+    EXPECT_TRUE(Send(enProjects));
+    EXPECT_THAT(company.Sent("CustomerModRq"), IsEmpty());
+    EXPECT_THAT(company.Sent("CustomerAddRq"), IsEmpty());
+    const Element record = company.Find("Customer", birch);
+    EXPECT_EQ(record.Text("FullName"), "Birch");
+    EXPECT_EQ(record.Text("EditSequence"), edition);
+    EXPECT_THAT(Boxes(), IsEmpty());
+    EXPECT_EQ(Log(), log);
+}
+
 TEST_P(JobsOnBothWays, AreImportedOnceWithTheirMissingParents) {
     AddJob("Acme", "Roof");
     AddJob("Acme:Roof", "Stage 1");
@@ -256,6 +272,39 @@ TEST_P(JobsOnBothWays, WaitForAParentQueryThatWentUnanswered) {
             EXPECT_EQ(office.Linked("project_phase", north).Text("phase_name"), "North");
             EXPECT_EQ(office.Count("Project"), 1);
         }
+    }
+}
+
+TEST_F(Jobs, GoInAustraliaUnderAProjectThatTheHostMadeOrFailWhenItHasNoOlderKey) {
+    Play("AU");
+    struct Case {
+        const char* name;
+        Value olderKey;
+    };
+    for (const Case& each : {Case{"with an older key", "R-1"}, Case{"without one", kNull}}) {
+        SCOPED_TRACE(each.name);
+        office.db.Execute(Sql{"DELETE FROM Project"});
+        desktop.ClearHistory();
+        const HostRow project = office.AddProject(client, "Roof", {{"ProjectID", each.olderKey}});
+        ASSERT_TRUE(Send(enProjects));
+        const std::string north =
+            AddJob(company.Find("Customer", office.LinkOf(project)).Text("FullName").c_str(), "North");
+
+        // Taken for a project of its own, it would stay one for good.
+        const bool placed = Fetch(enProjects);
+        if (each.olderKey.IsNull()) {
+            EXPECT_THAT(Boxes(), Contains("Do you want to continue transfering rest of the records?"));
+            EXPECT_THAT(Boxes(), Contains(HasSubstr("could not be imported.")));
+            EXPECT_EQ(office.Count("Project"), 1);
+        } else {
+            EXPECT_TRUE(placed);
+            EXPECT_THAT(Boxes(), IsEmpty());
+            const Recordset phase = office.Linked("Project", north);
+            EXPECT_TRUE(phase["ProjectIsPhase"].IsSet());
+            EXPECT_EQ(phase["ParentProjectID"], "R-1");
+        }
+        company.Remove(north);
+        company.Remove(office.LinkOf(project));
     }
 }
 
