@@ -13,6 +13,9 @@
 
 namespace plqb {
 
+/// Of the requests of the qbXML way.
+inline constexpr QBVersion kStaffVersion{3, 0};
+
 /// What the host stores for a name that it does not know; it is never sent.
 inline constexpr std::string_view kMissingData = "Missing Data";
 

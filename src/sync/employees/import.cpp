@@ -36,9 +36,10 @@ PersonNames NamesOf(const Element& record, std::string name) {
 }
 
 PersonNames NamesToKeep(const Element& record, const HostNames& host, Staff staff) {
+    // Where the host has no name, an add sends another in its place: the first name of a firm is its own name.
     const auto keep = [&](const Value& hostValue, std::string_view field, std::string SentNames::*part) {
         const Value held = record.Get(field);
-        if (hostValue.IsNull() || held.IsNull() || hostValue.Text() == held.Text()) return held;
+        if (held.IsNull() || hostValue.Text() == held.Text()) return held;
         return SentAttemptOf(held.Text(), host, staff, part) ? hostValue : held;
     };
     return {keep(host.first, "FirstName", &SentNames::first), keep(host.middle, "MiddleName", &SentNames::middle),
