@@ -140,7 +140,11 @@ void RequestElement::Set(const Value& value) const {
 }
 
 void RequestElement::SetCut(std::string_view text) const {
-    Set(Left(qbxml::BlankForbidden(text), GetMaxLength()));
+    Set(Cut(text));
+}
+
+std::string RequestElement::Cut(std::string_view text) const {
+    return Left(qbxml::BlankForbidden(text), GetMaxLength());
 }
 
 void RequestElement::SetCutIfPresent(const Value& text) const {

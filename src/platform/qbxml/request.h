@@ -39,6 +39,9 @@ public:
     /// Sets a text, cut to `GetMaxLength`.
     void SetCut(std::string_view text) const;
 
+    /// The text that `SetCut` would write, without setting it.
+    [[nodiscard]] std::string Cut(std::string_view text) const;
+
     /// `SetCut`, except that Null leaves the element out.
     void SetCutIfPresent(const Value& text) const;
 

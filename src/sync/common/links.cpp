@@ -100,6 +100,21 @@ Response RetryWhileNameInUse(const std::function<Response(int attempt)>& add) {
     }
 }
 
+std::optional<int> AttemptOf(std::string_view quickBooksName, const std::function<std::string(int attempt)>& sentAs) {
+    if (quickBooksName == sentAs(0)) return 0;
+    // Only a number in front can make a retry's name; most names have none, and cost no more than this.
+    for (int attempt = 1; attempt < kMaxNameAttempts; ++attempt) {
+        if (quickBooksName.starts_with(std::to_string(attempt)) && quickBooksName == sentAs(attempt)) return attempt;
+    }
+    return std::nullopt;
+}
+
+Value NameToKeep(const Value& hostName, const Value& quickBooksName,
+                 const std::function<std::string(int attempt)>& sentAs) {
+    if (hostName.IsNull() || quickBooksName.IsNull() || hostName.Text() == quickBooksName.Text()) return quickBooksName;
+    return AttemptOf(quickBooksName.Text(), sentAs) ? hostName : quickBooksName;
+}
+
 void WriteLink(std::string_view hostKey, std::string_view quickBooksId, const std::function<void()>& statements) {
     try {
         statements();

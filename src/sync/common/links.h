@@ -4,6 +4,7 @@
 // second time; so every send checks, plans and writes its links through here.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,18 @@ std::string NumberedName(std::string_view name, int attempt);
 /// Repeats an add for as long as the name is in use, and returns the last response. Attempts count from 0. There is a
 /// limit to them, after which the response still says that the name is in use.
 Response RetryWhileNameInUse(const std::function<Response(int attempt)>& add);
+
+/// The attempt of an add under whose name QuickBooks holds a record: `sentAs(attempt)` is the name that the add writes
+/// then, cut as QuickBooks keeps it. Nothing when QuickBooks' name is none of them, that is, when it was changed there.
+///
+/// A send cuts a name to QuickBooks' limit, turns ":" into a blank and numbers a name that is in use. A fetch then
+/// keeps the host's name wherever QuickBooks' is one that a send made of it, or the next send would find the host row
+/// changed; and a modify does not write the host's name over a numbered one, which QuickBooks would refuse as in use.
+std::optional<int> AttemptOf(std::string_view quickBooksName, const std::function<std::string(int attempt)>& sentAs);
+
+/// The host's name when QuickBooks' is one that a send made of it; else QuickBooks' name.
+Value NameToKeep(const Value& hostName, const Value& quickBooksName,
+                 const std::function<std::string(int attempt)>& sentAs);
 
 /// Runs the statements that store a new link; call it straight after the add. When one fails, both ids are logged, so
 /// that the link can be made by hand, and the error is raised again to end the run.

@@ -5,6 +5,7 @@
 #include "platform/text.h"
 #include "services/cleaning.h"
 #include "services/log.h"
+#include "services/requests.h"
 #include "services/state.h"
 #include "sync/common/contacts.h"
 #include "sync/common/links.h"
@@ -34,6 +35,69 @@ void SetIfSupported(RequestElement field, std::string_view text) {
     }
 }
 
+Value WithoutVerticalTabs(const Value& text) {
+    return text.IsNull() ? Value() : RemoveVerticalTabs(text.Text());
+}
+
+/// An add cannot do without one.
+std::string FirstNameOf(const HostNames& names, const StaffRequest& request) {
+    std::string name = names.first.Text();
+    if (!request.isAdd) return name;
+    for (const std::string& other : {names.contactName, names.last.Text()}) {
+        if (name.empty() && !IsBlank(other)) name = other;
+    }
+    return NumberedName(name.empty() ? names.contactId + " - FROM PL" : name, request.attempt);
+}
+
+void FillNamesFromContact(RequestElement person, std::string_view contactName) {
+    const std::vector<std::string> words = Split(contactName, " ");
+    if (!words.empty()) person["FirstName"].SetCut(words[0]);
+    if (words.size() > 1) person["LastName"].SetCut(words[1]);
+}
+
+void FillNames(RequestElement person, const HostNames& names, const StaffRequest& request) {
+    const bool isVendor = request.staff == Staff::Vendor;
+    const RequestElement first = person["FirstName"];
+    const RequestElement middle = person["MiddleName"];
+    const std::string firstName = FirstNameOf(names, request);
+    if (!firstName.empty()) first.SetCut(RemoveVerticalTabs(firstName));
+    middle.SetCutIfPresent(WithoutVerticalTabs(names.middle));
+
+    if (names.last.IsNull()) {
+        if (!isVendor && !first.IsSet()) FillNamesFromContact(person, names.contactName);
+    } else if (names.last.Text() != kMissingData) {
+        const std::size_t room = kFullNameLength - CharacterCount(first.Text()) - CharacterCount(middle.Text());
+        person["LastName"].SetCut(Left(RemoveVerticalTabs(names.last.Text()), room));
+    }
+    if (isVendor) person["Name"].SetCut(request.isAdd ? first.Text() : RemoveVerticalTabs(names.contactName));
+}
+
+/// A person whom an add named as a retry keeps that name: QuickBooks would refuse the host's as in use, and so
+/// everything else that the modify carries.
+void KeepRetriedNames(RequestElement person, const HostNames& names, const StaffRequest& request) {
+    static constexpr std::pair<std::string_view, std::string SentNames::*> kParts[] = {
+        {"FirstName", &SentNames::first},
+        {"MiddleName", &SentNames::middle},
+        {"LastName", &SentNames::last},
+        {"Name", &SentNames::name}};
+    for (const auto& [field, part] : kParts) {
+        const std::string held = request.record->Text(field);
+        if (person[field].IsSet() && person[field].Text() != held &&
+            SentAttemptOf(held, names, request.staff, part).value_or(0) > 0) {
+            person[field].Unset();
+        }
+    }
+}
+
+/// QuickBooks names an employee after the three, with a blank between any two.
+std::string JoinedName(const std::vector<std::string>& parts) {
+    std::vector<std::string> present;
+    for (const std::string& part : parts) {
+        if (!IsBlank(part)) present.push_back(Trim(part));
+    }
+    return Join(present, " ");
+}
+
 class Filler {
 public:
     Filler(RequestElement person, const Recordset& row, const StaffRequest& request)
@@ -60,16 +124,6 @@ private:
         if (!m_row.IsNull(column)) m_person[field].Set(m_row[column].Date());
     }
 
-    /// An add cannot do without one.
-    [[nodiscard]] std::string FirstName() const {
-        std::string name = m_row.Text("EmpFName");
-        if (!m_request.isAdd) return name;
-        for (const std::string_view column : {"EmpName", "EmpLName"}) {
-            if (name.empty() && !IsBlank(m_row.Text(column))) name = m_row.Text(column);
-        }
-        return NumberedName(name.empty() ? m_row.Text("ContactID") + " - FROM PL" : name, m_request.attempt);
-    }
-
     void FillSalutation() const {
         std::string salutation = Clean("EmpSalt").Text();
         if (IsBlank(salutation)) return;
@@ -83,23 +137,10 @@ private:
 
     void FillNames() const {
         FillSalutation();
-        const RequestElement first = m_person["FirstName"];
-        const RequestElement middle = m_person["MiddleName"];
-        if (!FirstName().empty()) first.SetCut(RemoveVerticalTabs(FirstName()));
-        middle.SetCutIfPresent(Clean("EmpMI"));
-
-        if (m_row.IsNull("EmpLName")) {
-            if (!m_isVendor && !first.IsSet()) FillNamesFromContact();
-        } else if (m_row.Text("EmpLName") != kMissingData) {
-            const std::size_t room = kFullNameLength - CharacterCount(first.Text()) - CharacterCount(middle.Text());
-            m_person["LastName"].SetCut(Left(Clean("EmpLName").Text(), room));
-        }
-    }
-
-    void FillNamesFromContact() const {
-        const std::vector<std::string> words = Split(m_row.Text("EmpName"), " ");
-        if (!words.empty()) m_person["FirstName"].SetCut(words[0]);
-        if (words.size() > 1) m_person["LastName"].SetCut(words[1]);
+        const HostNames names{m_row["EmpFName"], m_row["EmpMI"], m_row["EmpLName"], m_row.Text("EmpName"),
+                              m_row.Text("ContactID")};
+        plqb::FillNames(m_person, names, m_request);
+        if (m_request.record != nullptr) KeepRetriedNames(m_person, names, m_request);
     }
 
     void FillCommunications(Connection& db) const {
@@ -151,7 +192,6 @@ private:
 
     void FillVendor() const {
         m_person["CompanyName"].SetCutIfPresent(Clean("EmpCompany"));
-        m_person["Name"].SetCut(m_request.isAdd ? m_person["FirstName"].Text() : Clean("EmpName").Text());
         if (m_request.isAdd) SetDate("OpenBalanceDate", "EmpDateHired");
         if (g_intSDKMajor >= 3 && !m_row.Text("EmpSSN").empty()) m_person["VendorTaxIdent"].Set(Clean("EmpSSN"));
     }
@@ -198,6 +238,26 @@ private:
 
 std::string VendorFirstLine(std::string_view company, std::string_view street) {
     return Left(RemoveVerticalTabs(company) + "\r\n" + RemoveVerticalTabs(street), kAddressLineLength);
+}
+
+SentNames NamesSentFor(const HostNames& names, const StaffRequest& request) {
+    MessageSet set = fnCreateMsgSetRequest();
+    const RequestElement person = AppendAdd(set, NameOf(request.staff));
+    FillNames(person, names, {request.staff, request.isAdd, request.attempt});
+
+    SentNames sent{person["FirstName"].Text(), person["MiddleName"].Text(), person["LastName"].Text(), {}};
+    if (request.staff == Staff::Vendor) {
+        sent.name = person["Name"].Text();
+    } else if (names.contactName == JoinedName({names.first.Text(), names.middle.Text(), names.last.Text()})) {
+        sent.name = JoinedName({sent.first, sent.middle, sent.last});
+    }
+    return sent;
+}
+
+std::optional<int> SentAttemptOf(std::string_view quickBooksValue, const HostNames& names, Staff staff,
+                                 std::string SentNames::*part) {
+    if (quickBooksValue == NamesSentFor(names, {staff, false}).*part) return 0;
+    return AttemptOf(quickBooksValue, [&](int attempt) { return NamesSentFor(names, {staff, true, attempt}).*part; });
 }
 
 void AssignEmployeeFldValues(RequestElement person, const Recordset& row, const StaffRequest& request, Connection& db) {

@@ -2,14 +2,19 @@
 
 // Fills the add or the modify of an employee or a vendor from a row of its send query.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/database.h"
 #include "platform/qbxml/request.h"
+#include "platform/qbxml/response.h"
 #include "sync/employees/employees.h"
 
 namespace plqb {
+
+/// Of the requests of the qbXML way.
+inline constexpr QBVersion kStaffVersion{3, 0};
 
 /// What the host stores for a name that it does not know; it is never sent.
 inline constexpr std::string_view kMissingData = "Missing Data";
@@ -24,8 +29,29 @@ std::string VendorFirstLine(std::string_view company, std::string_view street);
 struct StaffRequest {
     Staff staff;
     bool isAdd;
-    int attempt = 0;  ///< of an add whose name was in use; its number goes in front of the first name
+    int attempt = 0;                  ///< of an add whose name was in use; its number goes in front of the first name
+    const Element* record = nullptr;  ///< of a modify: the person as QuickBooks holds them
 };
+
+/// A person's names as the send reads them: those of the mailing address, and the contact's name.
+struct HostNames {
+    Value first, middle, last;
+    std::string contactName, contactId;
+};
+
+/// What a send writes as a person's names, cut as QuickBooks keeps them; empty where it writes none. An employee's
+/// name is the one that QuickBooks makes of the other three, and only when the host's is made of its three alike.
+struct SentNames {
+    std::string first, middle, last, name;
+};
+
+/// Those of a modify, or of an add at its attempt.
+SentNames NamesSentFor(const HostNames& names, const StaffRequest& request);
+
+/// Whether QuickBooks' value of that name is what a send made of the host's names: a modify's (0), or an add's at
+/// some attempt. Nothing when it is neither, that is, when it was changed in QuickBooks.
+std::optional<int> SentAttemptOf(std::string_view quickBooksValue, const HostNames& names, Staff staff,
+                                 std::string SentNames::*part);
 
 void AssignEmployeeFldValues(RequestElement person, const Recordset& row, const StaffRequest& request, Connection& db);
 void AssignEmployeeFldValues_QBXML(RequestElement person, const Recordset& row, const StaffRequest& request);

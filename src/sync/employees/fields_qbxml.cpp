@@ -54,9 +54,26 @@ void FillVendor(RequestElement vendor, const Recordset& row, const StaffRequest&
     if (request.isAdd) SetDate(vendor["OpenBalanceDate"], row["EmpDateHired"]);
 }
 
-}  // namespace
+void Fill(RequestElement person, const Recordset& row, const StaffRequest& request);
 
-void AssignEmployeeFldValues_QBXML(RequestElement person, const Recordset& row, const StaffRequest& request) {
+/// A person whom an add named as a retry keeps that name: QuickBooks would refuse the host's as in use, and so
+/// everything else that the modify carries.
+void KeepRetriedNames(RequestElement person, const Recordset& row, const StaffRequest& request) {
+    for (const std::string_view field : {"FirstName", "Name"}) {
+        const std::string held = request.record->Text(field);
+        const auto sentAs = [&](int attempt) {
+            MessageSet document = MessageSet::ForProcessor(kStaffVersion);
+            const RequestElement added = AppendAdd_QBXML(document, NameOf(request.staff));
+            Fill(added, row, {request.staff, true, attempt});
+            return added[field].Text();
+        };
+        if (person[field].IsSet() && person[field].Text() != held && AttemptOf(held, sentAs).value_or(0) > 0) {
+            person[field].Unset();
+        }
+    }
+}
+
+void Fill(RequestElement person, const Recordset& row, const StaffRequest& request) {
     if (!IsBlank(row.Text("EmpSalt"))) person["Salutation"].SetCut(row.Text("EmpSalt"));
     if (!row.Text("EmpFName").empty()) person["FirstName"].SetCut(NumberedName(row.Text("EmpFName"), request.attempt));
     person["MiddleName"].SetCutIfPresent(row["EmpMI"]);
@@ -77,6 +94,13 @@ void AssignEmployeeFldValues_QBXML(RequestElement person, const Recordset& row, 
     } else {
         FillEmployee(person, row, request.isAdd);
     }
+}
+
+}  // namespace
+
+void AssignEmployeeFldValues_QBXML(RequestElement person, const Recordset& row, const StaffRequest& request) {
+    Fill(person, row, request);
+    if (request.record != nullptr) KeepRetriedNames(person, row, request);
 }
 
 }  // namespace plqb

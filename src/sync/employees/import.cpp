@@ -25,19 +25,40 @@ std::string UniqueContactName(Connection& db, const Recordset& contact, const El
                           });
 }
 
-void FillNames(Recordset& row, const Element& record, Staff staff) {
+/// QuickBooks' names of a person, except those that are what a send made of the host's.
+struct PersonNames {
+    Value first, middle, last;
+    std::string name;
+};
+
+PersonNames NamesOf(const Element& record, std::string name) {
+    return {record.Get("FirstName"), record.Get("MiddleName"), record.Get("LastName"), std::move(name)};
+}
+
+PersonNames NamesToKeep(const Element& record, const HostNames& host, Staff staff) {
+    // Where the host has no name, an add sends another in its place: the first name of a firm is its own name.
+    const auto keep = [&](const Value& hostValue, std::string_view field, std::string SentNames::*part) {
+        const Value held = record.Get(field);
+        if (held.IsNull() || hostValue.Text() == held.Text()) return held;
+        return SentAttemptOf(held.Text(), host, staff, part) ? hostValue : held;
+    };
+    return {keep(host.first, "FirstName", &SentNames::first), keep(host.middle, "MiddleName", &SentNames::middle),
+            keep(host.last, "LastName", &SentNames::last), keep(host.contactName, "Name", &SentNames::name).Text()};
+}
+
+void FillNames(Recordset& row, const Element& record, const PersonNames& names, Staff staff) {
     row.SetCutIfPresent("salutation", record.Get("Salutation"));
-    row.SetCutIfPresent("first_name", record.Get("FirstName"));
-    row.SetCutIfPresent("middle_initial", record.Get("MiddleName"));
-    row.SetCutIfPresent("last_name", record.Get("LastName"));
+    row.SetCutIfPresent("first_name", names.first);
+    row.SetCutIfPresent("middle_initial", names.middle);
+    row.SetCutIfPresent("last_name", names.last);
     if (staff == Staff::Vendor) row.SetCutIfPresent("company_name", record.Get("CompanyName"));
     row.Set("modify_date", Today());
 }
 
-void FillContact(Recordset& contact, const Element& record, Staff staff, const std::string& name) {
-    FillNames(contact, record, staff);
-    contact.Set({{"contact_name", Cut{name}},
-                 {"clc_contact_name_display", Cut{name}},
+void FillContact(Recordset& contact, const Element& record, const PersonNames& names, Staff staff) {
+    FillNames(contact, record, names, staff);
+    contact.Set({{"contact_name", Cut{names.name}},
+                 {"clc_contact_name_display", Cut{names.name}},
                  {"clc_flag_active", IsActive(record) ? 1 : 0},
                  {"contact_type", NameOf(staff)}});
     if (staff == Staff::Employee && record.Has("HiredDate")) contact.Set("create_date", record.Get("HiredDate").Date());
@@ -73,8 +94,8 @@ void FillStreets(Recordset& row, const Element& record, const Element& address, 
     }
 }
 
-void FillAddress(Recordset& row, const Element& record, Staff staff) {
-    FillNames(row, record, staff);
+void FillAddress(Recordset& row, const Element& record, const PersonNames& names, Staff staff) {
+    FillNames(row, record, names, staff);
     const Element address = record[NameOf(staff, "Address")];
     FillStreets(row, record, address, staff);
     row.SetCutIfPresent("city", address.Get("City"));
@@ -160,7 +181,7 @@ private:
 
         Transaction transaction(m_db);
         if (m_staff == Staff::Employee) AddQBEmployeeUserRows(m_db, user, record, m_rates);
-        Save(contact, address, record, name);
+        Save(contact, address, record, NamesOf(record, name));
         transaction.Commit();
         if (m_staff == Staff::Employee) m_newUserIds.push_back(user.userId);
     }
@@ -180,14 +201,18 @@ private:
             address.AddNew();
             StartMailingAddress(address, contact, record);
         }
+        // The send reads the names of the mailing address.
+        const HostNames host{address["first_name"], address["middle_initial"], address["last_name"],
+                             contact.Text("contact_name"), contact.Text("contact_id")};
+        const PersonNames names = NamesToKeep(record, host, m_staff);
         Transaction transaction(m_db);
-        Save(contact, address, record, record.Text("Name"));
+        Save(contact, address, record, names);
         transaction.Commit();
     }
 
-    void Save(Recordset& contact, Recordset& address, const Element& record, const std::string& name) {
-        FillContact(contact, record, m_staff, name);
-        FillAddress(address, record, m_staff);
+    void Save(Recordset& contact, Recordset& address, const Element& record, const PersonNames& names) {
+        FillContact(contact, record, names, m_staff);
+        FillAddress(address, record, names, m_staff);
         const ContactAddress owner{contact.Text("contact_id"), address.Text("address_id"), true};
         contact.Update();
         address.Update();

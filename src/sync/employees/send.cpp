@@ -148,7 +148,7 @@ std::optional<std::string> QuietRefusalText(const Response& response, const Reco
 void Modify(SendRun& run, const Recordset& row, Staff staff, const Element& record) {
     MessageSet set = fnCreateMsgSetRequest();
     const std::optional<Response> response =
-        FillAndSend(run, set, AppendMod(set, NameOf(staff), record), row, {staff, false});
+        FillAndSend(run, set, AppendMod(set, NameOf(staff), record), row, {staff, false, 0, &record});
     if (!response) return;
 
     if (const std::optional<std::string> refusal = QuietRefusalText(*response, row, staff)) {
@@ -167,8 +167,6 @@ void SendThroughSdk(SendRun& run, const Recordset& row, Staff staff) {
 }
 
 // The qbXML way.
-
-constexpr QBVersion kStaffVersion{3, 0};
 
 /// Only an employee's row has an EmployeeID.
 std::string_view KeyColumn_QBXML(Staff staff) {
@@ -217,7 +215,7 @@ void SendThroughQbxml(SendRun& run, const Recordset& row, Staff staff) {
     if (plan.action == SendPlan::Modify) {
         MessageSet document = MessageSet::ForProcessor(kStaffVersion);
         const RequestElement person = AppendMod(document, NameOf(staff), plan.record);
-        if (Fill_QBXML(run, person, row, {staff, false})) JudgeModify(run, run.Send_QBXML(document));
+        if (Fill_QBXML(run, person, row, {staff, false, 0, &plan.record})) JudgeModify(run, run.Send_QBXML(document));
     }
 }
 

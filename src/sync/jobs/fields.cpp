@@ -4,6 +4,7 @@
 #include "services/cleaning.h"
 #include "services/state.h"
 #include "sync/common/contacts.h"
+#include "sync/common/links.h"
 #include "sync/jobs/job_status.h"
 
 namespace plqb {
@@ -79,6 +80,10 @@ std::string PrefixedName(std::string_view projectId, const std::string& name) {
 }
 
 }  // namespace
+
+std::string JobNameTriedBy(std::string_view name, int attempt) {
+    return NumberedName(Replace(name, ":", " "), attempt);
+}
 
 void QBAssignProjectFldValues(RequestElement job, const Recordset& row, const std::optional<NewJob>& added,
                               Connection& db) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/database.h"
 #include "platform/qbxml/request.h"
@@ -15,6 +16,10 @@ struct NewJob {
     std::string name;
     std::string parentListId;
 };
+
+/// The name under which an add tries a project or a phase at that attempt: a colon would make a level of its own, and
+/// a retry's number goes in front.
+std::string JobNameTriedBy(std::string_view name, int attempt);
 
 /// The project's address is the ship address; the bill address, phone, e-mail and contact are the client's.
 void QBAssignProjectFldValues(RequestElement job, const Recordset& row, const std::optional<NewJob>& added,

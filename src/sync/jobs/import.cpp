@@ -8,7 +8,9 @@
 #include "services/requests.h"
 #include "services/state.h"
 #include "sync/common/contacts.h"
+#include "sync/common/links.h"
 #include "sync/common/records.h"
+#include "sync/jobs/fields.h"
 #include "sync/jobs/full_name.h"
 #include "sync/jobs/job_status.h"
 #include "sync/jobs/jobs.h"
@@ -78,10 +80,20 @@ void FillAddress(Recordset& row, const Element& job, bool isNew) {
     row.SetCutIfPresent("project_zip", address.Get("PostalCode"));
 }
 
+/// The job's name, unless it is what a send made of the project's.
+std::string ProjectNameOf(const Recordset& project, const Element& job) {
+    const auto sentAs = [&](int attempt) {
+        MessageSet set = fnCreateMsgSetRequest();
+        return AppendAdd(set, "Customer")["Name"].Cut(JobNameTriedBy(project.Text("project_name"), attempt));
+    };
+    return NameToKeep(project["project_name"], job.Get("Name"), sentAs).Text();
+}
+
 void FillProject(ProjectRows& rows, const Element& job, const std::string& clientName, bool isNew) {
     const std::string_view category = IsProposal(job) ? "RFP" : "Billable";
-    rows.project.Set({{"project_name", Cut{job.Text("Name")}},
-                      {"clc_project_name_full", Cut{job.Text("Name")}},
+    const std::string name = ProjectNameOf(rows.project, job);
+    rows.project.Set({{"project_name", Cut{name}},
+                      {"clc_project_name_full", Cut{name}},
                       {"clc_contact_name", Cut{clientName}},
                       {"flag_rfp", IsProposal(job) ? 2 : 0},
                       {"project_type_display", category},

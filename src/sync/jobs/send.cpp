@@ -46,9 +46,8 @@ SyncStatus SendJobs(const SendJob& job, std::string_view progress, std::string_v
     });
 }
 
-/// A colon would make a level of its own.
 std::string JobNameOf(const Recordset& row) {
-    return Replace(row.Text("ProjectName"), ":", " ");
+    return JobNameTriedBy(row.Text("ProjectName"), 0);
 }
 
 std::string RowText(const Recordset& row, std::string_view name) {

@@ -3,6 +3,7 @@
 #include "platform/text.h"
 #include "services/state.h"
 #include "sync/common/item_send.h"
+#include "sync/common/links.h"
 
 namespace plqb {
 namespace {
@@ -35,8 +36,18 @@ void SetActive(RequestElement item, const Recordset& row, const Value& yes = tru
 
 }  // namespace
 
-void AssignExpenseCodeFldValues(RequestElement item, const Recordset& row, std::string_view name) {
-    item["Name"].SetCut(ItemNameOf(name));
+std::string NameTriedBy(std::string_view hostName, int attempt) {
+    std::string name(hostName);
+    for (int number = 1; number <= attempt; ++number) name = NumberedName(name, number);
+    return name;
+}
+
+std::string ItemNameSentAs(RequestElement name, std::string_view hostName, int attempt) {
+    return name.Cut(ItemNameOf(NameTriedBy(hostName, attempt)));
+}
+
+void AssignExpenseCodeFldValues(RequestElement item, const Recordset& row, int attempt) {
+    item["Name"].Set(ItemNameSentAs(item["Name"], row.Text("ExpName"), attempt));
     SetActive(item, row);
     SetItemTaxCode(item);
 
@@ -48,8 +59,12 @@ void AssignExpenseCodeFldValues(RequestElement item, const Recordset& row, std::
 }
 
 void QBAssignExpCodeFldValues(RequestElement item, const Recordset& row, const Element& record) {
+    // An item that an add named as a retry keeps that name: QuickBooks would refuse the host's as in use, and so
+    // everything else that the modify carries.
     const std::string name = ItemNameOf(row.Text("ExpName"));
-    if (Trim(name) != record.Text("Name") && !NamesSubItem(row.Text("ExpID"), record.Text("Name"))) {
+    const auto sentAs = [&](int attempt) { return ItemNameSentAs(item["Name"], row.Text("ExpName"), attempt); };
+    if (Trim(name) != record.Text("Name") && !NamesSubItem(row.Text("ExpID"), record.Text("Name")) &&
+        AttemptOf(record.Text("Name"), sentAs).value_or(0) == 0) {
         item["Name"].SetCut(name);
     }
     SetActive(item, row);

@@ -1,10 +1,12 @@
 #include "platform/text.h"
 #include "services/dates.h"
 #include "services/keys.h"
+#include "services/requests.h"
 #include "sync/common/filters.h"
 #include "sync/common/import_loop.h"
 #include "sync/common/item_import.h"
 #include "sync/common/links.h"
+#include "sync/other_charge_items/fields.h"
 #include "sync/other_charge_items/other_charge_items.h"
 
 namespace plqb {
@@ -31,9 +33,14 @@ void ImportExpenseCode(const FetchJob& job, const Element& item) {
 
     const ItemTerms terms =
         item.Name() == "ItemInventoryRet" ? ItemTerms{.cost = item.Get("PurchaseCost").Or(0).Money()} : TermsOf(item);
+    const std::string name =
+        NameToKeep(code["name"], item.Get("Name"), [&](int attempt) {
+            MessageSet set = fnCreateMsgSetRequest();
+            return ItemNameSentAs(AppendAdd(set, "ItemOtherCharge")["Name"], code.Text("name"), attempt);
+        }).Text();
     code.Set({{"QBLinkID", item.Text("ListID")},
-              {"name", Cut{item.Text("Name")}},
-              {"code", Cut{terms.description.Or(item.Text("Name")).Text()}},
+              {"name", Cut{name}},
+              {"code", Cut{terms.description.Or(name).Text()}},
               {"default_amount", terms.cost},
               {"qz_client_id", 1},
               {"modify_date", Today()}});

@@ -45,11 +45,9 @@ constexpr ItemExchange kSdk{.send = SendItemRequest,
                             .onRefusedModify = ReportRefusal};
 
 void AddExpenseCode(SendRun& run, const Recordset& row) {
-    std::string name = row.Text("ExpName");
     const auto listId = kSdk.Add(run, [&](int attempt) {
-        name = NumberedName(name, attempt);  // the numbers pile up: 1Travel, 21Travel, 321Travel
         MessageSet set = fnCreateMsgSetRequest();
-        AssignExpenseCodeFldValues(AppendAdd(set, "ItemOtherCharge"), row, name);
+        AssignExpenseCodeFldValues(AppendAdd(set, "ItemOtherCharge"), row, attempt);
         return set;
     });
     if (!listId) return;

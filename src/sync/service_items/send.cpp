@@ -66,10 +66,23 @@ std::string_view SalesDescriptionOf(const Recordset& row) {
     return row["flag_cap"].Or(0).Int() == 1 ? "Basic Services" : "Additional Services";
 }
 
+/// A retry's number goes in front of the name, with a blank between them.
+std::string NameTriedBy(const Recordset& row, int attempt) {
+    return NumberedName(attempt == 0 ? NameOf(row) : ' ' + NameOf(row), attempt);
+}
+
+/// Whether the item has the name of a retry of the row's add. The modify leaves it so: QuickBooks would refuse the
+/// row's own name as in use, and so everything else that the modify carries.
+bool HasRetriedName(const Recordset& row, const Element& record, RequestElement name,
+                    std::string (*nameTried)(const Recordset&, int)) {
+    const auto sentAs = [&](int attempt) { return name.Cut(nameTried(row, attempt)); };
+    return AttemptOf(record.Text("Name"), sentAs).value_or(0) > 0;
+}
+
 MessageSet MakeAdd(const Recordset& row, const std::string& parentLink, int attempt) {
     MessageSet set = fnCreateMsgSetRequest();
     const RequestElement item = AppendAdd(set, "ItemService");
-    item["Name"].SetCut(NumberedName(attempt == 0 ? NameOf(row) : ' ' + NameOf(row), attempt));
+    item["Name"].SetCut(NameTriedBy(row, attempt));
     if (!parentLink.empty() && parentLink != kZeroKey) item["ParentRef/ListID"].Set(parentLink);
     if (!row.IsNull("IsInActive")) item["IsActive"].Set(IsActive(row));
     SetItemTaxCode(item);
@@ -83,7 +96,8 @@ MessageSet MakeModify(const Recordset& row, const Element& record) {
 
     // A sub-item's full name, which a fetch may have left in the row, is no reason to rename it.
     const std::string description = row.Text("ActivityDescription");
-    if (ItemNameOf(description) != record.Text("Name") && !NamesSubItem(description, record.Text("Name"))) {
+    if (ItemNameOf(description) != record.Text("Name") && !NamesSubItem(description, record.Text("Name")) &&
+        !HasRetriedName(row, record, item["Name"], NameTriedBy)) {
         item["Name"].SetCut(ItemNameOf(description));
     }
     if (!row.IsNull("IsInActive")) item["IsActive"].Set(IsActive(row));
@@ -142,6 +156,11 @@ constexpr ItemExchange kQbxml{.send = SendItemRequest_QBXML,
                               .onRefusedAdd = ReportRefusedAddByCode,
                               .onRefusedModify = ReportRefusalByCode};
 
+/// This way's retries put the number directly in front of the name.
+std::string NameTriedBy_QBXML(const Recordset& row, int attempt) {
+    return NumberedName(NameOf(row), attempt);
+}
+
 void FillHead_QBXML(RequestElement item, const Recordset& row, std::string_view name) {
     item["Name"].SetCut(name);
     if (!row.IsNull("IsInActive")) item["IsActive"].Set(IsActive(row) ? "1" : "0");
@@ -151,7 +170,7 @@ void AddActivity_QBXML(SendRun& run, const Recordset& row) {
     const auto listId = kQbxml.Add(run, [&](int attempt) {
         MessageSet document = MessageSet::ForProcessor();
         const RequestElement item = AppendAdd_QBXML(document, "ItemService");
-        FillHead_QBXML(item, row, NumberedName(NameOf(row), attempt));
+        FillHead_QBXML(item, row, NameTriedBy_QBXML(row, attempt));
         FillNewTerms(item["SalesAndPurchase"], row, row.Text("ActivityDescription"));
         return document;
     });
@@ -175,6 +194,7 @@ void ModifyActivity_QBXML(SendRun& run, const Recordset& row, const Element& rec
         MessageSet document = MessageSet::ForProcessor();
         const RequestElement item = AppendMod(document, "ItemService", record);
         FillHead_QBXML(item, row, NameOf(row));
+        if (HasRetriedName(row, record, item["Name"], NameTriedBy_QBXML)) item["Name"].Unset();
         FillChangedTerms(item["SalesAndPurchaseMod"], row, row.Text("ActivityDescription"));
         return document;
     });

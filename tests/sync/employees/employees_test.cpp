@@ -1,3 +1,5 @@
+#include <fmt/core.h>
+
 #include "support/bridge_test.h"
 #include "sync/common/contacts.h"
 
@@ -18,6 +20,62 @@ TEST_P(StaffOnBothWays, AreAddedOnceUnderAFreeName) {
     EXPECT_THAT(TextsOf(company.All("Employee"), "ListID"), ElementsAre(office.LinkOf(user)));
     EXPECT_EQ(IdOf(company.Find("Vendor", "Harbor Prints")), office.Read(vendor).Text("QB_ID"));
     EXPECT_THAT(TextsOf(company.All("Vendor"), "VendorAddress/PostalCode"), ElementsAre("2000"));
+}
+
+TEST_P(StaffOnBothWays, KeepTheNamesThatTheirAddNumberedOrCut) {
+    company.Add("Customer", {{"Name", "Ann Lee"}});
+    company.Add("Customer", {{"Name", "Westfield College"}});
+    const HostRow ann = office.AddEmployee("Ann", "Lee");
+    const HostRow olivia = office.AddEmployee("Olivia-Charlotte Margarethe", "O'Neil-Smith");
+    const std::string oliviaContact = office.Read(olivia).Text("contact_id");
+    office.db.Execute(
+        Sql{"UPDATE contact SET middle_initial = 'Alexandra', "
+            "contact_name = 'Olivia-Charlotte Margarethe Alexandra O''Neil-Smith' WHERE contact_id = ?",
+            oliviaContact});
+    office.db.Execute(Sql{"UPDATE address SET middle_initial = 'Alexandra' WHERE contact_id = ?", oliviaContact});
+    const HostRow college = office.AddVendor("Westfield College");
+    const auto names = [&] {
+        std::vector<std::string> texts;
+        Recordset rows = office.db.Open(
+            Sql{"SELECT contact.contact_name, contact.first_name, contact.middle_initial, contact.last_name, "
+                "address.first_name, address.middle_initial, address.last_name FROM contact "
+                "INNER JOIN address ON address.contact_id = contact.contact_id ORDER BY contact.contact_name"});
+        for (const Recordset& row : rows) {
+            for (int column = 0; column < 7; ++column) texts.push_back(row.At(column).Text());
+        }
+        return texts;
+    };
+    const auto seeded = names();
+
+    ASSERT_TRUE(Send(enEmployees) && Send(enVendors));
+    const Element added = company.Find("Employee", office.LinkOf(olivia));
+    if (!IsAustralian()) {
+        EXPECT_EQ(added.Text("FirstName"), "Olivia-Charlotte Margaret");
+        EXPECT_EQ(added.Text("MiddleName"), "Alexa");
+        EXPECT_EQ(added.Text("LastName"), "O'Neil-S");
+    }
+    EXPECT_EQ(company.Find("Employee", office.LinkOf(ann)).Text("FirstName"), "1Ann");
+    EXPECT_EQ(company.Find("Vendor", office.Read(college).Text("QB_ID")).Text("Name"), "1Westfield College");
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(Fetch(enEmployees) && Fetch(enVendors));
+        EXPECT_EQ(names(), seeded);
+        office.db.Execute(Sql{"UPDATE address SET city = ?", fmt::format("Town {}", round)});
+        office.db.Execute(Sql{"UPDATE contact SET modify_date = ?", kNowInUTC});
+        EXPECT_TRUE(Send(enEmployees) && Send(enVendors));
+    }
+    EXPECT_EQ(company.Find("Employee", office.LinkOf(ann)).Text("EmployeeAddress/City"), "Town 1");
+    EXPECT_EQ(company.Find("Vendor", office.Read(college).Text("QB_ID")).Text("VendorAddress/City"), "Town 1");
+    EXPECT_THAT(Boxes(), IsEmpty());
+
+    if (IsAustralian()) return;  // whose fetch writes the older table
+    company.Change(office.LinkOf(ann), {{"FirstName", "Anna"}});
+    ASSERT_TRUE(Fetch(enEmployees));
+    EXPECT_EQ(
+        office.db
+            .Scalar(Sql{"SELECT first_name FROM address WHERE contact_id = ?", office.Read(ann).Text("contact_id")})
+            .Text(),
+        "Anna");
 }
 
 TEST_P(StaffOnBothWays, KeepTheirLinksWhenAModifyIsRefused) {

@@ -37,6 +37,28 @@ TEST_P(JobsOnBothWays, AreAddedOnceAndNeverRenamed) {
     EXPECT_EQ(company.Find("Customer", job.Text("FullName")).Text("JobStatus"), "Closed");
 }
 
+TEST_P(JobsOnBothWays, KeepTheNameThatTheirAddNumberedOrCut) {
+    const std::string longName = "Harbor Museum extension and its reading room";
+    AddJob("Acme", "Roof");
+    const HostRow roof = office.AddProject(client, "Roof");
+    const HostRow wing = office.AddProject(client, longName);
+    ASSERT_TRUE(Send(enProjects));
+    if (!IsAustralian()) {
+        ASSERT_EQ(company.Find("Customer", office.LinkOf(roof)).Text("Name"), "1Roof");
+        ASSERT_EQ(company.Find("Customer", office.LinkOf(wing)).Text("Name"), longName.substr(0, 41));
+    }
+
+    for (int round = 0; round < 2; ++round) EXPECT_TRUE(Fetch(enProjects) && Send(enProjects));
+    EXPECT_EQ(office.Read(roof).Text("project_name"), "Roof");
+    EXPECT_EQ(office.Read(wing).Text("project_name"), longName);
+    EXPECT_THAT(Boxes(), IsEmpty());
+
+    if (IsAustralian()) return;  // whose fetch writes the older columns
+    company.Change(office.LinkOf(wing), {{"Name", "Harbor Museum extension"}});
+    ASSERT_TRUE(Fetch(enProjects));
+    EXPECT_EQ(office.Read(wing).Text("project_name"), "Harbor Museum extension");
+}
+
 TEST_P(JobsOnBothWays, OfAClientThatWasNeverSentFailTheRunButNotTheOthers) {
     office.AddProject(office.AddClient("Birch"), "Waiting");
     office.AddProject(client, "Roof");

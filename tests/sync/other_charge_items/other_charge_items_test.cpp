@@ -71,6 +71,33 @@ TEST_P(ExpenseCodeSend, NumbersANameThatIsTakenAndGivesUpInTheEnd) {
     EXPECT_THAT(Boxes(), Contains(EndsWith(IsAustralian() ? "rest of the records?" : "Do you want to continue?")));
 }
 
+TEST_P(ExpenseCodeSend, KeepTheirNameAndTheirChangesWhereTheAddNumberedOrCutIt) {
+    const std::string longName = "Consulting for the Harbor Museum extension";
+    AddItem("ItemService", "Consulting");
+    const HostRow numbered = office.AddAccountCode("Consulting");
+    const HostRow cut = office.AddAccountCode(longName);
+    ASSERT_TRUE(Send(enExpenseCodes));
+    ASSERT_EQ(company.Find("ItemOtherCharge", office.LinkOf(numbered)).Text("Name"), "1Consulting");
+    ASSERT_EQ(company.Find("ItemOtherCharge", office.LinkOf(cut)).Text("Name"), longName.substr(0, 31));
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(Fetch(enExpenseCodes));
+        EXPECT_EQ(office.Read(numbered).Text("name"), "Consulting");
+        EXPECT_EQ(office.Read(cut).Text("name"), longName);
+        office.Change(numbered, {{"default_amount", 40 + round}, {"modify_date", kNowInUTC}});
+        EXPECT_TRUE(Send(enExpenseCodes));
+    }
+    const Element item = company.Find("ItemOtherCharge", office.LinkOf(numbered));
+    EXPECT_EQ(item.Text("Name"), "1Consulting");
+    EXPECT_EQ(item.Get("SalesAndPurchase/PurchaseCost").Money(), 41);
+    EXPECT_THAT(Log(), Not(HasSubstr("already exists in QB")));
+
+    if (IsAustralian()) return;  // whose fetch writes the older table
+    company.Change(office.LinkOf(cut), {{"Name", "Consulting fees"}});
+    ASSERT_TRUE(Fetch(enExpenseCodes));
+    EXPECT_EQ(office.Read(cut).Text("name"), "Consulting fees");
+}
+
 TEST_P(ExpenseCodeSend, EndsAtAnInvalidAccount) {
     office.SetSetting("GENERAL_AC_EXPENSE_ACCOUNT", "Gone");
     office.AddAccountCode("Travel");

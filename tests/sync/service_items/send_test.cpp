@@ -72,6 +72,22 @@ TEST_P(ServiceItemSend, NumbersANameThatIsTakenWithinQuickBooksLimit) {
     EXPECT_EQ(company.Find("ItemService", office.LinkOf(nameless)).Text("Name"), "FROM PL");
 }
 
+TEST_P(ServiceItemSend, ChangesACodeThatWasAddedUnderARetrysName) {
+    BridgeWorld::AddItem("ItemOtherCharge", "Permit Fees");
+    const HostRow code = office.AddJobCode("Permit Fees");
+    ASSERT_TRUE(Send(enActivities));
+    const std::string retried = IsAustralian() ? "1Permit Fees" : "1 Permit Fees";
+    ASSERT_EQ(company.Find("ItemService", office.LinkOf(code)).Text("Name"), retried);
+
+    office.Change(code, {{"bill_rate", 120}, {"active_flag", 0}, {"modify_date", kNow}});
+    EXPECT_TRUE(Send(enActivities));
+    const Element item = company.Find("ItemService", office.LinkOf(code));
+    EXPECT_EQ(item.Text("Name"), retried);
+    EXPECT_FALSE(item.Get("IsActive").Bool());
+    EXPECT_EQ(item.Get("SalesAndPurchase/SalesPrice").Money(), 120);
+    EXPECT_THAT(Log(), Not(HasSubstr("already exists in QB")));
+}
+
 TEST_P(ServiceItemSend, SendsAProjectsOwnCodeEvenUnderTheKeyOfACompanyCode) {
     const HostRow companyCode = office.AddJobCode("Drafting");
     const HostRow own = office.Add("project_job_code", "project_job_code_id",
