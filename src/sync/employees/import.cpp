@@ -31,7 +31,7 @@ void FillNames(Recordset& row, const Element& record, Staff staff) {
     row.SetCutIfPresent("middle_initial", record.Get("MiddleName"));
     row.SetCutIfPresent("last_name", record.Get("LastName"));
     if (staff == Staff::Vendor) row.SetCutIfPresent("company_name", record.Get("CompanyName"));
-    row.Set("modify_date", Today());
+    row.Set("modify_date", TodayUTC());
 }
 
 void FillContact(Recordset& contact, const Element& record, Staff staff, const std::string& name) {
@@ -133,7 +133,7 @@ private:
 
         Recordset address = m_db.NewRow("address");
         StartMailingAddress(address, contact, record);
-        address.Set({{"tab_number", 1}, {"tab_name", "Work"}, {"create_date", Today()}});
+        address.Set({{"tab_number", 1}, {"tab_name", "Work"}, {"create_date", TodayUTC()}});
 
         Transaction transaction(m_db);
         if (m_staff == Staff::Employee) AddQBEmployeeUserRows(m_db, user, record, m_rates);
