@@ -3,7 +3,7 @@
 
 #include <fmt/core.h>
 
-#include "support/bridge_test.h"
+#include "system/office.h"
 
 namespace plqb {
 namespace {
@@ -444,6 +444,96 @@ TEST_P(Stamps, LetTheLaterEditWinEachFetchAndTheSendAfterIt) {
         EXPECT_EQ(import.inQuickBooks(*this, id), 3) << "the send after it";
     }
     EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+// The sample office, seeded in the afternoon five hours west of UTC and synced the next morning in Sydney, where the
+// day has begun and in UTC it has not: whatever the library stamps is in UTC, so no stamp lies after the sync.
+
+/// The stamps of creation and change of every host table, each counting the rows that lie after a moment. The
+/// `create_date` of a project is its start, a date of the record itself, but for a placeholder.
+constexpr SqlLiteral<1> kStampsAfter[] = {
+    "SELECT COUNT(*) FROM contact WHERE modify_date > ?",
+    "SELECT COUNT(*) FROM contact WHERE create_date > ?",
+    "SELECT COUNT(*) FROM address WHERE modify_date > ?",
+    "SELECT COUNT(*) FROM address WHERE create_date > ?",
+    "SELECT COUNT(*) FROM Project WHERE modify_date > ?",
+    "SELECT COUNT(*) FROM Project WHERE LastUpdated > ?",
+    "SELECT COUNT(*) FROM Project WHERE project_name = 'Legacy' AND create_date > ?",
+    "SELECT COUNT(*) FROM project_member WHERE modify_date > ?",
+    "SELECT COUNT(*) FROM project_member WHERE create_date > ?",
+    "SELECT COUNT(*) FROM project_phase WHERE modify_date > ?",
+    "SELECT COUNT(*) FROM pref_job_codes WHERE modify_date > ?",
+    "SELECT COUNT(*) FROM project_job_code WHERE modify_date > ?",
+    "SELECT COUNT(*) FROM account_code WHERE modify_date > ?",
+    "SELECT COUNT(*) FROM time_expense WHERE modify_date > ?",
+    "SELECT COUNT(*) FROM invoice WHERE modify_date > ?",
+    "SELECT COUNT(*) FROM transaction_table WHERE modify_date > ?",
+    "SELECT COUNT(*) FROM transaction_items WHERE modify_date > ?",
+    "SELECT COUNT(*) FROM Client WHERE LastUpdated > ?",
+    "SELECT COUNT(*) FROM Employee WHERE LastUpdated > ?",
+    "SELECT COUNT(*) FROM Activity WHERE LastUpdated > ?",
+    "SELECT COUNT(*) FROM Expense WHERE LastUpdated > ?",
+    "SELECT COUNT(*) FROM AccountList WHERE LastUpdated > ?",
+    "SELECT COUNT(*) FROM TimeEntry WHERE LastUpdated > ?",
+    "SELECT COUNT(*) FROM ExpenseLog WHERE LastUpdated > ?",
+    "SELECT COUNT(*) FROM VendorBill WHERE LastUpdated > ?",
+    "SELECT COUNT(*) FROM TransactionTable WHERE LastUpdated > ?",
+    "SELECT COUNT(*) FROM Payment WHERE LastUpdated > ?",
+    "SELECT COUNT(*) FROM Payment WHERE PayLastModifiedOn > ?",
+    "SELECT COUNT(*) FROM Budget WHERE LastUpdated > ?",
+    "SELECT COUNT(*) FROM BudgetActivity WHERE LastUpdated > ?",
+    "SELECT COUNT(*) FROM BudgetExpense WHERE LastUpdated > ?",
+};
+
+void ExpectNoStampAfter(Connection& db, DateTime moment) {
+    for (const SqlLiteral<1>& stampsAfter : kStampsAfter) {
+        EXPECT_EQ(db.Scalar(Sql{stampsAfter, moment}).Int(), 0) << stampsAfter.Text();
+    }
+}
+
+/// Sydney in summer, eleven hours east of UTC.
+constexpr TimeZone kSydney{.bias = -10h, .daylightBias = -1h, .isDaylightTime = true};
+
+/// In the morning there, which in UTC is still the day before.
+constexpr DateTime kSydneyMorning{2013, 3, 5, 6, 30};
+
+DateTime SydneyInUTC(DateTime local) {
+    return local - 11h;
+}
+
+class OfficeStamps : public testing::TestWithParam<const char*>, public OfficeWorld {
+protected:
+    OfficeStamps() : OfficeWorld(GetParam()) {}
+};
+INSTANTIATE_TEST_SUITE_P(, OfficeStamps, testing::Values("US", "CA", "UK", "AU"), CountryName);
+
+TEST_P(OfficeStamps, NeverLieAfterTheSyncThatWroteThem) {
+    system.SetTimeZone(kSydney);
+    system.SetNow(kSydneyMorning);
+    ASSERT_TRUE(RunOffice());
+    ExpectNoStampAfter(office.db, SydneyInUTC(system.Now()));
+}
+
+/// What the sample office does not do: a check charged to a client rather than to one of its jobs, which goes to a
+/// placeholder project, and an expense code that the host sends without a date of its own.
+TEST_F(BridgeTest, StampsPlaceholdersAndSentCodesInUTC) {
+    Play("US");
+    system.SetTimeZone(kSydney);
+    system.SetNow(kSydneyMorning);
+    // The host's own rows, without stamps, so that the stamps are the library's.
+    const std::string acme = AddCustomer("Acme");
+    const std::string supplier = AddItem("Vendor", "Best Supply");
+    office.AddClient("Acme", {{"QBLinkID", acme}, {"modify_date", kNull}, {"create_date", kNull}});
+    office.AddVendor("Best Supply", {{"QB_ID", supplier}, {"modify_date", kNull}, {"create_date", kNull}});
+    office.AddAccountCode("Permits", {{"modify_date", kNull}});
+    company.Add("Check",
+                {{"PayeeEntityRef", supplier}, Line("ExpenseLineRet", {{"CustomerRef", acme}, {"Amount", 10}})});
+
+    ASSERT_TRUE(Fetch(enExpenseLog));
+    ASSERT_TRUE(Send(enExpenseCodes));
+    ASSERT_EQ(office.db.Scalar(Sql{"SELECT COUNT(*) FROM Project WHERE project_name = 'Legacy'"}).Int(), 1);
+    ASSERT_FALSE(office.db.Scalar(Sql{"SELECT modify_date FROM account_code"}).IsNull());
+    ExpectNoStampAfter(office.db, SydneyInUTC(system.Now()));
 }
 
 }  // namespace

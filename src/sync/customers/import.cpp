@@ -60,7 +60,7 @@ void FillAddress(Recordset& address, const Element& customer) {
     address.SetCutIfPresent("state", bill.Get(StateElement(g_strQBCountry)));
     address.SetCutIfPresent("zip", bill.Get("PostalCode"));
     address.SetCutIfPresent("country", bill.Get("Country"));
-    if (customer.Has("TimeCreated")) address.Set("create_date", customer.Get("TimeCreated").Date());
+    if (customer.Has("TimeCreated")) address.Set("create_date", QBTimeInUTC(customer.Get("TimeCreated").Date()));
 }
 
 void ReplaceCommunications(Connection& db, const ContactAddress& owner, const Element& customer) {
