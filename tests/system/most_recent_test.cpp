@@ -168,24 +168,39 @@ std::pair<std::string, std::string> Added(const Element& record) {
     return {IdOf(record), IdOf(record)};
 }
 
+// Clients on both ways.
+
+std::pair<std::string, std::string> AddCustomer(BridgeWorld& world) {
+    return Added(world.company.Add("Customer", {{"Name", "Acme"}}));
+}
+
+void ChangeCompanyName(BridgeWorld& world, const std::string& id, const std::string&, int value) {
+    world.company.Change(id, {{"CompanyName", EditText(value)}});
+}
+
+int CompanyNameInQuickBooks(const BridgeWorld& world, const std::string& id) {
+    return EditOf(world.company.Find("Customer", id).Get("CompanyName"));
+}
+
+// Items of either kind.
+
+void ChangePrice(BridgeWorld& world, const std::string& id, const std::string&, int value) {
+    world.company.Change(id, {{"SalesOrPurchase/Price", kPrice + value}});
+}
+
+int PriceInQuickBooks(const BridgeWorld& world, const std::string& id) {
+    return EditOf(world.company.Find("Item", id).Get("SalesOrPurchase/Price").Money());
+}
+
 constexpr SqlLiteral<1> kUserContact = "SELECT contact_id FROM user_table WHERE QBLinkID = ?";
 
 const Import kImports[] = {
     {.name = "Clients",
      .country = "US",
      .table = enClients,
-     .add =
-         [](BridgeWorld& world) {
-             return Added(world.company.Add("Customer", {{"Name", "Acme"}}));
-         },
-     .changeInQuickBooks =
-         [](BridgeWorld& world, const std::string& id, const std::string&, int value) {
-             world.company.Change(id, {{"CompanyName", EditText(value)}});
-         },
-     .inQuickBooks =
-         [](const BridgeWorld& world, const std::string& id) {
-             return EditOf(world.company.Find("Customer", id).Get("CompanyName"));
-         },
+     .add = AddCustomer,
+     .changeInQuickBooks = ChangeCompanyName,
+     .inQuickBooks = CompanyNameInQuickBooks,
      .changeInHost =
          [](BridgeWorld& world, const std::string& link, int value, DateTime now) {
              world.office.db.Execute(
@@ -197,18 +212,9 @@ const Import kImports[] = {
     {.name = "AustralianClients",
      .country = "AU",
      .table = enClients,
-     .add =
-         [](BridgeWorld& world) {
-             return Added(world.company.Add("Customer", {{"Name", "Acme"}}));
-         },
-     .changeInQuickBooks =
-         [](BridgeWorld& world, const std::string& id, const std::string&, int value) {
-             world.company.Change(id, {{"CompanyName", EditText(value)}});
-         },
-     .inQuickBooks =
-         [](const BridgeWorld& world, const std::string& id) {
-             return EditOf(world.company.Find("Customer", id).Get("CompanyName"));
-         },
+     .add = AddCustomer,
+     .changeInQuickBooks = ChangeCompanyName,
+     .inQuickBooks = CompanyNameInQuickBooks,
      .changeInHost =
          [](BridgeWorld& world, const std::string& link, int value, DateTime now) {
              world.office.db.Execute(Sql{"UPDATE Client SET ClientCompany = ?, LastUpdated = ? WHERE QBLinkID = ?",
@@ -306,14 +312,8 @@ const Import kImports[] = {
          [](BridgeWorld& world) {
              return Added(world.company.Add("ItemService", {{"Name", "Design"}, {"SalesOrPurchase/Price", kPrice}}));
          },
-     .changeInQuickBooks =
-         [](BridgeWorld& world, const std::string& id, const std::string&, int value) {
-             world.company.Change(id, {{"SalesOrPurchase/Price", kPrice + value}});
-         },
-     .inQuickBooks =
-         [](const BridgeWorld& world, const std::string& id) {
-             return EditOf(world.company.Find("ItemService", id).Get("SalesOrPurchase/Price").Money());
-         },
+     .changeInQuickBooks = ChangePrice,
+     .inQuickBooks = PriceInQuickBooks,
      .changeInHost =
          [](BridgeWorld& world, const std::string& link, int value, DateTime now) {
              world.office.db.Execute(Sql{"UPDATE pref_job_codes SET bill_rate = ?, modify_date = ? WHERE QBLinkID = ?",
@@ -331,14 +331,8 @@ const Import kImports[] = {
              return Added(
                  world.company.Add("ItemOtherCharge", {{"Name", "Permits"}, {"SalesOrPurchase/Price", kPrice}}));
          },
-     .changeInQuickBooks =
-         [](BridgeWorld& world, const std::string& id, const std::string&, int value) {
-             world.company.Change(id, {{"SalesOrPurchase/Price", kPrice + value}});
-         },
-     .inQuickBooks =
-         [](const BridgeWorld& world, const std::string& id) {
-             return EditOf(world.company.Find("ItemOtherCharge", id).Get("SalesOrPurchase/Price").Money());
-         },
+     .changeInQuickBooks = ChangePrice,
+     .inQuickBooks = PriceInQuickBooks,
      .changeInHost =
          [](BridgeWorld& world, const std::string& link, int value, DateTime now) {
              world.office.db.Execute(
