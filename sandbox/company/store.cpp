@@ -121,7 +121,7 @@ void Store::Unindex(const Entry& entry) {
 void Store::Touch(Node& record) const {
     const auto previous = ParseScaled(record.Text("EditSequence"), 0, Halves::ToEven);
     record.Set("EditSequence", previous ? *previous + 1 : UnixTime(Now()));
-    record.Set("TimeModified", Now());
+    record.Set("TimeModified", StandardTime());
 }
 
 std::string Store::NewId() {
@@ -132,9 +132,13 @@ std::string Store::NewId() {
     return id;
 }
 
-std::string Store::Zone() const {
+DateTime Store::StandardTime() const {
     const TimeZone zone = m_system.CurrentTimeZone();
-    const auto bias = (zone.isDaylightTime ? zone.bias + zone.daylightBias : zone.bias).count();
+    return zone.isDaylightTime ? Now() + zone.daylightBias : Now();
+}
+
+std::string Store::Zone() const {
+    const auto bias = m_system.CurrentTimeZone().bias.count();
     return fmt::format("{}{:02}:{:02}", bias > 0 ? '-' : '+', std::abs(bias) / 60, std::abs(bias) % 60);
 }
 

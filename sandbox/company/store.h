@@ -63,7 +63,10 @@ public:
 
     [[nodiscard]] DateTime Now() const { return m_system.Now(); }
 
-    /// The offset that QuickBooks writes after a time, such as "-08:00".
+    /// What QuickBooks stamps a change with: the zone's standard time, all year round.
+    [[nodiscard]] DateTime StandardTime() const;
+
+    /// The offset that QuickBooks writes after a time, such as "-08:00": the standard one, as the times are.
     [[nodiscard]] std::string Zone() const;
 
 private:

@@ -17,8 +17,15 @@ DateTime Today();
 /// By the offset that is in force now, whatever the date.
 DateTime LocalToUTC(DateTime time);
 
+/// The host keeps the times at which its rows were made and changed in UTC, the clock of the most-recent comparison.
 inline DateTime NowUTC() {
     return LocalToUTC(Now());
+}
+
+/// A stamp that is a date alone: the date of UTC now, which never lies after the moment that it stands for, as the
+/// local date does east of UTC.
+inline DateTime TodayUTC() {
+    return NowUTC().Date();
 }
 
 bool IsDaylightSavingTime();

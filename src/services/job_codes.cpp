@@ -28,7 +28,7 @@ std::string FindOrAddExpenseJobCode(Connection& db, const ProjectPhase& place) {
                               {"clc_display_jobcodename", name},
                               {"bill_rate", 0},
                               {"flag_cap", 1},
-                              {"modify_date", Today()}});
+                              {"modify_date", TodayUTC()}});
 }
 
 std::optional<std::string> CopyCompanyJobCode(Connection& db, const ProjectPhase& place, std::string_view itemListId) {

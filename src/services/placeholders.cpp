@@ -53,8 +53,8 @@ void AddLegacyProject(Connection& db, const Recordset& client, std::string_view 
                  {"status", "Active"},
                  {"created_by_id", kDefaultKey},
                  {"modified_by_id", kDefaultKey},
-                 {"create_date", Today()},
-                 {"modify_date", Today()}});
+                 {"create_date", TodayUTC()},
+                 {"modify_date", TodayUTC()}});
     project.Update();
 
     AddBillingOptions(db, projectId);

@@ -34,7 +34,7 @@ void StartClient(Recordset& contact, Recordset& address, const std::string& name
                   {"created_by_id", g_strSyncUserID},
                   {"modified_by_id", g_strSyncUserID}});
     }
-    contact.Set({{"contact_name", name}, {"contact_type", "Client"}, {"create_date", Today()}});
+    contact.Set({{"contact_name", name}, {"contact_type", "Client"}, {"create_date", TodayUTC()}});
     address.Set({{"address_id", NewGUID()}, {"tab_number", 1}, {"tab_name", "Work"}, {"billing_flag", 1}});
 }
 
@@ -45,7 +45,7 @@ void FillShared(Recordset& row, const Recordset& contact, const Element& custome
              {"middle_initial", contact.Fit("middle_initial", name.middle)},
              {"last_name", contact.Fit("last_name", name.last)},
              {"QBLinkID", customer.Text("ListID")},
-             {"modify_date", Today()}});
+             {"modify_date", TodayUTC()}});
     for (const auto& [column, field] : {std::pair{"salutation", "Salutation"}, {"company_name", "CompanyName"}}) {
         if (customer.Has(field)) row.Set(column, contact.Fit(column, customer.Text(field)));
     }
@@ -70,7 +70,7 @@ void FillAddress(Recordset& address, const Element& customer) {
     address.SetCutIfPresent("state", bill.Get(StateElement(g_strQBCountry)));
     address.SetCutIfPresent("zip", bill.Get("PostalCode"));
     address.SetCutIfPresent("country", bill.Get("Country"));
-    if (customer.Has("TimeCreated")) address.Set("create_date", customer.Get("TimeCreated").Date());
+    if (customer.Has("TimeCreated")) address.Set("create_date", QBTimeInUTC(customer.Get("TimeCreated").Date()));
 }
 
 void ReplaceCommunications(Connection& db, const ContactAddress& owner, const Element& customer) {

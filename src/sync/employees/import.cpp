@@ -52,7 +52,7 @@ void FillNames(Recordset& row, const Element& record, const PersonNames& names, 
     row.SetCutIfPresent("middle_initial", names.middle);
     row.SetCutIfPresent("last_name", names.last);
     if (staff == Staff::Vendor) row.SetCutIfPresent("company_name", record.Get("CompanyName"));
-    row.Set("modify_date", Today());
+    row.Set("modify_date", TodayUTC());
 }
 
 void FillContact(Recordset& contact, const Element& record, const PersonNames& names, Staff staff) {
@@ -177,7 +177,7 @@ private:
 
         Recordset address = m_db.NewRow("address");
         StartMailingAddress(address, contact, record);
-        address.Set({{"tab_number", 1}, {"tab_name", "Work"}, {"create_date", Today()}});
+        address.Set({{"tab_number", 1}, {"tab_name", "Work"}, {"create_date", TodayUTC()}});
 
         Transaction transaction(m_db);
         if (m_staff == Staff::Employee) AddQBEmployeeUserRows(m_db, user, record, m_rates);

@@ -42,7 +42,7 @@ void FillBooking(Recordset& slip, const SlipContent& content) {
               {"completion_image", ImageOf(content.shownAs)},
               {"clc_completion_image", ImageOf(content.shownAs)},
               {"QBLinkID", content.link},
-              {"modify_date", Now()}});
+              {"modify_date", NowUTC()}});
     if (!content.jobCodeId.empty()) slip.Set("job_code_id", content.jobCodeId);
     slip.SetCutIfPresent("clc_display_jobcodename", content.jobCodeName);
     slip.SetCutIfPresent("description", content.description);
@@ -81,7 +81,7 @@ void CompleteImportedExpenseSlip(Connection& db, const std::string& slipId, cons
               {"clc_display_slip_value", slip["total_with_tax"]},
               {"clc_display_user_name", Cut{ownerName.empty() ? "QBExpense" : ownerName}}});
     EnsureMember(db, phase.place.projectId, ownerId,
-                 {{"sort_order", 3}, {"create_date", Today()}, {"modify_date", Today()}});
+                 {{"sort_order", 3}, {"create_date", TodayUTC()}, {"modify_date", TodayUTC()}});
     slip.Update();
 }
 
@@ -149,7 +149,7 @@ void FollowSentLine(const FetchJob& job, const Element& line, const Element& bil
                {"total_with_tax", total},
                {"clc_exp_total", total},
                {"clc_display_slip_value", total},
-               {"modify_date", Now()}});
+               {"modify_date", NowUTC()}});
     // A line without a cost leaves the rate as the host had it.
     if (amounts.hasCost) slip->Set("bill_rate", amounts.cost);
     slip->Update();

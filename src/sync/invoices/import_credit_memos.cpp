@@ -49,7 +49,7 @@ void AddTransaction(Connection& db, const Element& memo, const Credit& credit) {
              {"flag_credit", 1},
              {"clc_transaction_type", "Credit"},
              {"QBLinkID", IdOf(memo)},
-             {"modify_date", Today()},
+             {"modify_date", TodayUTC()},
              {"clc_contact_name", Left(names.Text("contact_name"), 100)},
              {"clc_project_number", Left(names.Text("project_number"), 50)},
              {"clc_project_name", Left(names.Text("project_name"), 100)}});
@@ -72,7 +72,7 @@ void AddItem(Connection& db, const Element& memo, const Credit& credit) {
                                     {"trans_type", "Credit"},
                                     {"tran_item_date", created},
                                     {"create_date", created},
-                                    {"modify_date", Today()}});
+                                    {"modify_date", TodayUTC()}});
 }
 
 /// The host counts a credit as paid, too.

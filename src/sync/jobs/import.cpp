@@ -100,7 +100,7 @@ void FillProject(ProjectRows& rows, const Element& job, const std::string& clien
                       {"clc_category", category},
                       {"status", IsActive(job) ? "Active" : "Inactive"},
                       {"create_date", job.Get("JobStartDate").Or(job.Get("TimeCreated")).Date().Date()},
-                      {"modify_date", Today()}});
+                      {"modify_date", TodayUTC()}});
     rows.contact.Set("is_active", IsActive(job) ? 1 : 0);
     FillAddress(rows.address, job, isNew);
 }

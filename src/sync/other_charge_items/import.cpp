@@ -43,7 +43,7 @@ void ImportExpenseCode(const FetchJob& job, const Element& item) {
               {"code", Cut{terms.description.Or(name).Text()}},
               {"default_amount", terms.cost},
               {"qz_client_id", 1},
-              {"modify_date", Today()}});
+              {"modify_date", TodayUTC()}});
     code.Update();
 }
 

@@ -53,7 +53,7 @@ void AddExpenseCode(SendRun& run, const Recordset& row) {
     if (!listId) return;
 
     kAccountCodes.Link(run.db, row.Text("ExpID"), *listId);
-    if (row.IsNull("LastUpdated")) kAccountCodes.Stamp(run.db, row.Text("ExpID"), Today());
+    if (row.IsNull("LastUpdated")) kAccountCodes.Stamp(run.db, row.Text("ExpID"), TodayUTC());
 }
 
 void ModifyExpenseCode(SendRun& run, const Recordset& row, const Element& record) {

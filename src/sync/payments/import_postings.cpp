@@ -64,7 +64,7 @@ struct Posting {
                          {"clc_amount_remaining", 0},
                          {"clc_retainer_balance", 0},
                          {"modified_by_id", userId},
-                         {"modify_date", Today()}});
+                         {"modify_date", TodayUTC()}});
         item.Set({{"flag_retainer_payment_to", kNull}, {"contact_id", kNull}});
     }
 

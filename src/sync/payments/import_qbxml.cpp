@@ -62,7 +62,7 @@ void AddPaymentRow(Connection& db, const ImportedPayment& payment) {
              {"PayMethod", GetPayMethodCodeForPL(record.Text("PaymentMethodRef/FullName"))},
              {"ClientID", payment.clientId},
              {"PayEnteredBy", kImportedBy},
-             {"PayLastModifiedOn", Today()},
+             {"PayLastModifiedOn", TodayUTC()},
              {"LastUpdated", NowUTC()}});
     if (!record.Text("TotalAmount").empty()) row.Set("PayAmt", record.Get("TotalAmount").Money());
     row.SetCutIfPresent("PayMemo", NullIfEmpty(record.Text("Memo")));

@@ -16,6 +16,7 @@ TEST_F(CompanyLists, AnswersAnAddWithTheFullRecord) {
     job["BillAddress/City"].Set("Leeds");
     job["ShipAddress/City"].Set("");
     job["OpenBalance"].Set(5);
+    // At noon in daylight time QuickBooks writes the standard time, an hour earlier, with the standard offset.
     system.SetTimeZone({.bias = 8h, .daylightBias = -1h, .isDaylightTime = true});
 
     const std::string answer = manager->DoRequests(set.ToXml())->ToXml();
@@ -25,8 +26,8 @@ TEST_F(CompanyLists, AnswersAnAddWithTheFullRecord) {
 		<CustomerAddRs requestID="7" statusCode="0" statusSeverity="Info" statusMessage="Status OK">
 			<CustomerRet>
 				<ListID>{}</ListID>
-				<TimeCreated>2013-03-04T12:00:00-07:00</TimeCreated>
-				<TimeModified>2013-03-04T12:00:00-07:00</TimeModified>
+				<TimeCreated>2013-03-04T11:00:00-08:00</TimeCreated>
+				<TimeModified>2013-03-04T11:00:00-08:00</TimeModified>
 				<EditSequence>1362398400</EditSequence>
 				<Name>Tower</Name>
 				<FullName>M&#252;ller &amp; Co:Tower</FullName>

@@ -54,7 +54,7 @@ TEST_F(ExpenseImport, TurnsAnItemLineIntoACompleteSlip) {
                                    {"charge_status_id", 1},
                                    {"completion_image", kComplete},
                                    {"slip_date", kPaidOn},
-                                   {"modify_date", kNow},
+                                   {"modify_date", kNowInUTC},
                                    {"clc_project_number", "T-1"},
                                    {"clc_display_phasename", "Roof"},
                                    {"clc_display_user_name", "Ann Lee"}});

@@ -350,7 +350,7 @@ TEST_P(ExpenseSend, LeavesASentSlipAsItWentAndTakesOnlyANewChargeOfItsLineAsTheO
             EXPECT_THAT(Columns(changed, kCharge),
                         ElementsAre("hours 3", "clc_exp_qty 3", "bill_rate 12", "total 41.58", "total_with_tax 41.58",
                                     "clc_exp_total 41.58", "clc_display_slip_value 41.58",
-                                    "modify_date " + Value(kNow).Text()));
+                                    "modify_date " + Value(kNowInUTC).Text()));
         } else {
             EXPECT_EQ(Columns(changed, kCharge), changedCharge);
         }
