@@ -25,11 +25,12 @@ std::string SeedLinkedJob(Sample& sample) {
     const std::string college = IdOf(company.Add("Customer", {{"Name", name}, {"CompanyName", name}}));
     std::string job = IdOf(company.Add("Customer", {{"Name", "Sports Hall"}, {"ParentRef", name}}));
     const HostRow client = sample.office.AddClient(name, {{"QBLinkID", college}}, {{"QBLinkID", college}});
-    sample.office.AddProject(client, "Sports Hall",
-                             {{"project_number", "2013-04"},
-                              {"QBLinkID", job},
-                              {"ProjectID", "SPORTS HALL:"},
-                              {"ProjectName", "Sports Hall"}});
+    const HostRow project = sample.office.AddProject(client, "Sports Hall",
+                                                     {{"project_number", "2013-04"},
+                                                      {"QBLinkID", job},
+                                                      {"ProjectID", "SPORTS HALL:"},
+                                                      {"ProjectName", "Sports Hall"}});
+    KeepOlderProject(sample, project, client);
     return job;
 }
 

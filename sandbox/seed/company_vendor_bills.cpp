@@ -22,11 +22,12 @@ void SeedParties(Sample& sample) {
         IdOf(company.Add("Customer", {{"Name", "Harbor Trust"}, {"CompanyName", "Harbor Trust"}}));
     sample.boathouse = company.Add("Customer", {{"Name", "Boathouse"}, {"ParentRef", "Harbor Trust"}});
     const HostRow client = office.AddClient("Harbor Trust", {{"QBLinkID", trust}}, {{"QBLinkID", trust}});
-    office.AddProject(client, "Boathouse",
-                      {{"project_number", "2013-03"},
-                       {"QBLinkID", IdOf(sample.boathouse)},
-                       {"ProjectID", "BOATHOUSE:"},
-                       {"ProjectName", "Boathouse"}});
+    const HostRow project = office.AddProject(client, "Boathouse",
+                                              {{"project_number", "2013-03"},
+                                               {"QBLinkID", IdOf(sample.boathouse)},
+                                               {"ProjectID", "BOATHOUSE:"},
+                                               {"ProjectName", "Boathouse"}});
+    KeepOlderProject(sample, project, client);
 
     sample.surveyWork = company.Add("ItemService", {{"Name", "Survey Work"},
                                                     {"SalesOrPurchase/Desc", "Measured survey"},

@@ -32,23 +32,40 @@ HostRow SeedCourierCode(Sample& sample) {
 
 void SeedSlips(Sample& sample) {
     const HostRow courier = SeedCourierCode(sample);
-    if (sample.IsAustralian()) sample.office.Change(sample.readingRoom, {{"ProjectID", sample.readingRoom.key}});
 
     const auto addSlip = [&](std::string_view description, int trips, int daysAgo) {
-        sample.office.Add("time_expense", "time_expense_id",
-                          {{"slip_type_id", 2},
-                           {"flag_approved", 1},
-                           {"user_id", sample.maya.key},
-                           {"project_id", sample.readingRoom.key},
-                           {"phase_id", sample.design.key},
-                           {"account_code_id", courier.key},
-                           {"description", description},
-                           {"hours", trips},
-                           {"bill_rate", 18},
-                           {"total", 18 * trips},
-                           {"charge_status_id", 1},
-                           {"slip_date", sample.DaysAgo(daysAgo)},
-                           {"modify_date", sample.DaysAgo(daysAgo)}});
+        const HostRow slip = sample.office.Add("time_expense", "time_expense_id",
+                                               {{"slip_type_id", 2},
+                                                {"flag_approved", 1},
+                                                {"user_id", sample.maya.key},
+                                                {"project_id", sample.readingRoom.key},
+                                                {"phase_id", sample.design.key},
+                                                {"account_code_id", courier.key},
+                                                {"description", description},
+                                                {"hours", trips},
+                                                {"bill_rate", 18},
+                                                {"total", 18 * trips},
+                                                {"charge_status_id", 1},
+                                                {"slip_date", sample.DaysAgo(daysAgo)},
+                                                {"modify_date", sample.DaysAgo(daysAgo)}});
+        // An Australian host keeps a slip's twin in the older table, under the same key.
+        if (sample.IsAustralian()) {
+            sample.office.Add("ExpenseLog", "ELID",
+                              {{"ELID", slip.key},
+                               {"ELDate", sample.DaysAgo(daysAgo)},
+                               {"EmployeeID", sample.maya.key},
+                               {"ProjectID", sample.readingRoom.key},
+                               {"ExpID", courier.key},
+                               {"ELDescription", description},
+                               {"ELUnits", trips},
+                               {"ELCost", 18},
+                               {"ELChgAmt", 18 * trips},
+                               {"ELMarkup", 0},
+                               {"ELBillable", -1},
+                               {"ELBilled", "N"},
+                               {"ELPosted", -1},
+                               {"LastUpdated", sample.DaysAgo(daysAgo)}});
+        }
     };
     addSlip("Drawings to the planning office", 1, 12);
     addSlip("Material samples to the trustees", 2, 9);

@@ -66,6 +66,10 @@ void SeedPayments(Sample& sample);
 void SeedVendorBills(Sample& sample);
 void SeedCompanyVendorBills(Sample& sample);
 
+/// An Australian host keeps each project in the older columns of its row as well: under the key of the current row
+/// unless it has a key of its own there, and with its client's.
+void KeepOlderProject(const Sample& sample, const HostRow& project, const HostRow& client);
+
 /// A line of the lighting designer's on a host vendor bill of the gallery lighting, as the host enters it: hours of
 /// consulting, or sheets of plotting.
 void AddVendorBillTime(const Sample& sample, const HostRow& bill, DateTime date, DateTime lastUpdated,

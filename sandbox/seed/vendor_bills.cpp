@@ -23,6 +23,7 @@ HostRow SeedLitProject(Sample& sample) {
         "Harbor Museum", {{"company_name", "Harbor Museum"}, {"QBLinkID", IdOf(museum)}}, {{"QBLinkID", IdOf(museum)}});
     HostRow project = office.AddProject(client, "Gallery Lighting", {{"project_number", "2013-03"}});
     office.Change(project, {{"ProjectID", project.key}, {"QBLinkID", IdOf(gallery)}});
+    KeepOlderProject(sample, project, client);
     return project;
 }
 

@@ -77,6 +77,41 @@ protected:
         return linked;
     }
 
+    /// That both sides agree on every sale and payment that the host links, and that the host holds each one that
+    /// QuickBooks has. Gives the ids of the records that the host's rows are linked to.
+    std::set<std::string> ExpectAgreementOnAllMoney() {
+        std::set<std::string> linked;
+        const auto agree = [&](const Sql& query, Currency (*figure)(const Element&)) {
+            linked.merge(ExpectAgreement(query, figure));
+        };
+        if (IsAustralian()) {
+            agree(Sql{"SELECT TransactionInvNum AS what, TransactionInvBillAmt AS amount, QBLinkID FROM "
+                      "TransactionTable WHERE PayID IS NULL"},
+                  [](const Element& sale) { return sale.Name() == "CreditMemoRet" ? -Total(sale) : Total(sale); });
+            agree(Sql{"SELECT PayID AS what, PayAmt AS amount, QBLinkID FROM Payment"}, Received);
+        } else {
+            agree(Sql{"SELECT invoice_number AS what, invoice_amount AS amount, QBLinkID FROM invoice"}, Total);
+            agree(Sql{"SELECT invoice_number AS what, invoice_remaining AS amount, QBLinkID FROM invoice"},
+                  [](const Element& sale) { return sale.Get("BalanceRemaining").Money(); });
+            agree(Sql{"SELECT invoice_number AS what, invoice_paid AS amount, QBLinkID FROM invoice"},
+                  [](const Element& sale) { return -sale.Get("AppliedAmount").Money(); });
+            agree(Sql{"SELECT trans_id AS what, amount, QBLinkID FROM transaction_table"}, Received);
+            // What each payment paid off, line by line.
+            agree(Sql{"SELECT t.trans_id AS what, SUM(i.amount) AS amount, t.QBLinkID FROM transaction_table t "
+                      "JOIN transaction_items i ON i.trans_id = t.trans_id WHERE t.flag_payment = 1 "
+                      "GROUP BY t.trans_id, t.QBLinkID"},
+                  [](const Element& payment) {
+                      Currency applied = 0;
+                      for (const Element& line : payment.Children("AppliedToTxnRet")) {
+                          applied += line.Get("Amount").Money();
+                      }
+                      return applied;
+                  });
+        }
+        ExpectAllHeld(linked);
+        return linked;
+    }
+
     /// That every invoice, credit memo and payment in QuickBooks has its row in the host.
     void ExpectAllHeld(const std::set<std::string>& linked) {
         for (const std::string_view kind : {"Invoice", "CreditMemo", "ReceivePayment"}) {
@@ -135,36 +170,34 @@ TEST_P(OfficeRun, BothSidesAgreeOnTheMoneyToTheCent) {
     ASSERT_TRUE(RunOffice());
     ASSERT_TRUE(RunOffice());
 
-    std::set<std::string> linked;
-    const auto agree = [&](const Sql& query, Currency (*figure)(const Element&)) {
-        linked.merge(ExpectAgreement(query, figure));
-    };
-    if (IsAustralian()) {
-        agree(Sql{"SELECT TransactionInvNum AS what, TransactionInvBillAmt AS amount, QBLinkID FROM TransactionTable "
-                  "WHERE PayID IS NULL"},
-              [](const Element& sale) { return sale.Name() == "CreditMemoRet" ? -Total(sale) : Total(sale); });
-        agree(Sql{"SELECT PayID AS what, PayAmt AS amount, QBLinkID FROM Payment"}, Received);
-    } else {
-        agree(Sql{"SELECT invoice_number AS what, invoice_amount AS amount, QBLinkID FROM invoice"}, Total);
-        agree(Sql{"SELECT invoice_number AS what, invoice_remaining AS amount, QBLinkID FROM invoice"},
-              [](const Element& sale) { return sale.Get("BalanceRemaining").Money(); });
-        agree(Sql{"SELECT invoice_number AS what, invoice_paid AS amount, QBLinkID FROM invoice"},
-              [](const Element& sale) { return -sale.Get("AppliedAmount").Money(); });
-        agree(Sql{"SELECT trans_id AS what, amount, QBLinkID FROM transaction_table"}, Received);
-        // What each payment paid off, line by line.
-        agree(Sql{"SELECT t.trans_id AS what, SUM(i.amount) AS amount, t.QBLinkID FROM transaction_table t "
-                  "JOIN transaction_items i ON i.trans_id = t.trans_id WHERE t.flag_payment = 1 "
-                  "GROUP BY t.trans_id, t.QBLinkID"},
-              [](const Element& payment) {
-                  Currency applied = 0;
-                  for (const Element& line : payment.Children("AppliedToTxnRet")) {
-                      applied += line.Get("Amount").Money();
-                  }
-                  return applied;
-              });
+    EXPECT_GE(ExpectAgreementOnAllMoney().size(), 9U) << "the sample's invoices, credit memo, payments and retainer";
+}
+
+// An invoice and a payment in QuickBooks on each job, those that the host made among them, come in once.
+TEST_P(OfficeRun, HoldsWhatQuickBooksSellsAndReceivesOnEveryJob) {
+    ASSERT_TRUE(RunOffice());
+    const Value consulting = company.Find("ItemService", "Consulting").Get("ListID");
+    std::set<std::string> jobs;
+    for (const Recordset& row : office.db.Open(Sql{"SELECT QBLinkID FROM Project WHERE QBLinkID IS NOT NULL"})) {
+        jobs.insert(row.Text("QBLinkID"));
     }
-    ExpectAllHeld(linked);
-    EXPECT_GE(linked.size(), 9U) << "the sample's invoices, credit memo, payments and retainer";
+    ASSERT_GE(jobs.size(), 6U) << "the host's five, and the clinic's wing";
+    int number = 7100;
+    for (const std::string& job : jobs) {
+        const Element invoice =
+            company.Add("Invoice", {{"CustomerRef", job},
+                                    {"RefNumber", std::to_string(++number)},
+                                    {"TxnDate", kNow.Date() - std::chrono::days(3)},
+                                    Line("InvoiceLineRet", {{"ItemRef", consulting}, {"Quantity", 2}})});
+        company.Add("ReceivePayment", {{"CustomerRef", job},
+                                       {"RefNumber", std::to_string(number)},
+                                       {"TxnDate", kNow.Date() - std::chrono::days(1)},
+                                       Line("AppliedToTxnRet", {{"TxnID", IdOf(invoice)}, {"Amount", 100}})});
+    }
+
+    ASSERT_TRUE(RunOffice());
+
+    EXPECT_GE(ExpectAgreementOnAllMoney().size(), 9 + 2 * jobs.size());
 }
 
 }  // namespace

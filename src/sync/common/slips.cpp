@@ -21,6 +21,11 @@ bool HasSlip(Connection& db, std::string_view link) {
     return db.Exists(Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", NullIfEmpty(link)});
 }
 
+bool IsSentSlip(Connection& db, std::string_view link) {
+    return db.Exists(
+        Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ? AND flag_approved = 1", NullIfEmpty(link)});
+}
+
 void EnsureMember(Connection& db, std::string_view projectId, std::string_view userId, Assignments columns) {
     if (db.Exists(Sql{"SELECT project_member_id FROM project_member WHERE project_id = ? AND user_id = ?", projectId,
                       userId})) {

@@ -33,6 +33,10 @@ std::optional<SlipPhase> FindPhase(Connection& db, std::string_view jobListId);
 
 bool HasSlip(Connection& db, std::string_view link);
 
+/// Whether the slip with that link is one that the host sent as a bill's line. Only approved slips are sent, and an
+/// import leaves every slip that it writes unapproved.
+bool IsSentSlip(Connection& db, std::string_view link);
+
 /// A slip's owner must be a member of its project. A new membership gets these further columns.
 void EnsureMember(Connection& db, std::string_view projectId, std::string_view userId, Assignments columns);
 

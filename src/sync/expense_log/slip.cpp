@@ -131,11 +131,6 @@ std::optional<WholeSlip> FindWholeSlip(const FetchJob& job, const Element& trans
     return WholeSlip{.id = slip.Text("time_expense_id"), .whyItStays = whyItStays};
 }
 
-bool IsSentSlip(Connection& db, std::string_view link) {
-    return db.Exists(
-        Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ? AND flag_approved = 1", NullIfEmpty(link)});
-}
-
 void FollowSentLine(const FetchJob& job, const Element& line, const Element& bill) {
     std::optional<Recordset> slip = OpenSlip(job, line.Text("TxnLineID"), bill);
     const LineAmounts amounts = AmountsOf(line);

@@ -46,10 +46,6 @@ struct WholeSlip {
 
 std::optional<WholeSlip> FindWholeSlip(const FetchJob& job, const Element& transaction);
 
-/// Whether the slip with that link is one that the host sent as a bill's line. Only approved slips are sent, and an
-/// import leaves every slip that it writes unapproved.
-bool IsSentSlip(Connection& db, std::string_view link);
-
 /// A slip that went out as that line of the bill stays the host's. Only where the line no longer charges what was sent
 /// does the slip take its quantity, rate and amount, on top of its own markup and taxes, as the run's options allow.
 void FollowSentLine(const FetchJob& job, const Element& line, const Element& bill);

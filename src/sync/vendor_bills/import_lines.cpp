@@ -5,6 +5,7 @@
 #include "services/dates.h"
 #include "services/keys.h"
 #include "sync/common/bills.h"
+#include "sync/common/slips.h"
 #include "sync/vendor_bills/import.h"
 
 namespace plqb::vendor_bills {
@@ -253,6 +254,11 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
     if (table.hasSlips) AdoptHeldSlip(db, line, m_bill.bill);
     AdoptHeldRow(db, table.rows, line, m_bill.bill);
     std::optional<Recordset> row = OpenLine(db, table, lineId);
+    // The slip that went out as the line holds its money, also where the host keeps no twin of it to take the line.
+    if (!row && table.hasSlips && IsSentSlip(db, lineId)) {
+        outcome.isAnyInHost = true;
+        return;
+    }
     if (row) {
         outcome.isAnyInHost = true;
         if (m_way.relinksEveryRow) {

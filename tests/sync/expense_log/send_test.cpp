@@ -418,6 +418,33 @@ TEST_P(ExpenseSend, AHeldSlipTakesItsLineFromAFetchOfEitherKindInEitherOrderAndG
     }
 }
 
+// The bill that slips went out as is a vendor's bill in QuickBooks, and the vendor-bill fetch brings it. Its lines are
+// the slips' already, whether or not the host keeps a twin of each slip in the older table for the send to link.
+TEST_P(ExpenseSend, ABillOfSlipsComesBackAsAVendorBillWithoutASecondRowForTheirMoney) {
+    for (const bool hasTwins : {true, false}) {
+        SCOPED_TRACE(hasTwins ? "with twins" : "without twins");
+        const std::vector<HostRow> slips = {AddSlip(ann, "a1"), AddSlip(ann, "a2")};
+        if (!hasTwins) {
+            for (const HostRow& slip : slips) office.db.Execute(Sql{"DELETE FROM ExpenseLog WHERE ELID = ?", slip.key});
+        }
+        EXPECT_TRUE(SendSlips());
+        CPLQBBridge::SetPassedID({});
+        const int rows = office.Count("ExpenseLog");
+
+        EXPECT_TRUE(Fetch(enVendorBill));
+        EXPECT_TRUE(Fetch(enVendorBill));
+
+        EXPECT_EQ(office.Count("ExpenseLog"), rows) << "the money of each line is held once";
+        const std::string billKey = office.Linked("VendorBill", BillId(company.Count("Bill") - 1)).Text("VendorBillID");
+        // Only the qbXML way links the twins, which then join the bill.
+        for (const HostRow& slip : slips) {
+            if (hasTwins && IsAustralian()) {
+                EXPECT_EQ(office.Read({"ExpenseLog", "ELID", slip.key}).Text("VendorBillID"), billKey);
+            }
+        }
+    }
+}
+
 TEST_P(ExpenseSend, DoesNotHearCancel) {
     AddThreeRuns();
     desktop.CancelAfterItems(1);
