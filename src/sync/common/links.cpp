@@ -12,12 +12,13 @@ namespace {
 
 constexpr int kMaxNameAttempts = 100;
 
-Reading Check(SendRun& run, std::string_view link, const std::function<Reading()>& read) {
+Reading Check(SendRun& run, std::string_view link, const std::function<Reading()>& read,
+              AfterFailedCheck after = AfterFailedCheck::AskToTransferRest) {
     if (IsBlank(link)) return {Reading::NoMatch};
     Reading reading = read();
     if (reading.status == Reading::Failed) {
         run.Note(SyncStatus::Failed);
-        run.AskToTransferRest();
+        if (after == AfterFailedCheck::AskToTransferRest) run.AskToTransferRest();
     }
     return reading;
 }
@@ -47,8 +48,9 @@ void Update(Connection& db, const LinkedTable& table, std::string_view key, SqlN
 
 }  // namespace
 
-Reading CheckLink(SendRun& run, const RecordSource& source, std::string_view link) {
-    return Check(run, link, [&] { return ApplyQBFiltersAndReadRecords(source, {.id = std::string(link)}); });
+Reading CheckLink(SendRun& run, const RecordSource& source, std::string_view link, AfterFailedCheck after) {
+    return Check(
+        run, link, [&] { return ApplyQBFiltersAndReadRecords(source, {.id = std::string(link)}); }, after);
 }
 
 Reading fp_GetUpdateXml(SendRun& run, std::string_view query, std::string_view link, QBVersion version) {
