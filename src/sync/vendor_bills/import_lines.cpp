@@ -208,7 +208,9 @@ Currency CostOf(const Element& line, double quantity, const ImportWay& way) {
 }  // namespace
 
 std::optional<PlacedItem> PlaceItem(Connection& db, std::string_view itemListId) {
-    const Value link = NullIfEmpty(itemListId);
+    // Not even asked: with ANSI_NULLS off, SQL Server would find any unlinked code for "QBLinkID = NULL".
+    if (itemListId.empty()) return std::nullopt;
+    const Value link(itemListId);
     if (std::string id = db.Scalar(Sql{"SELECT ActivityID FROM Activity WHERE QBLinkID = ?", link}).Text();
         !id.empty()) {
         return PlacedItem{true, std::move(id)};
