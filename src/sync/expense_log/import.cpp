@@ -65,9 +65,10 @@ public:
           m_placeholders(placeholders),
           m_kind(kind),
           m_transaction(std::move(transaction)),
-          m_payee(ResolvePayee(job.db, PayeeOf(m_transaction, kind).Text("ListID"), placeholders.userId)) {}
+          m_payee(ResolvePayee(job.db, PayeeOf(m_transaction, kind).Text("ListID"), placeholders.userId)),
+          m_heldSlips(job.db, kSentSlips, m_transaction) {}
 
-    void Run() const {
+    void Run() {
         const std::vector<Element> lines = LinesOf(m_transaction);
         for (const Element& line : lines) {
             AdoptHeldSlip(line);
@@ -97,8 +98,8 @@ private:
 
     /// A slip that went out as this line but holds the bill's TxnID, as its line could not be read back, is the line's
     /// slip: made here again, the line's money would be held twice.
-    void AdoptHeldSlip(const Element& line) const {
-        if (CouldBeSent(line)) AdoptHeldRow(m_job.db, kSentSlips, line, m_transaction);
+    void AdoptHeldSlip(const Element& line) {
+        if (CouldBeSent(line)) m_heldSlips.Adopt(line);
     }
 
     /// Whether a slip for the whole amount would count the line twice, or count a retainer as an expense.
@@ -219,6 +220,7 @@ private:
     ExpenseKind m_kind;
     Element m_transaction;
     Payee m_payee;
+    HeldRows m_heldSlips;
 };
 
 }  // namespace

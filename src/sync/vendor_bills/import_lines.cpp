@@ -30,6 +30,7 @@ constexpr LineTable kTimeEntries{"TimeEntry",
                                  "TEID",
                                  {"SELECT * FROM TimeEntry WHERE QBLinkID = ?",
                                   "SELECT * FROM TimeEntry WHERE QBLinkID = ? ORDER BY TEID",
+                                  "UPDATE TimeEntry SET QBLinkID = ? WHERE TEID = ? AND QBLinkID = ?;",
                                   "TEID",
                                   {"TEDescription", "TEHours", "TECostRate"}},
                                  "UPDATE TimeEntry SET VendorBillID = ? WHERE QBLinkID = ?;",
@@ -39,6 +40,7 @@ constexpr LineTable kExpenses{"ExpenseLog",
                               "ELID",
                               {"SELECT * FROM ExpenseLog WHERE QBLinkID = ?",
                                "SELECT * FROM ExpenseLog WHERE QBLinkID = ? ORDER BY ELID",
+                               "UPDATE ExpenseLog SET QBLinkID = ? WHERE ELID = ? AND QBLinkID = ?;",
                                "ELID",
                                {"ELDescription", "ELUnits", "ELCost"}},
                               "UPDATE ExpenseLog SET VendorBillID = ? WHERE QBLinkID = ?;",
@@ -74,14 +76,6 @@ std::optional<Recordset> OpenLine(Connection& db, const LineTable& table, std::s
     Recordset row = db.Edit(Sql{table.rows.selectByLink, NullIfEmpty(lineId)});
     if (row.Eof()) return std::nullopt;
     return row;
-}
-
-/// A slip sent on the qbXML way holds its line in ExpenseLog too, under the same key, and its row there follows it.
-void AdoptHeldSlip(Connection& db, const Element& line, const Element& bill) {
-    const std::optional<std::string> slipId = AdoptHeldRow(db, kSentSlips, line, bill);
-    if (!slipId) return;
-    db.Execute(Sql{"UPDATE ExpenseLog SET QBLinkID = ? WHERE ELID = ? AND QBLinkID = ?;", line.Text("TxnLineID"),
-                   *slipId, IdOf(bill)});
 }
 
 /// A row that has been billed in the host is not changed from here.
@@ -231,7 +225,22 @@ bool ReachesCustomer(const FetchJob& job, const Element& bill, const Element& li
     return row.Eof() || !job.options.KeepsRow(row, kLastUpdated, bill);
 }
 
-void LineImport::ImportItemLines(LinesOutcome& outcome) const {
+LineImport::LineImport(const FetchJob& job, const ImportWay& way, const HostBill& bill)
+    : m_job(job),
+      m_way(way),
+      m_bill(bill),
+      m_heldSlips(job.db, kSentSlips, bill.bill),
+      m_heldTimeEntries(job.db, kTimeEntries.rows, bill.bill),
+      m_heldExpenses(job.db, kExpenses.rows, bill.bill) {}
+
+void LineImport::AdoptHeldSlip(const Element& line) {
+    const std::optional<std::string> slipId = m_heldSlips.Adopt(line);
+    if (!slipId) return;
+    m_job.db.Execute(
+        Sql{kExpenses.rows.adopt, line.Text("TxnLineID"), *slipId, IdOf(m_bill.bill)});  // the twin follows its slip
+}
+
+void LineImport::ImportItemLines(LinesOutcome& outcome) {
     int rowNumber = 0;
     for (const Element& line : m_bill.bill.Children()) {
         const bool isItemLine = line.Name() == "ItemLineRet";
@@ -244,7 +253,7 @@ void LineImport::ImportExpenseLines(LinesOutcome& outcome) const {
     for (const Element& line : m_bill.bill.Children("ExpenseLineRet")) ImportExpenseLine(line, outcome);
 }
 
-void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome& outcome) const {
+void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome& outcome) {
     Connection& db = m_job.db;
     const std::optional<PlacedItem> item = PlaceItem(db, line.Text("ItemRef/ListID"));
     if (!item) return;
@@ -252,8 +261,8 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
 
     // A line that is in the host already, sent from here or fetched before, joins this bill whatever else happens.
     const std::string lineId = line.Text("TxnLineID");
-    if (table.hasSlips) AdoptHeldSlip(db, line, m_bill.bill);
-    AdoptHeldRow(db, table.rows, line, m_bill.bill);
+    if (table.hasSlips) AdoptHeldSlip(line);
+    (item->isActivity ? m_heldTimeEntries : m_heldExpenses).Adopt(line);
     std::optional<Recordset> row = OpenLine(db, table, lineId);
     if (row) {
         outcome.isAnyInHost = true;
