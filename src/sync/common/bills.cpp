@@ -97,8 +97,9 @@ struct HeldRows::Rows {
         return order.rows[order.next];
     }
 
-    /// The row for a line, by the rules of `HeldRows`. Among its rows, a line is made of those in `alike` under what
-    /// it is made of; so when none of those is held, no line but this one is made of a row in `unclaimed` either.
+    /// The row for a line, by the rules of `HeldRows`. Those ask for a row that no other line was made of, and
+    /// `unclaimed` holds those that no line at all was made of: the same rows here, since a held row that this line
+    /// was made of would have been chosen first.
     std::optional<std::size_t> Choose(const Element& line) {
         if (const auto found = alike.find(MadeOf(line)); found != alike.end()) {
             if (const auto row = FirstHeld(found->second)) return row;
@@ -118,24 +119,26 @@ HeldRows::HeldRows(Connection& db, const LinkedRows& rows, Element bill)
 
 HeldRows::~HeldRows() = default;
 
+void HeldRows::Read(const std::string& txnId) {
+    m_held = std::make_unique<Rows>();
+    std::unordered_map<Made, int, MadeHash> linesMade;
+    for (const Element& line : m_bill.Children("ItemLineRet")) ++linesMade[MadeOf(line)];
+    for (Recordset held = m_db.Open(Sql{m_rows.selectHeld, txnId}); !held.Eof(); held.MoveNext()) {
+        const std::size_t position = m_held->rows.size();
+        Made made = MadeOf(held, m_rows.sent);
+        m_held->rows.push_back({held.Text(m_rows.key)});
+        m_held->all.rows.push_back(position);
+        if (!linesMade.contains(made)) m_held->unclaimed.rows.push_back(position);
+        m_held->alike[std::move(made)].rows.push_back(position);
+    }
+    m_held->heldCount = m_held->rows.size();
+}
+
 std::optional<std::string> HeldRows::Adopt(const Element& line) {
     const std::string lineId = line.Text("TxnLineID");
     const std::string txnId = IdOf(m_bill);
     if (lineId.empty() || txnId.empty()) return std::nullopt;
-    if (!m_held) {
-        m_held = std::make_unique<Rows>();
-        std::unordered_map<Made, int, MadeHash> linesMade;
-        for (const Element& each : m_bill.Children("ItemLineRet")) ++linesMade[MadeOf(each)];
-        for (Recordset held = m_db.Open(Sql{m_rows.selectHeld, txnId}); !held.Eof(); held.MoveNext()) {
-            const std::size_t position = m_held->rows.size();
-            Made made = MadeOf(held, m_rows.sent);
-            m_held->rows.push_back({held.Text(m_rows.key)});
-            m_held->all.rows.push_back(position);
-            if (!linesMade.contains(made)) m_held->unclaimed.rows.push_back(position);
-            m_held->alike[std::move(made)].rows.push_back(position);
-        }
-        m_held->heldCount = m_held->rows.size();
-    }
+    if (!m_held) Read(txnId);
     if (m_held->heldCount == 0 || m_db.Exists(Sql{m_rows.selectByLink, lineId})) return std::nullopt;
 
     // A row that something else has linked since it was read is held no longer, and the line chooses again.

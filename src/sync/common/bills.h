@@ -84,6 +84,8 @@ public:
 private:
     struct Rows;
 
+    void Read(const std::string& txnId);
+
     Connection& m_db;
     const LinkedRows& m_rows;
     Element m_bill;
