@@ -379,10 +379,77 @@ constexpr Case kCases[] = {
     {"estimates", Way::Fetch, enEstimates, AddEstimate},
 };
 
+/// Of the gallery lighting, one line for each record, each a time entry of its own.
+sandbox::HostRow AddLongVendorBill(World& world, int lines) {
+    const sandbox::Sample& sample = world.sample;
+    const DateTime now = world.simulation.system.Now();
+    const sandbox::HostRow bill = world.simulation.office.Add("VendorBill", "VendorBillID",
+                                                              {{"VendorID", sample.lightingDesigner.key},
+                                                               {"BillNumber", "ALD-LONG"},
+                                                               {"BillDate", DaysAgo(world, 2)},
+                                                               {"BillDueDate", DaysAgo(world, -28)},
+                                                               {"BillMemo", "Lighting consultancy"},
+                                                               {"LastUpdated", now}});
+    for (int i = 0; i < lines; ++i) {
+        sandbox::AddVendorBillTime(sample, bill, DaysAgo(world, 3), now, Name("Fixture review", i), 1 + i % 4);
+    }
+    return bill;
+}
+
+/// Gives every other line of the bill another description in QuickBooks, so that no host row was made of it.
+void EditHalfTheLines(World& world, const Element& bill) {
+    sandbox::RecordFields lines;
+    int position = 0;
+    for (const Element& line : bill.Children("ItemLineRet")) {
+        const std::string description = line.Text("Desc") + (position++ % 2 == 1 ? " (revised)" : "");
+        lines.push_back(Line("ItemLineRet", {{"TxnLineID", line.Text("TxnLineID")},
+                                             {"ItemRef", line.Text("ItemRef/ListID")},
+                                             {"Desc", description},
+                                             {"Quantity", line.Text("Quantity")},
+                                             {"Amount", line.Text("Amount")},
+                                             {"CustomerRef", line.Text("CustomerRef/ListID")},
+                                             {"BillableStatus", line.Text("BillableStatus")}}));
+    }
+    world.simulation.company.Change(IdOf(bill), lines);
+}
+
+void SendLongVendorBill(World& world, int lines, bool readsLinesBack) {
+    AddLongVendorBill(world, lines);
+    sandbox::Company& company = world.simulation.company;
+    if (!readsLinesBack) company.On(world.IsAustralian() ? "BillQueryRq" : "BillAddRq").Replace("TxnLineID", "Id");
+    world.Later();
+    world.bridge.SendDataToQB(enVendorBill);
+    company.ClearScripts();
+    CPLQBBridge::SetPassedID({});
+    world.desktop.boxes = 0;  // the box of a send whose lines were not read back is no trouble of the fetch
+    world.desktop.firstBox.clear();
+    EditHalfTheLines(world, company.All("Bill").back());
+}
+
 }  // namespace
 
 std::span<const Case> Cases() {
     return kCases;
+}
+
+const Case kHeldBillFetched{
+    "a held bill's lines", Way::Fetch, enVendorBill, nullptr, true, [](World& world, int lines) {
+        SendLongVendorBill(world, lines, false);
+    }};
+const Case kLinkedBillFetched{
+    "a linked bill's lines", Way::Fetch, enVendorBill, nullptr, true, [](World& world, int lines) {
+        SendLongVendorBill(world, lines, true);
+    }};
+
+const Case& CaseNumbered(std::size_t number) {
+    if (number < Cases().size()) return Cases()[number];
+    return number == Cases().size() ? kHeldBillFetched : kLinkedBillFetched;
+}
+
+std::size_t NumberOf(const Case& what) {
+    if (&what == &kHeldBillFetched) return Cases().size();
+    if (&what == &kLinkedBillFetched) return Cases().size() + 1;
+    return static_cast<std::size_t>(&what - Cases().data());
 }
 
 void AddHostClient(World& world, int i) {

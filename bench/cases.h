@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -17,9 +18,21 @@ struct Case {
     enTables table;
     void (*add)(World& world, int i);
     bool onQbxmlToo = true;  ///< whether the Australian edition takes part
+    /// For a case whose records are not each a record of their own: adds all of them at once, in place of `add`.
+    void (*addAll)(World& world, int records) = nullptr;
 };
 
 std::span<const Case> Cases();
+
+/// The fetch of one vendor bill whose records are its lines, half of them edited in QuickBooks since it was sent: with
+/// the host's rows of the lines holding the bill's TxnID, as after a send whose lines could not be read back, and with
+/// each row linked to its line, as after a send that went well.
+extern const Case kHeldBillFetched;
+extern const Case kLinkedBillFetched;
+
+/// Those of `Cases()` first, then the two bills, for `bench --once`.
+const Case& CaseNumbered(std::size_t number);
+std::size_t NumberOf(const Case& what);
 
 /// A client that QuickBooks has and the host lacks, and the host's own clients, for the lookup of one row in a large
 /// table.

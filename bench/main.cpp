@@ -5,7 +5,8 @@
 // `bench TEXT` runs only the cases whose entity contains the text. `bench --instructions [TEXT]` also counts, under
 // valgrind's callgrind, the instructions of each transfer and of its floor at 1,000 records, and those of the transfers
 // whose time grew by more than twelve times at 10,000: measures that load on the machine does not move, at the price
-// of minutes.
+// of minutes. Last come the lookup of one client in a large table and the fetch of a bill of many lines whose rows hold
+// its TxnID, each with its bounds.
 
 #include <fmt/core.h>
 
@@ -86,7 +87,7 @@ void CountInstructions(std::vector<Row>& rows) {
     std::vector<std::function<void()>> counts;
     for (Row& row : rows) {
         const Case& what = *row.what;
-        const int number = static_cast<int>(&what - Cases().data());
+        const int number = static_cast<int>(NumberOf(what));
         counts.emplace_back([&row, &what, number] {
             row.fewInstructions = Instructions({what, row.country, kFew}, number);
         });
@@ -152,6 +153,61 @@ void PrintLookup(const std::string& country) {
                     .c_str());
 }
 
+/// A held bill's lines cost at most this many times those of the same bill with its lines linked.
+constexpr double kHeldTarget = 2;
+
+/// The fetch of a bill of many lines whose rows hold its TxnID, half of its lines edited in QuickBooks: at 100 and at
+/// 1,000 lines, and against the same fetch with the rows linked to their lines. By instructions when they are counted,
+/// else by the clock; a bound that is missed is marked.
+void PrintHeldBill(const std::string& country, bool countsInstructions) {
+    constexpr int kShort = 100;
+    constexpr int kLong = 1'000;
+    const auto fastest = [&](const Case& what, int lines) {
+        const Run run{what, country, lines};
+        return Faster(Faster(Transfer(run), Transfer(run)), Transfer(run));
+    };
+    const Measure shortHeld = fastest(kHeldBillFetched, kShort);
+    const Measure held = fastest(kHeldBillFetched, kLong);
+    const Measure linked = fastest(kLinkedBillFetched, kLong);
+
+    std::optional<double> shortHeldCount, heldCount, linkedCount;
+    if (countsInstructions) {
+        std::vector<std::jthread> counts;
+        counts.emplace_back([&] {
+            shortHeldCount =
+                Instructions({kHeldBillFetched, country, kShort}, static_cast<int>(NumberOf(kHeldBillFetched)));
+        });
+        counts.emplace_back([&] {
+            heldCount = Instructions({kHeldBillFetched, country, kLong}, static_cast<int>(NumberOf(kHeldBillFetched)));
+        });
+        counts.emplace_back([&] {
+            linkedCount =
+                Instructions({kLinkedBillFetched, country, kLong}, static_cast<int>(NumberOf(kLinkedBillFetched)));
+        });
+    }
+    const bool byInstructions = shortHeldCount && heldCount && linkedCount;
+    const double growth = byInstructions ? *heldCount / *shortHeldCount : held.seconds / shortHeld.seconds;
+    const double overLinked = byInstructions ? *heldCount / *linkedCount : held.seconds / linked.seconds;
+    std::string missed;
+    if (growth > kGrowthTarget)
+        missed += fmt::format(" ! more than {:.0f} times the work for 10 times the lines", kGrowthTarget);
+    if (overLinked > kHeldTarget)
+        missed += fmt::format(" ! more than {:.0f} times the linked bill's work", kHeldTarget);
+    const std::string counts = byInstructions ? fmt::format(" ({:.1f} / {:.1f} / {:.1f} million instructions)",
+                                                            *heldCount / 1e6, *shortHeldCount / 1e6, *linkedCount / 1e6)
+                                              : "";
+    std::printf(
+        "%s\n",
+        fmt::format("| fetch a held bill, half edited | {} | {} lines {:.3f} s, linked {:.3f} s; {} lines {:.3f} s | "
+                    "{} lines / {}: x{:.2f}, held / linked: x{:.2f}, {}{} | {:.0f} / {:.0f} statements, {:.0f} / "
+                    "{:.0f} scan steps{}{}{}{}",
+                    WayName(country), kLong, held.seconds, linked.seconds, kShort, shortHeld.seconds, kLong, kShort,
+                    growth, overLinked, byInstructions ? "by instructions" : "by the clock", counts, held.statements,
+                    linked.statements, held.scanSteps, linked.scanSteps, missed, Trouble(shortHeld), Trouble(held),
+                    Trouble(linked))
+            .c_str());
+}
+
 }  // namespace
 }  // namespace plqb::bench
 
@@ -159,12 +215,12 @@ int main(int argc, char** argv) {
     using namespace plqb::bench;
     if (argc == 5 && std::string_view(argv[1]) == "--once") {
         // One transfer, for the instruction count of a row: `--once CASE COUNTRY RECORDS`.
-        const Case& what = Cases()[std::stoul(argv[2])];
+        const Case& what = CaseNumbered(std::stoul(argv[2]));
         return TransferHere({what, argv[3], std::stoi(argv[4])}).succeeded ? 0 : 1;
     }
     if (argc == 5 && std::string_view(argv[1]) == "--once-floor") {
         // The floor of one transfer, for the instruction count of a row: `--once-floor CASE COUNTRY RECORDS`.
-        const Case& what = Cases()[std::stoul(argv[2])];
+        const Case& what = CaseNumbered(std::stoul(argv[2]));
         return FloorHere({what, argv[3], std::stoi(argv[4])}).boxes == 0 ? 0 : 1;
     }
     const bool countsInstructions = argc > 1 && std::string_view(argv[1]) == "--instructions";
@@ -189,6 +245,10 @@ int main(int argc, char** argv) {
     if (std::string_view("one client").find(only) != std::string_view::npos) {
         std::printf("\n");
         for (const std::string country : {"US", "AU"}) PrintLookup(country);
+    }
+    if (std::string_view("held bill").find(only) != std::string_view::npos) {
+        std::printf("\n");
+        for (const std::string country : {"US", "AU"}) PrintHeldBill(country, countsInstructions);
     }
     return 0;
 }

@@ -77,7 +77,11 @@ int CountRequests(std::string_view document) {
 
 void Prepare(World& world, const Run& run) {
     for (int i = 0; i < run.hostRows; ++i) AddHostClient(world, i);
-    for (int i = 0; i < run.records; ++i) run.what.add(world, i);
+    if (run.what.addAll) {
+        run.what.addAll(world, run.records);
+    } else {
+        for (int i = 0; i < run.records; ++i) run.what.add(world, i);
+    }
     world.Later();
 }
 

@@ -60,6 +60,10 @@ Response MoveTOQB_UsingQBXML(const MessageSet& document) {
     }
 }
 
+bool IsRefusalTakenAsDone(const Response& response) {
+    return response.IsOk() && response.element.Attribute("statusCode").Or(0).Int() == status::kCannotModify;
+}
+
 std::string NewIdOf(const Response& response) {
     std::string id = IdOf(response.Record());
     if (id.empty()) throw Error(errors::kAnswerNotUnderstood, "QuickBooks' answer does not name the new record.");

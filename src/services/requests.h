@@ -43,6 +43,9 @@ inline constexpr int kNoAnswer = -1;
 /// For a modify, `status::kCannotModify` counts as success.
 Response MoveTOQB_UsingQBXML(const MessageSet& document);
 
+/// Whether that success is QuickBooks' refusal of a modify with `status::kCannotModify`: nothing was changed.
+bool IsRefusalTakenAsDone(const Response& response);
+
 /// The id of the record in a successful response. Raises when it has none: there must never be an empty link.
 std::string NewIdOf(const Response& response);
 

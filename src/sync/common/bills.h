@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,25 +47,50 @@ bool ChargesAsSent(const Element& line, const Value& quantity, const Value& rate
 /// How the rows of a table that go out as lines of bills are found by their lines.
 struct LinkedRows {
     SqlLiteral<1> selectByLink;
-    /// Those that hold a bill's TxnID in place of their lines' ids, in the order of their keys: see `AdoptHeldRow`.
+    /// Those that hold a bill's TxnID in place of their lines' ids, in the order of their keys: see `HeldRows`.
     SqlLiteral<1> selectHeld;
+    /// Gives a row, by its key, the line's id in place of the bill's TxnID that it holds.
+    SqlLiteral<3> adopt;
     std::string_view key;
     LineColumns sent;
 };
 
 /// The expense slips, which go out as lines of the expense log's bills.
-inline constexpr LinkedRows kSentSlips{"SELECT * FROM time_expense WHERE QBLinkID = ?",
-                                       "SELECT * FROM time_expense WHERE QBLinkID = ? ORDER BY time_expense_id",
-                                       "time_expense_id",
-                                       {"description", "hours", "bill_rate"}};
+inline constexpr LinkedRows kSentSlips{
+    "SELECT * FROM time_expense WHERE QBLinkID = ?",
+    "SELECT * FROM time_expense WHERE QBLinkID = ? ORDER BY time_expense_id",
+    "UPDATE time_expense SET QBLinkID = ? WHERE time_expense_id = ? AND QBLinkID = ?;",
+    "time_expense_id",
+    {"description", "hours", "bill_rate"}};
 
+/// The rows of one table that a bill holds in place of its lines' ids, read once for the bill when a line first needs
+/// them, so that each line costs the same however many lines the bill has.
+///
 /// A send whose bill's lines could not be read back links each of the bill's rows to the bill itself, in the order in
 /// which its query gave them, which no database need give again. So a line that no row holds yet takes the row that it
 /// was made of; failing that (the row was changed since), a row that no other line of the bill was made of; and among
 /// rows that are alike, the first in the order of their keys. The row then holds the line as any row that was linked
-/// to it does. Gives the key of the row that the line took; nothing when it took none.
-std::optional<std::string> AdoptHeldRow(Connection& db, const LinkedRows& rows, const Element& line,
-                                        const Element& bill);
+/// to it does.
+class HeldRows {
+public:
+    HeldRows(Connection& db, const LinkedRows& rows, Element bill);
+    HeldRows(const HeldRows&) = delete;
+    HeldRows& operator=(const HeldRows&) = delete;
+    ~HeldRows();
+
+    /// Gives the key of the row that the line took; nothing when it took none.
+    std::optional<std::string> Adopt(const Element& line);
+
+private:
+    struct Rows;
+
+    void Read(const std::string& txnId);
+
+    Connection& m_db;
+    const LinkedRows& m_rows;
+    Element m_bill;
+    std::unique_ptr<Rows> m_held;  ///< once read
+};
 
 /// How long a bill without a due date gives the host to pay it.
 inline constexpr std::chrono::days kPaymentPeriod{30};

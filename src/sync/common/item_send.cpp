@@ -56,15 +56,22 @@ std::optional<std::string> ItemExchange::Add(SendRun& run, const std::function<M
     return std::nullopt;
 }
 
-void ItemExchange::Modify(SendRun& run, std::string_view logName, const std::function<MessageSet()>& build) const {
+void ItemExchange::Modify(SendRun& run, const LoggedItem& item, const std::function<MessageSet()>& build) const {
     const std::optional<MessageSet> request = run.Build(modifyFailure, build);
     if (!request) return;
     const Response response = send(run, *request);
+    if (IsRefusalTakenAsDone(response)) {
+        // Counted as done, as the sender has it; but the item in QuickBooks was left as it was.
+        WriteLog(fmt::format(
+            "Modifying Activity : '{}' was refused by QB and taken as done. Activity ID = {}, Error Code = {}, "
+            "Error Message = {}",
+            item.name, item.key, status::kCannotModify, response.statusMessage));
+    }
     if (response.IsOk()) return;
 
     run.Note(SyncStatus::DoneWithRefusals);
     if (response.statusCode == status::kNameInUse) {
-        WriteLog(fmt::format("Modifying Activity : '{}' already exists in QB", logName));
+        WriteLog(fmt::format("Modifying Activity : '{}' already exists in QB", item.name));
     } else {
         onRefusedModify(run, response);
     }

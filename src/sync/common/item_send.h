@@ -29,6 +29,12 @@ void SetItemTaxCode(RequestElement item);
 /// gives such an item the rate 0, which is no reason for the item to charge nothing.
 bool KeepsItsPercentage(const Element& record, const Value& rate);
 
+/// How the log names an item's row.
+struct LoggedItem {
+    std::string_view name;
+    std::string_view key;
+};
+
 /// How the requests of one send travel, and how their failures are told.
 struct ItemExchange {
     Response (*send)(SendRun& run, const MessageSet& request);
@@ -42,8 +48,8 @@ struct ItemExchange {
     /// Repeats the add while the name is in use, and returns the new ListID; nothing after a failure.
     std::optional<std::string> Add(SendRun& run, const std::function<MessageSet(int attempt)>& build) const;
 
-    /// A name that is in use is only logged, as `logName`.
-    void Modify(SendRun& run, std::string_view logName, const std::function<MessageSet()>& build) const;
+    /// A name that is in use is only logged, and so is a refusal that the qbXML sender takes for success.
+    void Modify(SendRun& run, const LoggedItem& item, const std::function<MessageSet()>& build) const;
 };
 
 Response SendItemRequest(SendRun& run, const MessageSet& set);

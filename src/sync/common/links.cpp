@@ -12,13 +12,14 @@ namespace {
 
 constexpr int kMaxNameAttempts = 100;
 
-Reading Check(SendRun& run, std::string_view link, const std::function<Reading()>& read) {
+Reading Check(SendRun& run, std::string_view link, const std::function<Reading()>& read,
+              AfterFailedCheck after = AfterFailedCheck::AskToTransferRest) {
     if (IsBlank(link)) return {Reading::NoMatch};
     if (run.HasLost(std::string(link))) return {Reading::UnknownId};
     Reading reading = read();
     if (reading.status == Reading::Failed) {
         run.Note(SyncStatus::Failed);
-        run.AskToTransferRest();
+        if (after == AfterFailedCheck::AskToTransferRest) run.AskToTransferRest();
     }
     return reading;
 }
@@ -48,8 +49,9 @@ void Update(Connection& db, const LinkedTable& table, std::string_view key, SqlN
 
 }  // namespace
 
-Reading CheckLink(SendRun& run, const RecordSource& source, std::string_view link) {
-    return Check(run, link, [&] { return ApplyQBFiltersAndReadRecords(source, {.id = std::string(link)}); });
+Reading CheckLink(SendRun& run, const RecordSource& source, std::string_view link, AfterFailedCheck after) {
+    return Check(
+        run, link, [&] { return ApplyQBFiltersAndReadRecords(source, {.id = std::string(link)}); }, after);
 }
 
 Reading fp_GetUpdateXml(SendRun& run, std::string_view query, std::string_view link, QBVersion version) {

@@ -14,9 +14,13 @@
 
 namespace plqb {
 
+/// What a send does once a failed link check has been shown: ask whether to go on with the other rows, or go on.
+enum class AfterFailedCheck { AskToTransferRest, GoOn };
+
 /// Asks QuickBooks for the linked record, the SDK way. An empty link is absent without asking. When the check fails,
-/// so does the run, and the user is asked whether to go on with the other rows. Add only when `IsAbsent()`.
-Reading CheckLink(SendRun& run, const RecordSource& source, std::string_view link);
+/// so does the run, and by default the user is asked whether to go on with the other rows. Add only when `IsAbsent()`.
+Reading CheckLink(SendRun& run, const RecordSource& source, std::string_view link,
+                  AfterFailedCheck after = AfterFailedCheck::AskToTransferRest);
 
 /// The same on the qbXML way, with a query such as "CustomerQueryRq" in that version.
 Reading fp_GetUpdateXml(SendRun& run, std::string_view query, std::string_view link, QBVersion version = {2, 1});

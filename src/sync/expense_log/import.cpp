@@ -26,10 +26,11 @@ std::vector<Element> LinesOf(const Element& transaction) {
     return lines;
 }
 
-/// Books the slip to the host's expense code with that link, if there is one.
+/// Books the slip to the host's expense code with that link, if there is one. An empty link is not even asked for:
+/// with ANSI_NULLS off, SQL Server would find any unlinked code for "QBLinkID = NULL".
 void ChooseAccountCode(Connection& db, SlipContent& content, std::string_view link) {
-    const Recordset code =
-        db.Open(Sql{"SELECT account_code_id, name FROM account_code WHERE QBLinkID = ?", NullIfEmpty(link)});
+    if (link.empty()) return;
+    const Recordset code = db.Open(Sql{"SELECT account_code_id, name FROM account_code WHERE QBLinkID = ?", link});
     if (code.Eof()) return;
     content.accountCodeId = code.Text("account_code_id");
     if (!code.IsNull("name")) content.slipCode = code.Text("name");
@@ -64,9 +65,10 @@ public:
           m_placeholders(placeholders),
           m_kind(kind),
           m_transaction(std::move(transaction)),
-          m_payee(ResolvePayee(job.db, PayeeOf(m_transaction, kind).Text("ListID"), placeholders.userId)) {}
+          m_payee(ResolvePayee(job.db, PayeeOf(m_transaction, kind).Text("ListID"), placeholders.userId)),
+          m_heldSlips(job.db, kSentSlips, m_transaction) {}
 
-    void Run() const {
+    void Run() {
         const std::vector<Element> lines = LinesOf(m_transaction);
         for (const Element& line : lines) {
             AdoptHeldSlip(line);
@@ -96,8 +98,8 @@ private:
 
     /// A slip that went out as this line but holds the bill's TxnID, as its line could not be read back, is the line's
     /// slip: made here again, the line's money would be held twice.
-    void AdoptHeldSlip(const Element& line) const {
-        if (CouldBeSent(line)) AdoptHeldRow(m_job.db, kSentSlips, line, m_transaction);
+    void AdoptHeldSlip(const Element& line) {
+        if (CouldBeSent(line)) m_heldSlips.Adopt(line);
     }
 
     /// Whether a slip for the whole amount would count the line twice, or count a retainer as an expense.
@@ -218,6 +220,7 @@ private:
     ExpenseKind m_kind;
     Element m_transaction;
     Payee m_payee;
+    HeldRows m_heldSlips;
 };
 
 }  // namespace

@@ -81,7 +81,10 @@ bool WaitsForItem(SendRun& run, const Recordset& row,
 class InvoiceSender {
 public:
     void SendRow(SendRun& run, const Recordset& row) {
-        if (!CheckLink(run, kInvoiceSource, row.Text("TransactionTableQBLinkID")).IsAbsent()) return;
+        // An invoice whose link could not be checked may be in the books: it waits for a send that can tell, and the
+        // run fails so that the next one offers it again. The reader has shown why; the other invoices go on.
+        const std::string link = row.Text("TransactionTableQBLinkID");
+        if (!CheckLink(run, kInvoiceSource, link, AfterFailedCheck::GoOn).IsAbsent()) return;
         if (const Value amount = row["TransactionInvBillAmt"]; !amount.IsNull() && amount.Money() <= 0) return;
         if (WaitsForItem(run, row, ChooseLines)) return;
 

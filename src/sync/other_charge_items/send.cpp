@@ -57,7 +57,9 @@ void AddExpenseCode(SendRun& run, const Recordset& row) {
 }
 
 void ModifyExpenseCode(SendRun& run, const Recordset& row, const Element& record) {
-    kSdk.Modify(run, row.Text("ExpName"), [&] {
+    const std::string name = row.Text("ExpName");
+    const std::string key = row.Text("ExpID");
+    kSdk.Modify(run, {name, key}, [&] {
         const std::string_view kind = record.Name().substr(0, record.Name().rfind("Ret"));
         MessageSet set = fnCreateMsgSetRequest();
         QBAssignExpCodeFldValues(AppendMod(set, kind, record), row, record);
@@ -91,7 +93,9 @@ void AddExpenseCode_QBXML(SendRun& run, const Recordset& row) {
 }
 
 void ModifyExpenseCode_QBXML(SendRun& run, const Recordset& row, const Element& record) {
-    kQbxml.Modify(run, row.Text("ExpDescription"), [&] {
+    const std::string name = row.Text("ExpDescription");
+    const std::string key = row.Text("ExpID");
+    kQbxml.Modify(run, {name, key}, [&] {
         MessageSet document = MessageSet::ForProcessor(kItemVersion);
         FillChangedExpenseItem_QBXML(AppendMod(document, "ItemOtherCharge", record), row);
         return document;

@@ -137,7 +137,9 @@ void SendActivity(SendRun& run, const Recordset& row) {
     const SendPlan plan = PlanSend(run, kServiceItemSource, row, "QBLinkID", kItemDates);
     if (plan.action == SendPlan::Add) AddActivity(run, row);
     if (plan.action == SendPlan::Modify && g_intSDKMajor != 1) {
-        kSdk.Modify(run, row.Text("ActivityDescription"), [&] { return MakeModify(row, plan.record); });
+        const std::string name = row.Text("ActivityDescription");
+        const std::string key = row.Text("ActivityID");
+        kSdk.Modify(run, {name, key}, [&] { return MakeModify(row, plan.record); });
     }
 }
 
@@ -190,7 +192,9 @@ void ModifyActivity_QBXML(SendRun& run, const Recordset& row, const Element& rec
         run.AskToTransferRest();
         return;
     }
-    kQbxml.Modify(run, row.Text("ActivityDescription"), [&] {
+    const std::string name = row.Text("ActivityDescription");
+    const std::string key = row.Text("ActivityID");
+    kQbxml.Modify(run, {name, key}, [&] {
         MessageSet document = MessageSet::ForProcessor();
         const RequestElement item = AppendMod(document, "ItemService", record);
         FillHead_QBXML(item, row, NameOf(row));

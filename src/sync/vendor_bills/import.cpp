@@ -52,7 +52,7 @@ public:
         if (isNew) row = db.NewRow("VendorBill");
         const HostBill host = WriteBill(*row, bill, vendorId, isNew);
 
-        const LineImport lines(m_job, m_way, host);
+        LineImport lines(m_job, m_way, host);
         LinesOutcome outcome;
         try {
             lines.ImportItemLines(outcome);

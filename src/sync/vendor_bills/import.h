@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/currency.h"
+#include "sync/common/bills.h"
 #include "sync/common/job.h"
 
 namespace plqb::vendor_bills {
@@ -60,22 +61,24 @@ struct LineFailure {
 /// Writes the lines of one bill on the bill's connection, inside its transaction.
 class LineImport {
 public:
-    LineImport(const FetchJob& job, const ImportWay& way, const HostBill& bill)
-        : m_job(job), m_way(way), m_bill(bill) {}
+    LineImport(const FetchJob& job, const ImportWay& way, const HostBill& bill);
 
     /// Throws `LineFailure` at the first item line that cannot be saved.
-    void ImportItemLines(LinesOutcome& outcome) const;
+    void ImportItemLines(LinesOutcome& outcome);
 
     /// Any failure raises as it is.
     void ImportExpenseLines(LinesOutcome& outcome) const;
 
 private:
-    void ImportItemLine(const Element& line, int rowNumber, LinesOutcome& outcome) const;
+    /// A slip sent on the qbXML way holds its line in ExpenseLog too, under the same key, and its row there follows it.
+    void AdoptHeldSlip(const Element& line);
+    void ImportItemLine(const Element& line, int rowNumber, LinesOutcome& outcome);
     void ImportExpenseLine(const Element& line, LinesOutcome& outcome) const;
 
     const FetchJob& m_job;
     const ImportWay& m_way;
     const HostBill& m_bill;
+    HeldRows m_heldSlips, m_heldTimeEntries, m_heldExpenses;
 };
 
 /// The host's activity or expense code for a QuickBooks item; an activity wins when both are linked to it.

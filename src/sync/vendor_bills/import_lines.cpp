@@ -31,6 +31,7 @@ constexpr LineTable kTimeEntries{"TimeEntry",
                                  "TEID",
                                  {"SELECT * FROM TimeEntry WHERE QBLinkID = ?",
                                   "SELECT * FROM TimeEntry WHERE QBLinkID = ? ORDER BY TEID",
+                                  "UPDATE TimeEntry SET QBLinkID = ? WHERE TEID = ? AND QBLinkID = ?;",
                                   "TEID",
                                   {"TEDescription", "TEHours", "TECostRate"}},
                                  "UPDATE TimeEntry SET VendorBillID = ? WHERE QBLinkID = ?;",
@@ -40,6 +41,7 @@ constexpr LineTable kExpenses{"ExpenseLog",
                               "ELID",
                               {"SELECT * FROM ExpenseLog WHERE QBLinkID = ?",
                                "SELECT * FROM ExpenseLog WHERE QBLinkID = ? ORDER BY ELID",
+                               "UPDATE ExpenseLog SET QBLinkID = ? WHERE ELID = ? AND QBLinkID = ?;",
                                "ELID",
                                {"ELDescription", "ELUnits", "ELCost"}},
                               "UPDATE ExpenseLog SET VendorBillID = ? WHERE QBLinkID = ?;",
@@ -75,14 +77,6 @@ std::optional<Recordset> OpenLine(Connection& db, const LineTable& table, std::s
     Recordset row = db.Edit(Sql{table.rows.selectByLink, NullIfEmpty(lineId)});
     if (row.Eof()) return std::nullopt;
     return row;
-}
-
-/// A slip sent on the qbXML way holds its line in ExpenseLog too, under the same key, and its row there follows it.
-void AdoptHeldSlip(Connection& db, const Element& line, const Element& bill) {
-    const std::optional<std::string> slipId = AdoptHeldRow(db, kSentSlips, line, bill);
-    if (!slipId) return;
-    db.Execute(Sql{"UPDATE ExpenseLog SET QBLinkID = ? WHERE ELID = ? AND QBLinkID = ?;", line.Text("TxnLineID"),
-                   *slipId, IdOf(bill)});
 }
 
 /// A row that has been billed in the host is not changed from here.
@@ -209,7 +203,9 @@ Currency CostOf(const Element& line, double quantity, const ImportWay& way) {
 }  // namespace
 
 std::optional<PlacedItem> PlaceItem(Connection& db, std::string_view itemListId) {
-    const Value link = NullIfEmpty(itemListId);
+    // Not even asked: with ANSI_NULLS off, SQL Server would find any unlinked code for "QBLinkID = NULL".
+    if (itemListId.empty()) return std::nullopt;
+    const Value link(itemListId);
     if (std::string id = db.Scalar(Sql{"SELECT ActivityID FROM Activity WHERE QBLinkID = ?", link}).Text();
         !id.empty()) {
         return PlacedItem{true, std::move(id)};
@@ -230,7 +226,22 @@ bool ReachesCustomer(const FetchJob& job, const Element& bill, const Element& li
     return row.Eof() || !job.options.KeepsRow(row, kLastUpdated, bill);
 }
 
-void LineImport::ImportItemLines(LinesOutcome& outcome) const {
+LineImport::LineImport(const FetchJob& job, const ImportWay& way, const HostBill& bill)
+    : m_job(job),
+      m_way(way),
+      m_bill(bill),
+      m_heldSlips(job.db, kSentSlips, bill.bill),
+      m_heldTimeEntries(job.db, kTimeEntries.rows, bill.bill),
+      m_heldExpenses(job.db, kExpenses.rows, bill.bill) {}
+
+void LineImport::AdoptHeldSlip(const Element& line) {
+    const std::optional<std::string> slipId = m_heldSlips.Adopt(line);
+    if (!slipId) return;
+    m_job.db.Execute(
+        Sql{kExpenses.rows.adopt, line.Text("TxnLineID"), *slipId, IdOf(m_bill.bill)});  // the twin follows its slip
+}
+
+void LineImport::ImportItemLines(LinesOutcome& outcome) {
     int rowNumber = 0;
     for (const Element& line : m_bill.bill.Children()) {
         const bool isItemLine = line.Name() == "ItemLineRet";
@@ -243,7 +254,7 @@ void LineImport::ImportExpenseLines(LinesOutcome& outcome) const {
     for (const Element& line : m_bill.bill.Children("ExpenseLineRet")) ImportExpenseLine(line, outcome);
 }
 
-void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome& outcome) const {
+void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome& outcome) {
     Connection& db = m_job.db;
     const std::optional<PlacedItem> item = PlaceItem(db, line.Text("ItemRef/ListID"));
     if (!item) return;
@@ -251,8 +262,8 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
 
     // A line that is in the host already, sent from here or fetched before, joins this bill whatever else happens.
     const std::string lineId = line.Text("TxnLineID");
-    if (table.hasSlips) AdoptHeldSlip(db, line, m_bill.bill);
-    AdoptHeldRow(db, table.rows, line, m_bill.bill);
+    if (table.hasSlips) AdoptHeldSlip(line);
+    (item->isActivity ? m_heldTimeEntries : m_heldExpenses).Adopt(line);
     std::optional<Recordset> row = OpenLine(db, table, lineId);
     // The slip that went out as the line holds its money, also where the host keeps no twin of it to take the line.
     if (!row && table.hasSlips && IsSentSlip(db, lineId)) {

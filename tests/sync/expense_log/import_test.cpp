@@ -101,6 +101,28 @@ TEST_F(ExpenseImport, BooksEachLineByItselfAndAddsNothingTheSecondTime) {
     ExpectRow(Slip(LineId(check)), {{"total", 7}});
 }
 
+// SQL Server takes "QBLinkID = NULL" for true of every unlinked row while ANSI_NULLS is off, so a line without an item
+// or a class must not ask for the code linked to nothing.
+TEST_F(ExpenseImport, LooksUpNoCodeForALineWithoutAnItemOrAClass) {
+    office.AddAccountCode("Unlinked");
+    const Element check =
+        Pay("Check", supplier,
+            {Line("ItemLineRet", {{"CustomerRef", tower}, {"Desc", "No item"}, {"Amount", 9}}), Expense(tower, 20)});
+    std::vector<std::string> askedForNothing;
+    database.SetHook([&](const sandbox::Statement& statement) {
+        if (statement.Contains("QBLinkID = ?") && std::ranges::count(statement.values, Value()) > 0) {
+            askedForNothing.emplace_back(statement.text);
+        }
+    });
+
+    EXPECT_TRUE(Fetch(enExpenseLog));
+
+    EXPECT_THAT(askedForNothing, IsEmpty());
+    for (const std::size_t position : {0, 1}) {
+        ExpectRow(Slip(LineId(check, position)), {{"clc_slip_code", "Outside Service"}});
+    }
+}
+
 TEST_F(ExpenseImport, GivesATransactionToItsOwnPayeeAlone) {
     const std::string employee = IdOf(company.Add("Employee", {{"FirstName", "Bob"}, {"LastName", "Roy"}}));
     const HostRow bob = office.AddEmployee("Bob", "Roy", {{"QBLinkID", employee}});

@@ -206,13 +206,17 @@ protected:
     InvoiceSdkSend() { Open({"US"}); }
 };
 
-TEST_F(InvoiceSdkSend, AddsNothingWhenTheLinkCannotBeChecked) {
+TEST_F(InvoiceSdkSend, AddsNothingWhenTheLinkCannotBeCheckedAndGoesOnWithoutAsking) {
     const HostRow invoice = AddInvoice("1", {{"QBLinkID", "ABC-1"}});
-    company.On("InvoiceQueryRq").Answer(1000);
+    AddInvoice("2");
+    company.On("InvoiceQueryRq").Answer(1000, "Busy");
+    desktop.Answer(Button::No);
 
     EXPECT_FALSE(Send(enInvoices));
-    EXPECT_THAT(company.Sent("InvoiceAddRq"), IsEmpty());
+    EXPECT_THAT(TextsOf(company.Sent("InvoiceAddRq"), "InvoiceAdd/RefNumber"), ElementsAre("2"));
     EXPECT_EQ(office.LinkOf(invoice), "ABC-1");
+    EXPECT_THAT(Boxes(), ElementsAre(AllOf(StartsWith("QuickBooks has reported the following error:"),
+                                           HasSubstr("Busy\r\nError Code: 1000"))));
 }
 
 TEST_F(InvoiceSdkSend, SendsTheOthersAndTellsOfTheBadInvoicesAtTheEnd) {

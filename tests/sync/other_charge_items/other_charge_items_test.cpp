@@ -125,6 +125,32 @@ TEST(ExpenseCodeEditions, DifferInRoundingAndTaxCode) {
     }
 }
 
+// The qbXML way modifies in a form of its own, which QuickBooks refuses for an item made for sale or purchase alone.
+// The sender takes that refusal for success, so the log is what tells that nothing changed.
+TEST(ExpenseCodeRefusals, AreLoggedWhenQuickBooksRefusedAChangeThatCountsAsDone) {
+    BridgeWorld world;
+    world.Play("AU");
+    const std::string alone = IdOf(world.company.Add(
+        "ItemOtherCharge",
+        {{"Name", "Permits"}, {"SalesOrPurchase/Price", 12}, {"SalesOrPurchase/AccountRef", "Other Income"}}));
+    const HostRow refused = world.office.AddAccountCode(
+        "Permits", {{"QBLinkID", alone}, {"code", "Council permits"}, {"default_amount", 30}});
+    const std::string both =
+        IdOf(world.company.Add("ItemOtherCharge", {{"Name", "Travel"},
+                                                   {"SalesAndPurchase/IncomeAccountRef", "Other Income"},
+                                                   {"SalesAndPurchase/ExpenseAccountRef", "Other Income"}}));
+    world.office.AddAccountCode("Travel", {{"QBLinkID", both}, {"code", "Fares"}, {"default_amount", 20}});
+
+    EXPECT_TRUE(world.Send(enExpenseCodes));
+    EXPECT_EQ(world.company.Find("ItemOtherCharge", alone).Get("SalesOrPurchase/Price").Money(), 12);
+    EXPECT_EQ(world.company.Find("ItemOtherCharge", both).Get("SalesAndPurchase/PurchaseCost").Money(), 20);
+    EXPECT_THAT(world.Boxes(), IsEmpty());
+    EXPECT_THAT(world.Log(), HasSubstr("Modifying Activity : 'Council permits' was refused by QB and taken as done. "
+                                       "Activity ID = " +
+                                       refused.key + ", Error Code = 3170, Error Message = "));
+    EXPECT_THAT(world.Log(), Not(HasSubstr("'Fares' was refused")));
+}
+
 using ExpenseCodes = BridgeTest;
 
 TEST_F(ExpenseCodes, ComeFromItemsOfEveryKindAndGoBackToThem) {

@@ -311,6 +311,28 @@ TEST_F(ServiceItemSendByEdition, ModifiesInTheItemsFormAndRenamesOnlyWhatDiffers
     EXPECT_EQ(company.Count("ItemService"), 1U);
 }
 
+// The qbXML way modifies in a form of its own, which QuickBooks refuses for an item made for sale or purchase alone.
+// The sender takes that refusal for success, so the log is what tells that nothing changed.
+TEST_F(ServiceItemSendByEdition, LogsAChangeThatQuickBooksRefusedAndThatCountsAsDone) {
+    Play("AU");
+    const std::string alone = IdOf(company.Add(
+        "ItemService",
+        {{"Name", "Survey"}, {"SalesOrPurchase/Price", 80}, {"SalesOrPurchase/AccountRef", "Other Income"}}));
+    const HostRow refused = office.AddJobCode("Survey", {{"QBLinkID", alone}, {"bill_rate", 95}});
+    const std::string both = IdOf(company.Add("ItemService", {{"Name", "Design"},
+                                                              {"SalesAndPurchase/IncomeAccountRef", "Other Income"},
+                                                              {"SalesAndPurchase/ExpenseAccountRef", "Other Income"}}));
+    office.AddJobCode("Design", {{"QBLinkID", both}, {"bill_rate", 120}});
+
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_EQ(company.Find("ItemService", alone).Get("SalesOrPurchase/Price").Money(), 80);
+    EXPECT_EQ(company.Find("ItemService", both).Get("SalesAndPurchase/SalesPrice").Money(), 120);
+    EXPECT_THAT(Boxes(), IsEmpty());
+    EXPECT_THAT(Log(), HasSubstr("Modifying Activity : 'Survey' was refused by QB and taken as done. Activity ID = " +
+                                 refused.key + ", Error Code = 3170, Error Message = "));
+    EXPECT_THAT(Log(), Not(HasSubstr("'Design' was refused")));
+}
+
 TEST_F(ServiceItemSendByEdition, FailsOnALinkToAnItemOfAnotherKind) {
     Play("AU");
     office.AddJobCode("Design", {{"QBLinkID", IdOf(company.Add("ItemOtherCharge", {{"Name", "Design"}}))}});

@@ -1,3 +1,5 @@
+#include <fmt/core.h>
+
 #include "support/bridge_test.h"
 
 namespace plqb {
@@ -386,6 +388,30 @@ TEST_P(VendorBillSend, ARowWhoseLineWasNotReadBackTakesTheLineItWentOutAsInWhate
         EXPECT_EQ(TextsOf(added.Children("ItemLineRet"), "TxnLineID"), links);
         EXPECT_EQ(office.Read(rows[2])["TEHours"].Double(), 3);
     }
+}
+
+// However many lines the bill has, and however many rows were changed since, its held rows are read once.
+TEST_P(VendorBillSend, RowsWhoseLinesWereNotReadBackAreReadOnceForTheBill) {
+    const HostRow bill = AddBill("H-1");
+    std::vector<HostRow> rows;
+    for (int i = 0; i < 8; ++i) rows.push_back(AddTime(bill, fmt::format("line {}", i)));
+    company.On(IsAustralian() ? "BillQueryRq" : "BillAddRq").Replace("TxnLineID", "Id");
+    EXPECT_FALSE(Send(enVendorBill));
+    for (std::size_t i = 1; i < rows.size(); i += 2) office.Change(rows[i], {{"TEDescription", "changed"}});
+    int heldReads = 0;
+    database.SetHook([&](const sandbox::Statement& statement) {
+        if (statement.Contains("ORDER BY TEID")) ++heldReads;
+    });
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    EXPECT_EQ(heldReads, 1);
+    const std::vector<std::string> lineIds = TextsOf(company.All("Bill").back().Children("ItemLineRet"), "TxnLineID");
+    std::vector<std::string> links;
+    for (const HostRow& row : rows) links.push_back(office.LinkOf(row));
+    EXPECT_THAT(links, UnorderedElementsAre(lineIds[0], lineIds[1], lineIds[2], lineIds[3], lineIds[4], lineIds[5],
+                                            lineIds[6], lineIds[7]));
+    for (std::size_t i = 0; i < rows.size(); i += 2) EXPECT_EQ(links[i], lineIds[i]) << i;
 }
 
 TEST_P(VendorBillSend, DoesNotHearCancel) {

@@ -170,6 +170,28 @@ TEST_P(BillImport, PassesOverWhatTheHostCannotPlaceAndDropsABillLeftEmpty) {
     EXPECT_THAT(Log(), Not(HasSubstr("Error")));
 }
 
+// SQL Server takes "QBLinkID = NULL" for true of every unlinked row while ANSI_NULLS is off, so a line without an item
+// must not ask for the code linked to nothing.
+TEST_P(BillImport, LooksUpNoCodeForALineWithoutAnItem) {
+    office.Add("Activity", "ActivityID", {{"ActivityID", "LOOSE:"}, {"ActivityDescription", "Unlinked"}});
+    office.Add("Expense", "ExpID", {{"ExpID", "SPARE:"}, {"ExpDescription", "Unlinked"}});
+    const Element bill = AddBill({Line("ItemLineRet", {{"CustomerRef", tower}, {"Desc", "No item"}, {"Amount", 9}}),
+                                  Item(printing, tower, {{"Quantity", 1}, {"Cost", 4}})});
+    std::vector<std::string> askedForNothing;
+    database.SetHook([&](const sandbox::Statement& statement) {
+        if (statement.Contains("QBLinkID = ?") && std::ranges::count(statement.values, Value()) > 0) {
+            askedForNothing.emplace_back(statement.text);
+        }
+    });
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    EXPECT_THAT(askedForNothing, IsEmpty());
+    EXPECT_EQ(office.Count("TimeEntry"), 0);
+    EXPECT_EQ(office.Linked("ExpenseLog", LineId(bill, "ItemLineRet", 1)).Text("ExpID"), "PRINT:");
+    EXPECT_EQ(office.Count("ExpenseLog"), 1);
+}
+
 TEST_P(BillImport, NumbersABillWithoutOneOnceAndDatesItByItsCreation) {
     const Element bill = AddBill({{"TxnDate", kNull}, {"DueDate", kNull}, Expense(tower, 5)});
     const Element blank = AddBill({{"RefNumber", "  "}, Expense(tower, 5)});
