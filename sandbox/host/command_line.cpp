@@ -129,6 +129,9 @@ std::string Needs(const std::string& word) {
 }  // namespace
 
 std::variant<CommandLine, std::string> CommandLine::Parse(std::span<const std::string> arguments) {
+    if (!arguments.empty() && (arguments[0] == "--country" || arguments[0] == "--answer")) {
+        return fmt::format("the folder comes first, before '{}'", arguments[0]);
+    }
     if (arguments.empty() || arguments[0].empty() || arguments[0].starts_with('-')) return std::string();
     CommandLine line{.folder = arguments[0]};
 

@@ -28,7 +28,8 @@ SyncStatus WithConnections(const std::function<SyncStatus(Connection&)>& transfe
 
 SyncStatus Send(Connection& db, SendProcedure procedure, enTables table, const SavedFilters& filters) {
     if (procedure == nullptr) return SyncStatus::Done;
-    return procedure({db, BuildSendQuery(db, table, filters), filters.options});
+    return procedure({db, BuildSendQuery(db, table, filters), filters.options,
+                      [&db, table] { return BuildSendQuery(db, table, {.ignoreLastSync = true}); }});
 }
 
 /// The expense-log send leaves the TxnIDs of its bills, quoted, in PassedID.

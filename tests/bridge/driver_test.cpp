@@ -1,5 +1,6 @@
 #include "services/state.h"
 #include "support/bridge_test.h"
+#include "support/raised.h"
 
 namespace plqb {
 namespace {
@@ -71,6 +72,45 @@ TEST_F(Driver, PutsEverythingRightWhenAnErrorReachesTheHost) {
     database.RefuseConnections();
     EXPECT_THROW(Fetch(enAll), Error);
     EXPECT_THAT(Log() + Boxes().back(), Not(HasSubstr(bridge.ConnectString())));
+}
+
+TEST_F(Driver, FailsWithoutItsDatabaseByWhereTheSettingsAreAndWhetherASessionIsOpen) {
+    const auto shownBy = [](const std::string& procedure) {
+        return AllOf(HasSubstr("Error #: 3704"), HasSubstr("procedure: " + procedure + "."));
+    };
+    const struct {
+        const char* path;
+        bool sessionOpen, settingsInTable, savedFilters;
+        const char* sendBox;  ///< null: the send raises
+        const char* deleteBox;
+    } cases[] = {
+        {"no session, settings in the table", false, true, true, "StartQBSession", "StartQBSession"},
+        {"a session, saved filters from the table", true, true, true, "GetSavedFilters", "DeleteKXRecord"},
+        {"a session, no saved filters", true, true, false, nullptr, "DeleteKXRecord"},
+        {"no session, settings in the file", false, false, true, nullptr, "DeleteKXRecord"},
+    };
+    for (const auto& [path, sessionOpen, settingsInTable, savedFilters, sendBox, deleteBox] : cases) {
+        bridge.SetUseKXSTable(settingsInTable);
+        bridge.SetUsePreferencesKX(savedFilters);
+        if (sessionOpen) {
+            ASSERT_TRUE(bridge.ConnectToQB(true)) << path;
+        }
+        database.RefuseConnections();
+        desktop.ClearHistory();
+        if (sendBox) {
+            EXPECT_FALSE(Send(enClients)) << path;
+            EXPECT_THAT(Boxes().back(), shownBy(sendBox)) << path;
+        } else {
+            EXPECT_EQ(NumberRaisedBy([&] { Send(enClients); }), errors::kObjectClosed) << path;
+        }
+        EXPECT_THAT(Boxes().front(), HasSubstr("procedure: gp_cnGlobal80.")) << path;
+        if (!sessionOpen) bridge.ConnectToQB(false);
+
+        EXPECT_FALSE(bridge.DeleteKXRecord(enClients, "80000001-1")) << path;
+        EXPECT_THAT(Boxes().back(), shownBy(deleteBox)) << path;
+        bridge.ConnectToQB(false);
+        database.RefuseConnections(false);
+    }
 }
 
 TEST_F(Driver, RefusesSavedFiltersThatItCannotRead) {

@@ -11,6 +11,12 @@ namespace plqb::com {
 /// The sample office, laid out for the stand-ins of this process and of those that it starts.
 class OfficeTest : public wine::MachineTest {
 protected:
+    OfficeTest() : OfficeTest(system) {}
+
+    /// The office takes its clock and its keys from that system.
+    explicit OfficeTest(System& officeSystem)
+        : office(Connection(windows::AdoDatabase().Connect(connectionString, std::nullopt)), officeSystem) {}
+
     void Seed(const std::string& country);
 
     /// As it was when its last connection closed.
@@ -18,7 +24,7 @@ protected:
 
     const std::string connectionString = "Provider=SQLOLEDB.1;Data Source=" + PathOf("host.db");
     windows::WindowsSystem system;
-    sandbox::Office office{Connection(windows::AdoDatabase().Connect(connectionString, std::nullopt)), system};
+    sandbox::Office office;
 
 private:
     sandbox::Edition m_edition;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <regex>
 #include <utility>
 
@@ -29,9 +30,54 @@ constexpr const char* kClients[] = {
     "Kestrel Hotels",           "Lakeside Rowing Club",         "Marsh Lane Primary School",
 };
 
-class Pictures : public OfficeTest {
+/// Windows, but for the keys, which come from a fixed seed: each run photographs the same office, whose clients are
+/// sent in the same order and whose employee's id takes the same room in the picker's explanation.
+class SameKeysEveryRun final : public System {
+public:
+    Guid NewGuid() override {
+        Guid guid;
+        for (std::uint8_t& byte : guid.bytes) byte = static_cast<std::uint8_t>(m_random());
+        guid.bytes[6] = (guid.bytes[6] & 0x0F) | 0x40;  // version 4
+        guid.bytes[8] = (guid.bytes[8] & 0x3F) | 0x80;
+        return guid;
+    }
+
+    DateTime Now() override { return m_windows.Now(); }
+    TimeZone CurrentTimeZone() override { return m_windows.CurrentTimeZone(); }
+    std::string FormatLocalDate(DateTime time) override { return m_windows.FormatLocalDate(time); }
+    std::optional<DateTime> ParseLocalDate(std::string_view text) override { return m_windows.ParseLocalDate(text); }
+    float Random() override { return m_windows.Random(); }
+    void Sleep(std::chrono::milliseconds span) override { m_windows.Sleep(span); }
+    std::optional<std::string> ReadIni(const std::string& path, const std::string& section,
+                                       const std::string& key) override {
+        return m_windows.ReadIni(path, section, key);
+    }
+    void WriteIni(const std::string& path, const std::string& section, const std::string& key,
+                  const std::string& value) override {
+        m_windows.WriteIni(path, section, key, value);
+    }
+    std::optional<std::string> ReadRegistry(const std::string& key, const std::string& name) override {
+        return m_windows.ReadRegistry(key, name);
+    }
+    void Copy(const std::string& from, const std::string& to) override { m_windows.Copy(from, to); }
+    std::string LibraryFolder() override { return m_windows.LibraryFolder(); }
+    void AppendToLibraryFile(const std::string& name, std::string_view text) override {
+        m_windows.AppendToLibraryFile(name, text);
+    }
+
+private:
+    windows::WindowsSystem m_windows;
+    std::mt19937_64 m_random{20130901};
+};
+
+/// Made before the office that takes its keys.
+struct WithSameKeys {
+    SameKeysEveryRun keys;
+};
+
+class Pictures : private WithSameKeys, public OfficeTest {
 protected:
-    Pictures() {
+    Pictures() : OfficeTest(keys) {
         office.SetSetting("GENERAL_FIRST_TIME", "False");
         bridge.Put(L"ConnectString", connectionString);
         bridge.Put(L"UseKXSTable", true);

@@ -26,6 +26,12 @@ std::vector<std::string> TextsOf(const std::vector<Element>& elements, std::stri
     return texts;
 }
 
+std::string LinesOf(const Element& address) {
+    std::string lines;
+    for (const Element& line : address.Children()) lines += std::string(line.Name()) + '=' + line.Text() + '|';
+    return lines;
+}
+
 TemporaryFolder::TemporaryFolder()
     : path(fs::temp_directory_path() / ("plqb-" + std::to_string(std::random_device()()))) {
     fs::create_directories(path);

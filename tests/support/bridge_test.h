@@ -34,6 +34,9 @@ void PrintTo(DateTime time, std::ostream* out);
 /// The text at that path in each of the elements.
 std::vector<std::string> TextsOf(const std::vector<Element>& elements, std::string_view path);
 
+/// What an address holds, line by line, such as "Addr1=Acme|City=Leeds|"; empty when there is no address.
+std::string LinesOf(const Element& address);
+
 /// A folder that is removed with all that is in it.
 class TemporaryFolder {
 public:

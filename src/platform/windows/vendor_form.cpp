@@ -66,11 +66,11 @@ private:
 }  // namespace
 
 std::optional<std::size_t> RunVendorForm(const VendorChoice& choice) {
-    std::optional<ModalScope> modal(std::in_place, ModalScope::OwnerDisabledBy::Scope);
-    VendorForm form(choice, modal->Owner());
-    const std::optional<std::size_t> picked = form.Run();
-    modal.reset();  // before the form closes, or another application would come to the front
-    return picked;
+    // Made before the scope, so that the scope ends before the form closes on every path, an exception's too, or
+    // another application would come to the front.
+    std::optional<VendorForm> form;
+    const ModalScope modal(ModalScope::OwnerDisabledBy::Scope);
+    return form.emplace(choice, modal.Owner()).Run();
 }
 
 }  // namespace plqb::windows

@@ -93,7 +93,8 @@ bool MeansItExists(int statusCode) {
 }
 
 void SendAccount_QBXML(SendRun& run, const Recordset& row) {
-    if (!row.Text("QBLinkID").empty()) return;
+    // A linked row is passed over without asking QuickBooks, unless the run has found its link lost for a child.
+    if (const std::string link = row.Text("QBLinkID"); !link.empty() && !run.HasLost(link)) return;
 
     const auto document = run.Build({"QBXMLAccountsFldValues"}, [&] { return QBXMLAccountsFldValues(row, run.db); });
     if (!document) return;
@@ -111,11 +112,19 @@ void SendAccount_QBXML(SendRun& run, const Recordset& row) {
 }  // namespace
 
 SyncStatus MoveAccountsToQB(const SendJob& job) {
-    return RunSend(job, AccountLoop("MoveAccountsToQB"), SendAccount);
+    SendLoop loop = AccountLoop("MoveAccountsToQB");
+    loop.checkParent = [](SendRun& run, const Recordset& parent) {
+        return CheckLink(run, kAccountSource, parent.Text("QBLinkID"));
+    };
+    return RunSend(job, loop, SendAccount);
 }
 
 SyncStatus MoveAccountsToQB_QBXML(const SendJob& job) {
-    return RunSend(job, AccountLoop("MoveAccountsToQB_QBXML"), SendAccount_QBXML);
+    SendLoop loop = AccountLoop("MoveAccountsToQB_QBXML");
+    loop.checkParent = [](SendRun& run, const Recordset& parent) {
+        return fp_GetUpdateXml(run, "AccountQueryRq", parent.Text("QBLinkID"));
+    };
+    return RunSend(job, loop, SendAccount_QBXML);
 }
 
 }  // namespace plqb

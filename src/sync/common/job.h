@@ -2,6 +2,7 @@
 
 // What the bridge hands to an entity's procedures. Each returns a `SyncStatus` and reports its own failures.
 
+#include <functional>
 #include <string_view>
 
 #include "platform/database.h"
@@ -40,6 +41,9 @@ struct SendJob {
     Connection& db;
     Sql query;  ///< the rows to send
     RunOptions options;
+
+    /// All of the table's rows, whatever the run's filters say: where a parent that is not among the rows is found.
+    std::function<Sql()> everyRow;
 };
 
 struct FetchJob {

@@ -14,6 +14,7 @@ constexpr int kMaxNameAttempts = 100;
 
 Reading Check(SendRun& run, std::string_view link, const std::function<Reading()>& read) {
     if (IsBlank(link)) return {Reading::NoMatch};
+    if (run.HasLost(std::string(link))) return {Reading::UnknownId};
     Reading reading = read();
     if (reading.status == Reading::Failed) {
         run.Note(SyncStatus::Failed);

@@ -20,23 +20,27 @@ namespace {
 
 using RowSender = std::function<void(SendRun&, const Recordset&)>;
 
+constexpr int kDeepest = 10;  // deeper than any list of QuickBooks; also ends a ring of parents
+
+/// A row's key, or its parent's, as the rows' family compares them: without regard to case, as the database compares
+/// keys, and with the row's table in front, as keys of the tables of a union may coincide. Empty when there is none.
+std::string FamilyKeyOf(const Recordset& row, const SendLoop& loop, std::string_view column) {
+    std::string key = row.Text(column);
+    if (key.empty()) return key;
+    return ToUpper(loop.tableColumn.empty() ? key : row.Text(loop.tableColumn) + '|' + key);
+}
+
 /// For each row, the round of the loop that sends it. A row goes in its parent's round when its parent is among the
 /// rows, or in the next one when the parent comes after it; any other row goes in the first. So parents are sent before
 /// their children, and a row keeps its place unless its parent comes after it.
 std::vector<int> RoundsOf(Recordset& rows, const SendLoop& loop) {
-    constexpr int kDeepest = 10;  // deeper than any list of QuickBooks; also ends a ring of parents
     if (loop.parentColumn.empty()) return std::vector<int>(static_cast<std::size_t>(rows.RecordCount()));
 
-    const auto keyOf = [&](const Recordset& row, std::string_view column) {
-        std::string key = row.Text(column);
-        if (key.empty()) return key;
-        return ToUpper(loop.tableColumn.empty() ? key : row.Text(loop.tableColumn) + '|' + key);
-    };
     std::unordered_map<std::string, std::size_t> positions;  // of the first row of each key
     std::vector<std::string> parents;
     for (const Recordset& row : rows) {
-        positions.try_emplace(keyOf(row, loop.keyColumn), parents.size());
-        parents.push_back(keyOf(row, loop.parentColumn));
+        positions.try_emplace(FamilyKeyOf(row, loop, loop.keyColumn), parents.size());
+        parents.push_back(FamilyKeyOf(row, loop, loop.parentColumn));
     }
     positions.erase("");
 
@@ -88,6 +92,9 @@ private:
         Call(m_loop.beforeRows);
 
         const std::vector<int> rounds = RoundsOf(rows, m_loop);
+        if (m_loop.checkParent) {
+            for (const Recordset& row : rows) m_keys.insert(FamilyKeyOf(row, m_loop, m_loop.keyColumn));
+        }
         for (int round = 0, last = std::ranges::max(rounds); round <= last; ++round) {
             rows.MoveFirst();
             for (std::size_t position = 0; !rows.Eof() && !m_run.HasEnded(); MoveOn(rows), ++position) {
@@ -99,11 +106,59 @@ private:
 
     void Visit(const Recordset& row, Progress& progress) {
         const std::string key = row.Text(m_loop.keyColumn);
-        m_loggedAs = m_loop.loggedAs ? m_loop.loggedAs(row) : key;
+        m_loggedAs = LoggedAs(row);
         if (!m_loop.takesStep || m_loop.takesStep(row)) progress.Advance(m_loop.item ? m_loop.item(row) : key);
-        const std::string table = m_loop.tableColumn.empty() ? "" : row.Text(m_loop.tableColumn);
-        if (m_seen.insert(table + key).second) SendRow(row);
+        if (IsFirstSight(row) && ParentIsReady(row, 0)) SendRow(row);
         if (m_loop.cancellable) HearStopRequest();
+    }
+
+    std::string LoggedAs(const Recordset& row) const {
+        return m_loop.loggedAs ? m_loop.loggedAs(row) : row.Text(m_loop.keyColumn);
+    }
+
+    bool IsFirstSight(const Recordset& row) {
+        const std::string table = m_loop.tableColumn.empty() ? "" : row.Text(m_loop.tableColumn);
+        return m_seen.insert(table + row.Text(m_loop.keyColumn)).second;
+    }
+
+    /// Whether the row may go as far as its parent is concerned; a parent outside the rows may first be sent for it.
+    bool ParentIsReady(const Recordset& child, int depth) {
+        if (!m_loop.checkParent) return true;
+        const std::string parentKey = FamilyKeyOf(child, m_loop, m_loop.parentColumn);
+        if (parentKey.empty() || m_keys.contains(parentKey)) return true;
+
+        const auto [known, isNew] = m_readyParents.try_emplace(parentKey, false);  // a ring of lost parents waits
+        if (isNew) known->second = depth < kDeepest && MakeReady(parentKey, depth);
+        return known->second;
+    }
+
+    /// Sends the parent first when QuickBooks has no record of it, its link being lost or empty.
+    bool MakeReady(const std::string& parentKey, int depth) {
+        const std::optional<Recordset> parent = RowOf(parentKey);
+        if (!parent) return true;
+
+        const Reading reading = m_loop.checkParent(m_run, *parent);
+        if (reading.status == Reading::Failed) return false;  // shown, and asked about; the child waits
+        if (!reading.IsAbsent()) return true;
+
+        if (const std::string link = parent->Text("QBLinkID"); !IsBlank(link)) m_run.NoteLost(link);
+        if (!ParentIsReady(*parent, depth + 1)) return false;
+        if (IsFirstSight(*parent)) SendRow(*parent);
+        if (m_run.HasEnded()) return false;
+
+        // Until the parent has a record again, the child waits for a later run.
+        const std::optional<Recordset> sent = RowOf(parentKey);
+        const std::string newLink = sent ? sent->Text("QBLinkID") : "";
+        return !IsBlank(newLink) && !m_run.HasLost(newLink);
+    }
+
+    /// The row of the table with that key, whatever the run's filters say.
+    std::optional<Recordset> RowOf(const std::string& key) {
+        if (!m_job.everyRow) return std::nullopt;
+        Recordset rows = m_job.db.Open(m_job.everyRow());
+        while (!rows.Eof() && FamilyKeyOf(rows, m_loop, m_loop.keyColumn) != key) rows.MoveNext();
+        if (rows.Eof()) return std::nullopt;
+        return rows;
     }
 
     void MoveOn(Recordset& rows) {
@@ -115,6 +170,7 @@ private:
     }
 
     void SendRow(const Recordset& row) {
+        m_loggedAs = LoggedAs(row);  // a parent may go first
         try {
             m_sendRow(m_run, row);
         } catch (const Error& error) {
@@ -135,6 +191,8 @@ private:
     SendRun m_run;
     std::string m_loggedAs;
     std::unordered_set<std::string> m_seen;
+    std::unordered_set<std::string> m_keys;                // of the rows, as `FamilyKeyOf` gives them
+    std::unordered_map<std::string, bool> m_readyParents;  // of parents outside the rows, whether their children may go
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/qbxml/request.h"
 #include "services/errors.h"
@@ -46,9 +47,14 @@ public:
     [[nodiscard]] SyncStatus Status() const { return m_status; }
     [[nodiscard]] bool HasEnded() const { return m_aborted || m_status == SyncStatus::Stopped; }
 
+    /// A link that QuickBooks has said names no record, so that the row holding it is added again without asking twice.
+    void NoteLost(std::string link) { m_lostLinks.insert(std::move(link)); }
+    [[nodiscard]] bool HasLost(const std::string& link) const { return m_lostLinks.contains(link); }
+
 private:
     SyncStatus m_status = SyncStatus::Done;
     bool m_aborted = false;
+    std::unordered_set<std::string> m_lostLinks;
 };
 
 struct SendLoop {
@@ -70,6 +76,12 @@ struct SendLoop {
     /// Holds the key of the row's parent, in the row's own table. A parent that is among the rows is sent before its
     /// children; the other rows keep their order.
     std::string_view parentColumn;
+
+    /// Asks QuickBooks for the record that a parent row links to, as the parent's own send would. With it, a parent
+    /// that is not among the rows and that QuickBooks has no record of is found among all of the table's rows and sent
+    /// before its child, as a fetch imports a missing parent: under a lost link QuickBooks would refuse the child, and
+    /// every later run would meet the same refusal. While the parent's record cannot be found or made, the child waits.
+    std::function<Reading(SendRun&, const Recordset& parent)> checkParent;
 
     /// What the progress window calls the row; by default its key.
     std::function<std::string(const Recordset& row)> item;

@@ -1,3 +1,4 @@
+#include "platform/text.h"
 #include "services/cleaning.h"
 #include "services/customer_pull.h"
 #include "services/dates.h"
@@ -50,12 +51,21 @@ void FillShared(Recordset& row, const Recordset& contact, const Element& custome
     }
 }
 
+/// The line as the send means it: the placeholder is no line.
+Value LineOf(const Element& address, std::string_view field) {
+    const Value line = address.Get(field);
+    return line.Text() == kNoAddressLine ? Value("") : line;
+}
+
 void FillAddress(Recordset& address, const Element& customer) {
-    // Of three lines the first is the addressee, not a street.
+    // The send puts the streets in the second and third lines, below the company or the placeholder, and reads them
+    // back from there; of three lines the first is the addressee in any case. Only a first line of some other text is
+    // a street, for an address that was written in QuickBooks.
     const Element bill = customer["BillAddress"];
-    const bool threeLines = bill.Has("Addr3");
-    address.SetCutIfPresent("address1", bill.Get(threeLines ? "Addr2" : "Addr1"));
-    address.SetCutIfPresent("address2", bill.Get(threeLines ? "Addr3" : "Addr2"));
+    const std::string first = LineOf(bill, "Addr1").Text();
+    const bool streetsBelow = bill.Has("Addr3") || first.empty() || EqualsNoCase(first, customer.Text("CompanyName"));
+    address.SetCutIfPresent("address1", LineOf(bill, streetsBelow ? "Addr2" : "Addr1"));
+    address.SetCutIfPresent("address2", LineOf(bill, streetsBelow ? "Addr3" : "Addr2"));
     address.SetCutIfPresent("city", bill.Get("City"));
     address.SetCutIfPresent("state", bill.Get(StateElement(g_strQBCountry)));
     address.SetCutIfPresent("zip", bill.Get("PostalCode"));

@@ -48,8 +48,7 @@ void FillBillAddress(RequestElement address, const Recordset& row, bool isAdd) {
         address["Addr1"].SetCut(BlankVerticalTabs(row.Text("ClientCompany")));
     if (!row.IsNull("ClientStreet")) address["Addr2"].SetCut(BlankVerticalTabs(row.Text("ClientStreet")));
     if (!row.IsNull("ClientStreet2")) address["Addr3"].SetCut(BlankVerticalTabs(row.Text("ClientStreet2")));
-    // QuickBooks takes no city without a line above it.
-    if (!address.IsSet()) address["Addr1"].Set(".");
+    if (!address.IsSet()) address["Addr1"].Set(kNoAddressLine);
 
     address["City"].SetCut(BlankCommas(BlankVerticalTabs(row.Text("ClientCity"))));
     address[StateElement(g_strQBCountry)].SetCut(row.Text("ClientState"));

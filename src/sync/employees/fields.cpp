@@ -18,6 +18,9 @@ constexpr std::size_t kFullNameLength = 38;
 
 constexpr DateTime kPlaceholderBirthDate{1990, 1, 1};
 
+/// What QuickBooks takes in one line of an address.
+constexpr std::size_t kAddressLineLength = 41;
+
 bool FollowsRulesOf(std::string_view country) {
     return g_strQBCountry == country || g_strQBCountry2008 == country;
 }
@@ -127,7 +130,8 @@ private:
                                                   : Street("EmpStreet");
         }
         if (!m_isVendor) return m_row["EmpStreet"];
-        return m_row.IsNull("EmpCompany") ? Value() : Clean("EmpCompany").Text() + "\r\n" + Clean("EmpStreet").Text();
+        return m_row.IsNull("EmpCompany") ? Value()
+                                          : VendorFirstLine(m_row.Text("EmpCompany"), m_row.Text("EmpStreet"));
     }
 
     void FillAddress(RequestElement address) const {
@@ -191,6 +195,10 @@ private:
 };
 
 }  // namespace
+
+std::string VendorFirstLine(std::string_view company, std::string_view street) {
+    return Left(RemoveVerticalTabs(company) + "\r\n" + RemoveVerticalTabs(street), kAddressLineLength);
+}
 
 void AssignEmployeeFldValues(RequestElement person, const Recordset& row, const StaffRequest& request, Connection& db) {
     Filler(person, row, request).Fill(db);

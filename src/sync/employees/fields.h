@@ -17,6 +17,10 @@ inline constexpr std::string_view kMissingData = "Missing Data";
 /// What QuickBooks is given for a state where it insists on one; it is never stored.
 inline constexpr std::string_view kNoState = "None";
 
+/// The first address line of a vendor's modify: its company and, on a line of its own within it, its street, as far as
+/// the line holds them. The import takes the street back from it.
+std::string VendorFirstLine(std::string_view company, std::string_view street);
+
 struct StaffRequest {
     Staff staff;
     bool isAdd;

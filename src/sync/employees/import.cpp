@@ -43,9 +43,26 @@ void FillContact(Recordset& contact, const Element& record, Staff staff, const s
     if (staff == Staff::Employee && record.Has("HiredDate")) contact.Set("create_date", record.Get("HiredDate").Date());
 }
 
-void FillAddress(Recordset& row, const Element& record, Staff staff) {
-    FillNames(row, record, staff);
-    const Element address = record[NameOf(staff, "Address")];
+/// A vendor's modify puts the company above the street in the first line, and what follows the company there is the
+/// street. Where that line is what a modify makes of the street held, the street stays as the host holds it: whole
+/// where the line cut it, and Null where there was none. A second line that repeats the street is the line that the
+/// street stood in before the modify moved it up, and no second street. False when the first line is no such line.
+bool FillStreetBelowCompany(Recordset& row, const Element& vendor, const Element& address) {
+    const std::string first = address.Text("Addr1");
+    const std::string company = vendor.Text("CompanyName");
+    const std::string companyLine = VendorFirstLine(company, "");
+    if (!address.Has("Addr1") || !first.starts_with(companyLine)) return false;
+
+    const std::string held = row.Text("address1");
+    const bool keepsHeld = first == VendorFirstLine(company, held);
+    const std::string street = keepsHeld ? held : first.substr(companyLine.size());
+    if (!keepsHeld) row.SetCut("address1", street);
+    if (!EqualsNoCase(address.Text("Addr2"), street)) row.SetCutIfPresent("address2", address.Get("Addr2"));
+    return true;
+}
+
+void FillStreets(Recordset& row, const Element& record, const Element& address, Staff staff) {
+    if (staff == Staff::Vendor && FillStreetBelowCompany(row, record, address)) return;
 
     // QuickBooks starts a vendor's address with the vendor's name.
     const bool startsWithName =
@@ -54,6 +71,12 @@ void FillAddress(Recordset& row, const Element& record, Staff staff) {
         row.SetCutIfPresent("address1", address.Get(startsWithName ? "Addr2" : "Addr1"));
         row.SetCutIfPresent("address2", address.Get(startsWithName ? "Addr3" : "Addr2"));
     }
+}
+
+void FillAddress(Recordset& row, const Element& record, Staff staff) {
+    FillNames(row, record, staff);
+    const Element address = record[NameOf(staff, "Address")];
+    FillStreets(row, record, address, staff);
     row.SetCutIfPresent("city", address.Get("City"));
     row.SetCutIfPresent("zip", address.Get("PostalCode"));
     row.SetCutIfPresent("country", address.Get("Country"));

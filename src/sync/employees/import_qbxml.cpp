@@ -62,11 +62,16 @@ void FillVendor(Recordset& row, const Element& vendor) {
     row.SetCutIfPresent("EmpCompany", vendor.Get("CompanyName"));
     row.SetCutIfPresent("EmpHFax", StoredPhoneNumber(vendor, "Fax"));
 
-    // The first two lines that are a street; QuickBooks starts the address with the vendor's name.
+    // The first two lines that are a street. QuickBooks starts the address with the vendor's name, and the send with
+    // its company or, on the add of a person, with the street that it puts in the line below as well.
     const Element address = vendor["VendorAddress"];
-    Value street = EqualsNoCase(address.Text("Addr1"), vendor.Text("Name")) ? Value() : address.Get("Addr1");
+    const std::string first = address.Text("Addr1");
+    const bool isAddressee =
+        EqualsNoCase(first, vendor.Text("Name")) || EqualsNoCase(first, vendor.Text("CompanyName"));
+    Value street = isAddressee ? Value() : address.Get("Addr1");
     Value street2;
-    if (address.Has("Addr2")) (street.Text().empty() ? street : street2) = address.Get("Addr2");
+    if (address.Has("Addr2") && !EqualsNoCase(address.Text("Addr2"), street.Text()))
+        (street.Text().empty() ? street : street2) = address.Get("Addr2");
     if (street2.Text().empty()) street2 = address.Get("Addr3").Or(street2);
     row.SetCutIfPresent("EmpStreet", street);
     row.SetCutIfPresent("EmpStreet2", street2);

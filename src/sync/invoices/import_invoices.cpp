@@ -127,13 +127,18 @@ public:
     void Import(const Element& invoice) {
         if (!IsIssued(invoice)) return;
         const std::optional<Debtor> debtor = FindDebtor(m_db, invoice["CustomerRef"]);
-        if (!debtor || HasLink(m_db, "invoice", IdOf(invoice))) return;
+        if (!debtor || IsInHost(invoice)) return;
         WaitForItems(invoice);
         Add(invoice, *debtor);
     }
 
 private:
     enum class ItemKind { Service, Expense, Unknown };
+
+    /// A retainer deposit goes to QuickBooks as an invoice, and its payment row keeps the link.
+    bool IsInHost(const Element& invoice) {
+        return HasLink(m_db, "invoice", IdOf(invoice)) || HasLink(m_db, "transaction_table", IdOf(invoice));
+    }
 
     void Add(const Element& invoice, const Debtor& debtor) {
         const std::string invoiceId = NewGUID();

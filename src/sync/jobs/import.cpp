@@ -63,9 +63,13 @@ ProjectRows StoredProjectRows(Connection& db, Recordset project) {
             db.Edit(Sql{"SELECT * FROM project_address WHERE project_id = ?", projectId})};
 }
 
-void FillAddress(Recordset& row, const Element& job) {
-    // The first line of a bill address is the addressee.
+void FillAddress(Recordset& row, const Element& job, bool isNew) {
+    // Every send fills a job's bill address from its client's, so that only a job new to the host, which no send has
+    // touched, may take the project's street from there. A project without an address of its own keeps none.
     const bool shipped = job.Has("ShipAddress");
+    if (!shipped && !isNew) return;
+
+    // The first line of a bill address is the addressee.
     const Element address = job[shipped ? "ShipAddress" : "BillAddress"];
     row.SetCutIfPresent("project_address1", address.Get(shipped ? "Addr1" : "Addr2"));
     row.SetCutIfPresent("project_address2", address.Get(shipped ? "Addr2" : "Addr3"));
@@ -74,7 +78,7 @@ void FillAddress(Recordset& row, const Element& job) {
     row.SetCutIfPresent("project_zip", address.Get("PostalCode"));
 }
 
-void FillProject(ProjectRows& rows, const Element& job, const std::string& clientName) {
+void FillProject(ProjectRows& rows, const Element& job, const std::string& clientName, bool isNew) {
     const std::string_view category = IsProposal(job) ? "RFP" : "Billable";
     rows.project.Set({{"project_name", Cut{job.Text("Name")}},
                       {"clc_project_name_full", Cut{job.Text("Name")}},
@@ -86,13 +90,14 @@ void FillProject(ProjectRows& rows, const Element& job, const std::string& clien
                       {"create_date", job.Get("JobStartDate").Or(job.Get("TimeCreated")).Date().Date()},
                       {"modify_date", Today()}});
     rows.contact.Set("is_active", IsActive(job) ? 1 : 0);
-    FillAddress(rows.address, job);
+    FillAddress(rows.address, job, isNew);
 }
 
 void WriteProject(Connection& db, Recordset stored, const Element& job, const std::string& clientId) {
     const bool isNew = stored.Eof();
     ProjectRows rows = isNew ? NewProjectRows(db, job, clientId) : StoredProjectRows(db, std::move(stored));
-    FillProject(rows, job, db.Scalar(Sql{"SELECT contact_name FROM contact WHERE contact_id = ?;", clientId}).Text());
+    FillProject(rows, job, db.Scalar(Sql{"SELECT contact_name FROM contact WHERE contact_id = ?;", clientId}).Text(),
+                isNew);
 
     Transaction transaction(db);
     rows.project.Update();

@@ -46,7 +46,8 @@ std::string GetProjectConType(const std::string& jobType) {
 ///
 /// A parent query that goes unanswered raises, and the phase waits for a later fetch: taken for a phase without a
 /// parent, it would be written as a project of its own, and every later fetch, finding it linked, would leave it so.
-/// So does an import of the parent that did not place it, its query refused or its row not written.
+/// So does an import of the parent that did not place it, its query refused or its row not written, and a parent row
+/// without the older key that would name it, as a project that the host made may be.
 std::string GetParentProjectIDFromQB_QBXML(Connection& db, const Element& job) {
     MessageSet document = MessageSet::ForProcessor(kJobVersion);
     AppendParentQuery(document, job);
@@ -58,9 +59,9 @@ std::string GetParentProjectIDFromQB_QBXML(Connection& db, const Element& job) {
     if (IdOf(parent).empty() || parent.Get("Sublevel").Int() >= job.Get("Sublevel").Int()) return {};
 
     const Sql select{"SELECT ProjectID FROM Project WHERE QBLInkID = ?;", IdOf(parent)};
-    if (db.Exists(select)) return db.Scalar(select).Text();
-    if (MoveProjectsToPL_QBXML({db, {.id = IdOf(parent), .onDemand = true}, {.blnOptNever = true}}) ==
-        SyncStatus::Stopped) {
+    if (!db.Exists(select) &&
+        MoveProjectsToPL_QBXML({db, {.id = IdOf(parent), .onDemand = true}, {.blnOptNever = true}}) ==
+            SyncStatus::Stopped) {
         throw RunStopped{};
     }
     std::string parentId = db.Scalar(select).Text();

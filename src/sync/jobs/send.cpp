@@ -1,6 +1,7 @@
 #include <fmt/core.h>
 
 #include "platform/text.h"
+#include "services/customer_pull.h"
 #include "services/dates.h"
 #include "services/keys.h"
 #include "services/requests.h"
@@ -147,7 +148,9 @@ std::string ParentOfProject_QBXML(Connection& db, const Recordset& row) {
 void SendThroughQbxml(SendRun& run, const Recordset& row) {
     const SendPlan plan = PlanSend_QBXML(run, "CustomerQueryRq", row, "ProjectQBLInkID", kJobDates);
 
-    if (plan.action == SendPlan::Modify) {
+    // A link that names a customer is passed over, as the SDK way's reader leaves customers out: a modify would give
+    // the customer the project's job fields.
+    if (plan.action == SendPlan::Modify && !IsCustomer_QBXML(plan.record)) {
         MessageSet document = MessageSet::ForProcessor(kJobVersion);
         QBAssignProjectFldValuesUsingQBXML(AppendMod(document, "Customer", plan.record), row, std::nullopt);
         JudgeModify(run, row, JobNameOf(row), run.Send_QBXML(document));

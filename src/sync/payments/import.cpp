@@ -30,11 +30,12 @@ std::optional<ReceivedPayment> PlacePayment(Connection& db, const Element& payme
     return ReceivedPayment{payment, project.Text("project_id"), project.Text("contact_id"), PaymentDateOf(payment)};
 }
 
-/// Nothing when the host does not hold the invoice, or no project can be found for it.
-std::optional<PaidInvoice> FindInvoice(Connection& db, const ReceivedPayment& payment, const Element& application) {
+/// Nothing when the host does not hold the invoice, has booked the application already, or can find no project for it.
+std::optional<PaidInvoice> FindInvoice(Connection& db, const ReceivedPayment& payment, const HeldPayment& held,
+                                       const Element& application) {
     const Recordset invoice = db.Open(
         Sql{"SELECT invoice_id, project_id FROM invoice WHERE QBLinkID = ?", NullIfEmpty(application.Text("TxnID"))});
-    if (invoice.Eof()) return std::nullopt;
+    if (invoice.Eof() || held.HasBooked(invoice.Text("invoice_id"))) return std::nullopt;
 
     std::string projectId = invoice.Text("project_id");
     if (projectId.empty()) {
@@ -50,21 +51,27 @@ std::optional<PaidInvoice> FindInvoice(Connection& db, const ReceivedPayment& pa
                        .discount = application.Get("DiscountAmount").Or(0).Money()};
 }
 
-/// Of a payment that is applied in part, the rest is not recorded.
+/// Of a payment that is applied in part, the rest is not recorded. An application whose invoice the host does not hold
+/// yet is booked by a later fetch, once the invoice is there.
 void ImportPayment(Connection& db, const Element& record) {
     EnsurePlaceholders(db, record["CustomerRef"]);
     const std::optional<ReceivedPayment> payment = PlacePayment(db, record);
-    if (!payment || HostHasPayment(db, IdOf(record))) return;
-    WaitForInvoices(record);
+    if (!payment) return;
+    const HeldPayment held = HeldPaymentOf(db, IdOf(record));
+    if (held.extent == HeldPayment::Extent::Whole) return;
+    const bool isNew = held.extent == HeldPayment::Extent::None;
+    if (isNew) WaitForInvoices(record);
 
     const std::vector<Element> applications = record.Children("AppliedToTxnRet");
     std::vector<PaidInvoice> invoices;
     for (const Element& application : applications) {
-        if (std::optional<PaidInvoice> invoice = FindInvoice(db, *payment, application)) invoices.push_back(*invoice);
+        if (std::optional<PaidInvoice> invoice = FindInvoice(db, *payment, held, application)) {
+            invoices.push_back(*invoice);
+        }
     }
 
     Transaction transaction(db);
-    if (applications.empty()) PostUnappliedPayment(db, *payment);
+    if (isNew && applications.empty()) PostUnappliedPayment(db, *payment);
     for (const PaidInvoice& invoice : invoices) {
         if (invoice.discount != 0) PostDiscountCredit(db, *payment, invoice);
         PostApplication(db, *payment, invoice);

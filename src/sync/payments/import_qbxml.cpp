@@ -10,7 +10,7 @@
 namespace plqb {
 namespace {
 
-struct NewPayment {
+struct ImportedPayment {
     Element record;
     std::string payId;
     std::string clientId;
@@ -31,14 +31,16 @@ MessageSet PaymentQuery(const QueryFilters& filters) {
     return document;
 }
 
-/// Those of the payment's invoices that the host holds.
-std::vector<AppliedInvoice> FindInvoices(Connection& db, const Element& payment) {
+/// Those of the payment's invoices that the host holds, and on which it has not booked the payment yet.
+std::vector<AppliedInvoice> FindInvoices(Connection& db, const Element& payment, const HeldPayment& held) {
     std::vector<AppliedInvoice> invoices;
     for (const Element& application : payment.Children("AppliedToTxnRet")) {
         const Recordset invoice =
             db.Open(Sql{"SELECT TransactionInvNum, ProjectID FROM TransactionTable WHERE QBLinkID = ?;",
                         NullIfEmpty(application.Text("TxnID"))});
         if (invoice.Eof() || invoice.Text("TransactionInvNum").empty()) continue;
+        // The number as an application row holds it.
+        if (held.HasBooked(invoice.Fit("TransactionInvNum", application.Text("RefNumber")))) continue;
 
         std::string projectId = invoice.Text("ProjectID");
         if (projectId.empty()) {
@@ -51,7 +53,7 @@ std::vector<AppliedInvoice> FindInvoices(Connection& db, const Element& payment)
     return invoices;
 }
 
-void AddPaymentRow(Connection& db, const NewPayment& payment) {
+void AddPaymentRow(Connection& db, const ImportedPayment& payment) {
     const Element& record = payment.record;
     Recordset row = db.NewRow("Payment");
     row.Set({{"PayID", payment.payId},
@@ -59,7 +61,7 @@ void AddPaymentRow(Connection& db, const NewPayment& payment) {
              {"PayDate", payment.date},
              {"PayMethod", GetPayMethodCodeForPL(record.Text("PaymentMethodRef/FullName"))},
              {"ClientID", payment.clientId},
-             {"PayEnteredBy", "KXQB"},
+             {"PayEnteredBy", kImportedBy},
              {"PayLastModifiedOn", Today()},
              {"LastUpdated", NowUTC()}});
     if (!record.Text("TotalAmount").empty()) row.Set("PayAmt", record.Get("TotalAmount").Money());
@@ -69,7 +71,7 @@ void AddPaymentRow(Connection& db, const NewPayment& payment) {
 }
 
 /// It carries the payment's link, where the invoice's own row carries the invoice's.
-void AddApplicationRow(Connection& db, const NewPayment& payment, const AppliedInvoice& invoice) {
+void AddApplicationRow(Connection& db, const ImportedPayment& payment, const AppliedInvoice& invoice) {
     Recordset row = db.NewRow("TransactionTable");
     row.Set({{"TransactionID", NewGUID()},
              {"PayID", payment.payId},
@@ -96,14 +98,17 @@ void ImportPayment_QBXML(Connection& db, const Element& record) {
     const Recordset project =
         db.Open(Sql{"SELECT ProjectID, ClientID FROM Project WHERE QBLinkID = ?;", NullIfEmpty(payer)});
     if (project.Eof() || project.Text("ProjectID").empty() || project.Text("ClientID").empty()) return;
-    if (HostHasPayment_QBXML(db, IdOf(record))) return;
-    WaitForInvoices(record);
+    const HeldPayment held = HeldPaymentOf_QBXML(db, IdOf(record));
+    if (held.extent == HeldPayment::Extent::Whole) return;
+    const bool isNew = held.extent == HeldPayment::Extent::None;
+    if (isNew) WaitForInvoices(record);
 
-    const NewPayment payment{record, NewGUID(), project.Text("ClientID"), PaymentDateOf(record)};
-    const std::vector<AppliedInvoice> invoices = FindInvoices(db, record);
+    const ImportedPayment payment{record, isNew ? NewGUID() : held.payId, project.Text("ClientID"),
+                                  PaymentDateOf(record)};
+    const std::vector<AppliedInvoice> invoices = FindInvoices(db, record, held);
 
     Transaction transaction(db);
-    AddPaymentRow(db, payment);
+    if (isNew) AddPaymentRow(db, payment);
     for (const AppliedInvoice& invoice : invoices) AddApplicationRow(db, payment, invoice);
     transaction.Commit();
 }

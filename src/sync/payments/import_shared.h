@@ -13,8 +13,8 @@ ImportLoop PaymentImportLoop();
 /// Today when the payment has none.
 DateTime PaymentDateOf(const Element& payment);
 
-/// Raises `ImportWaits` while the import of one of the payment's invoices has failed: imported without it, the payment
-/// would be taken for done, and that part of it never applied.
+/// Raises `ImportWaits` while the import of one of the payment's invoices has failed, so that a new payment goes in
+/// with all of its applications on a later fetch, rather than piece by piece.
 void WaitForInvoices(const Element& payment);
 
 /// For an application whose invoice has no project: pulls the payer's job, and looks it up by its link. When there

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <future>
+#include <stdexcept>
+#include <thread>
+#include <utility>
 
 #include "platform/windows/windows_desktop.h"
 #include "tests/wine/machine.h"
@@ -108,7 +113,36 @@ TEST_F(OnScreen, ABoxHoldsEveryWindowOfTheThread) {
     for (const Dialog& other : others) EXPECT_TRUE(IsWindowEnabled(other.window));
 }
 
-/// A window of the host's, in front, and what became of it whenever a dialog closed.
+/// A window of a thread of its own, as another program's is: the one that comes to the front when a dialog closes over
+/// its disabled owner, under Wine as on Windows.
+class OtherProgram {
+public:
+    OtherProgram() {
+        std::promise<DWORD> started;
+        std::future<DWORD> threadId = started.get_future();
+        m_thread = std::thread([&started] {
+            const HWND window = CreateWindowExW(0, L"STATIC", L"Other program", WS_POPUP | WS_CAPTION | WS_VISIBLE, 400,
+                                                300, 300, 200, nullptr, nullptr, nullptr, nullptr);
+            started.set_value(GetCurrentThreadId());
+            MSG message{};
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+            DestroyWindow(window);
+        });
+        m_threadId = threadId.get();
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+    ~OtherProgram() {
+        PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
+        m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+    DWORD m_threadId = 0;
+};
+
+/// A window of the host's, in front of another program's, and what became of it whenever a dialog closed.
 class HostInFront : public OnScreen {
 protected:
     struct Closing {
@@ -116,8 +150,13 @@ protected:
         bool ownerEnabled;
     };
 
+    /// Makes the host's window raise when it is given this message, as a host's callback may.
+    static constexpr UINT kRaise = WM_APP;
+
     HostInFront() {
         g_closings = &closings;
+        g_plainProcedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HostProcedure)));
         SetForegroundWindow(host);
     }
     ~HostInFront() override {
@@ -126,11 +165,17 @@ protected:
         g_closings = nullptr;
     }
 
+    const OtherProgram otherProgram;
     const HWND host = CreateWindowExW(0, L"STATIC", L"Host", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 300, 200,
                                       nullptr, nullptr, nullptr, nullptr);
     std::vector<Closing> closings;
 
 private:
+    static LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == kRaise) throw std::runtime_error("the host failed");
+        return CallWindowProcW(g_plainProcedure, window, message, wParam, lParam);
+    }
+
     static LRESULT CALLBACK Look(int code, WPARAM wParam, LPARAM lParam) noexcept {
         const auto window = reinterpret_cast<HWND>(wParam);
         std::array<wchar_t, 16> kind{};
@@ -144,38 +189,48 @@ private:
     }
 
     static inline std::vector<Closing>* g_closings = nullptr;
+    static inline WNDPROC g_plainProcedure = nullptr;
     HHOOK m_hook = SetWindowsHookExW(WH_CBT, Look, nullptr, GetCurrentThreadId());
 };
 
 // When a dialog closes, Windows brings its owner to the front, unless that is disabled: then another program's window.
-// Windows' own dialogs enable their owner before they close only when they found it enabled; Wine's do so always, so
-// that here a box that was handed its owner disabled cannot be told from one that disabled the owner itself.
+// Wine does the same, so that the last check fails for a form of ours that closes over its disabled owner. Windows' own
+// dialogs enable their owner before they close only when they found it enabled; Wine's do so always, so that here a box
+// that was handed its owner disabled cannot be told from one that disabled the owner itself: of the message box and the
+// open-file dialog, only the owner that they are given is seen to be right.
 TEST_F(HostInFront, EachQuestionIsOwnedByTheHostsWindowWhichIsEnabledBeforeItCloses) {
     const auto message = [&] { desktop.ShowMessage({"Done.", box::kOk, "Message"}); };
     const auto picker = [&] { desktop.PickVendor({"Which vendor?", {"Ames"}, 0}); };
+    // The picker's own loop hands the host's window its messages, and one of them may raise.
+    const auto raisingPicker = [&] { EXPECT_THROW(picker(), std::runtime_error); };
     const auto file = [&] {
         desktop.PickFile({"Open QuickBooks File", "QuickBooks Files (*.qbw)", "*.qbw", PathOf("")});
     };
+    const auto press = [](int answer) { return [answer](const Dialog& dialog) { return dialog.Press(answer); }; };
+    bool raised = false;
+    const auto raise = [&](const Dialog&) { return !std::exchange(raised, true) && PostMessageW(host, kRaise, 0, 0); };
     const struct {
         const char* question;
-        int answer;
+        std::function<bool(const Dialog&)> answer;
         std::function<void()> ask;
-    } cases[] = {
-        {"message box", IDOK, message}, {"vendor picker", IDCANCEL, picker}, {"open-file dialog", IDCANCEL, file}};
+    } cases[] = {{"message box", press(IDOK), message},
+                 {"vendor picker", press(IDCANCEL), picker},
+                 {"vendor picker that the host raises in", raise, raisingPicker},
+                 {"open-file dialog", press(IDCANCEL), file}};
     for (const auto& [question, answer, ask] : cases) {
         closings.clear();
         int shown = 0;
-        const User user([&, answer = answer](const Dialog& dialog) {
+        const User user([&, &answer = answer](const Dialog& dialog) {
             EXPECT_EQ(GetWindow(dialog.window, GW_OWNER), host);
             EXPECT_FALSE(IsWindowEnabled(host));
-            if (dialog.Press(answer)) ++shown;
+            if (answer(dialog)) ++shown;
         });
         ask();
         EXPECT_EQ(shown, 1) << question;
         ASSERT_EQ(closings.size(), 1U) << question;
         EXPECT_EQ(closings[0].owner, host) << question;
         EXPECT_TRUE(closings[0].ownerEnabled) << question;
-        EXPECT_EQ(GetActiveWindow(), host) << question;
+        EXPECT_EQ(GetForegroundWindow(), host) << question;
     }
 }
 

@@ -23,7 +23,9 @@ TEST(SampleHost, NamesTheWrongWordAndWhatIsAllowed) {
     } cases[] = {
         {{}, {}},
         {{"office"}, {}},
-        {{"--country", "AU", "seed"}, {}},
+        {{"--help"}, {}},
+        {{"--country", "AU", "office", "seed"}, {"the folder comes first, before '--country'"}},
+        {{"--answer", "yes", "office", "seed"}, {"the folder comes first, before '--answer'"}},
         {{"office", "--country", "FR", "seed"}, {"unknown country 'FR'; the countries are US, CA, UK and AU"}},
         {{"office", "--answer", "maybe", "seed"}, {"unknown answer 'maybe'; the answers are yes and no"}},
         {{"office", "send", "enClient"}, {"unknown table 'enClient'", "enEmployees, enVendors, enClients", "enPhases"}},

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "support/bridge_test.h"
 
 namespace plqb {
@@ -56,6 +58,59 @@ TEST_P(Accounts, AreSentParentsFirstEvenWhenSomeFormARing) {
     EXPECT_NE(office.LinkOf(egg), "");
     EXPECT_THAT(desktop.Progress().items, ElementsAre("C", "B", "1", "D", "E"));
     EXPECT_THAT(system.Sleeps(), AllOf(SizeIs(4), testing::Each(std::chrono::milliseconds(500))));
+}
+
+TEST_P(Accounts, AddAgainALostParentThatIsNotAmongTheRowsBeforeItsChild) {
+    const std::pair<const char*, std::function<void(const HostRow& parent)>> outsides[] = {
+        {"unchanged since the last send", [](const HostRow&) {}},
+        {"the child named alone",
+         [&](const HostRow& parent) {
+             office.Change(parent, {{"LastUpdated", kNowInUTC}});
+             bridge.SetPassedID("Fares");  // this table's first filter is the name
+         }},
+    };
+    for (const auto& [outside, narrow] : outsides) {
+        SCOPED_TRACE(outside);
+        office.db.Execute(Sql{"DELETE FROM AccountList"});
+        bridge.SetPassedID("");
+        const std::string lost = AddAccount("Travel");
+        const HostRow parent =
+            AddRow("6100", "Travel", {{"QBLinkID", lost}, {"LastUpdated", kNowInUTC - std::chrono::days(3)}});
+        ASSERT_TRUE(Send(enAccounts));
+
+        company.Remove(lost);
+        const HostRow child = AddRow("6110", "Fares", {{"ParentAccountID", "6100"}});
+        narrow(parent);
+        company.ClearSent();
+        desktop.ClearHistory();
+
+        // Under the lost link, QuickBooks would refuse the child and end every later send as well.
+        EXPECT_TRUE(Send(enAccounts));
+        EXPECT_EQ(company.Find("Account", office.LinkOf(child)).Text("ParentRef/ListID"), office.LinkOf(parent));
+        EXPECT_TRUE(company.Find("Account", "Travel:Fares"));
+        EXPECT_THAT(TextsOf(company.Sent("AccountAddRq"), "AccountAdd/Name"), ElementsAre("Travel", "Fares"));
+        EXPECT_THAT(Boxes(), IsEmpty());
+        EXPECT_TRUE(Send(enAccounts));
+        EXPECT_THAT(company.Sent("AccountAddRq"), SizeIs(2));
+        company.Remove(office.LinkOf(child));
+        company.Remove(office.LinkOf(parent));
+    }
+}
+
+TEST_P(Accounts, WaitWhileTheirLostParentCannotBeAddedAgain) {
+    const std::string lost = AddAccount("Travel");
+    AddRow("6100", "Travel", {{"QBLinkID", lost}});
+    AddRow("6110", "Fares", {{"ParentAccountID", "6100"}});
+    bridge.SetPassedID("Fares");
+    company.Remove(lost);
+    AddAccount("Travel");  // made again by hand, so that the name is in use
+
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_TRUE(Send(enAccounts));
+        EXPECT_FALSE(company.Find("Account", "Fares"));
+    }
+    EXPECT_THAT(TextsOf(company.Sent("AccountAddRq"), "AccountAdd/Name"), ElementsAre("Travel", "Travel"));
+    EXPECT_THAT(Boxes(), IsEmpty());
 }
 
 TEST_P(Accounts, AreNotAddedAtTheTopLevelWhenTheParentCannotBeLookedUp) {

@@ -111,6 +111,54 @@ TEST_P(CustomerImport, FailsOnAnUnknownIdAndOnARefusedOrBrokenAnswer) {
     EXPECT_FALSE(Fetch(enClients));
 }
 
+TEST_P(CustomerImport, TakeBackTheStreetsAsTheSendPlacedThemRoundAfterRound) {
+    struct Client {
+        const char* name;
+        Value company, street, street2;
+    };
+    const Client clients[] = {{"Hillcrest", "Hillcrest School Board", "400 Summit Road", kNull},
+                              {"Quay", kNull, "12 Quay Street", kNull},
+                              {"Harbor Museum", kNull, kNull, kNull},
+                              {"Harbor Trust", "Harbor Trust", kNull, kNull},
+                              {"Clinic", "Northgate Clinic", "88 Elm Avenue", "Suite 2"}};
+    std::vector<HostRow> rows;
+    for (const Client& client : clients) {
+        rows.push_back(office.AddClient(client.name, {{"company_name", client.company}},
+                                        {{"company_name", client.company},
+                                         {"address1", client.street},
+                                         {"address2", client.street2},
+                                         {"city", "Bangor"}}));
+    }
+    const auto streetsOf = [&](const HostRow& row) {
+        const Recordset stored =
+            IsAustralian()
+                ? office.Linked("Client", office.LinkOf(row))
+                : office.db.Open(Sql{"SELECT address1, address2 FROM address WHERE contact_id = ?", row.key});
+        return stored.Text(IsAustralian() ? "ClientStreet" : "address1") + '|' +
+               stored.Text(IsAustralian() ? "ClientStreet2" : "address2");
+    };
+    const auto recordLines = [&] {
+        std::vector<std::string> lines;
+        for (const HostRow& row : rows)
+            lines.push_back(LinesOf(company.Find("Customer", office.LinkOf(row))["BillAddress"]));
+        return lines;
+    };
+
+    // A client with a company and no street loses the company's line to the placeholder on the first modify.
+    std::vector<std::string> settledLines;
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(Send(enClients) && Fetch(enClients));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(streetsOf(rows[i]), clients[i].street.Text() + '|' + clients[i].street2.Text())
+                << clients[i].name << " after round " << round;
+        }
+        if (round == 3) {
+            EXPECT_EQ(recordLines(), settledLines);
+        }
+        settledLines = recordLines();
+    }
+}
+
 using ImportedClient = BridgeTest;
 
 TEST_F(ImportedClient, HasItsAddressItsCommunicationsAndItsUser) {

@@ -68,6 +68,60 @@ TEST_P(StaffOnBothWays, AreImportedOnceAndKeepTheirRates) {
     EXPECT_EQ(street.At(0).Text() + '|' + street.At(1).Text(), "5 Lane|");
 }
 
+TEST_P(StaffOnBothWays, VendorsKeepTheirStreetsRoundAfterRound) {
+    struct Vendor {
+        const char *name, *firstName, *company;
+        Value street, street2;
+    };
+    const Vendor vendors[] = {
+        {"Keel", "", "Keel Structural", "5 Foundry Lane", kNull},
+        {"Harbor Reprographics", "", "Harbor Reprographics", kNull, kNull},
+        {"Riverside", "", "Riverside Engineering Partners", "1200 Harbour View Road, Suite 4", kNull},
+        {"Bloggs", "Jo", "Bloggs Surveying", "7 Mill Road", "Unit 3"}};
+    std::vector<HostRow> rows;
+    for (const Vendor& vendor : vendors) {
+        rows.push_back(office.AddVendor(vendor.name));
+        office.db.Execute(
+            Sql{"UPDATE address SET first_name = ?, company_name = ?, address1 = ?, address2 = ? "
+                "WHERE contact_id = ?",
+                NullIfEmpty(vendor.firstName), vendor.company, vendor.street, vendor.street2, rows.back().key});
+    }
+    const std::string alder = IdOf(company.Add("Vendor", {{"Name", "Alder Lighting"},
+                                                          {"CompanyName", "Alder Lighting"},
+                                                          {"VendorAddress/Addr1", "Alder Lighting"},
+                                                          {"VendorAddress/Addr2", "3 Kiln Street"}}));
+    const auto streetsOf = [&](const std::string& link) {
+        const Recordset stored =
+            IsAustralian()
+                ? office.db.Open(
+                      Sql{"SELECT EmpStreet, EmpStreet2 FROM Employee WHERE IsSub = -1 AND QBLinkID = ?", link})
+                : office.db.Open(Sql{"SELECT address1, address2 FROM address WHERE QBLinkID = ? OR contact_id IN "
+                                     "(SELECT contact_id FROM contact WHERE QB_ID = ?)",
+                                     link, link});
+        return stored.At(0).Text() + '|' + stored.At(1).Text();
+    };
+    const auto recordLines = [&] {
+        std::vector<std::string> lines;
+        for (const Element& vendor : company.All("Vendor")) lines.push_back(LinesOf(vendor["VendorAddress"]));
+        return lines;
+    };
+
+    std::vector<std::string> settledLines;
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(Send(enVendors) && Fetch(enVendors));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(streetsOf(office.Read(rows[i]).Text("QB_ID")),
+                      vendors[i].street.Text() + '|' + vendors[i].street2.Text())
+                << vendors[i].name << " after round " << round;
+        }
+        EXPECT_EQ(streetsOf(alder), "3 Kiln Street|") << "after round " << round;
+        if (round == 3) {
+            EXPECT_EQ(recordLines(), settledLines);
+        }
+        settledLines = recordLines();
+    }
+}
+
 TEST_P(StaffOnBothWays, TakeTheirRatesFromThePayrollWhenAsked) {
     company.Add("PayrollItemWage", {{"Name", "Salary"}});
     const std::string link = IdOf(company.Add(

@@ -55,6 +55,22 @@ TEST_P(JobsOnBothWays, OfAClientThatWasNeverSentTakeNoStepOfTheProgressWindow) {
     EXPECT_THAT(desktop.Progress().items, ElementsAre(IsAustralian() ? roof.key : "Roof"));
 }
 
+TEST_P(JobsOnBothWays, PassOverAProjectWhoseLinkNamesACustomer) {
+    const std::string birch = AddCustomer("Birch");
+    office.AddProject(client, "Roof", {{"QBLinkID", birch}});
+    const std::string edition = company.Find("Customer", birch).Text("EditSequence");
+    const std::string log = Log();
+
+    EXPECT_TRUE(Send(enProjects));
+    EXPECT_THAT(company.Sent("CustomerModRq"), IsEmpty());
+    EXPECT_THAT(company.Sent("CustomerAddRq"), IsEmpty());
+    const Element record = company.Find("Customer", birch);
+    EXPECT_EQ(record.Text("FullName"), "Birch");
+    EXPECT_EQ(record.Text("EditSequence"), edition);
+    EXPECT_THAT(Boxes(), IsEmpty());
+    EXPECT_EQ(Log(), log);
+}
+
 TEST_P(JobsOnBothWays, AreImportedOnceWithTheirMissingParents) {
     AddJob("Acme", "Roof");
     AddJob("Acme:Roof", "Stage 1");
@@ -67,6 +83,43 @@ TEST_P(JobsOnBothWays, AreImportedOnceWithTheirMissingParents) {
     ASSERT_TRUE(Fetch(enProjects));
     EXPECT_EQ(simulation.RowCounts(), rows);
     EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+TEST_P(JobsOnBothWays, KeepTheAddressOfTheirOwnRoundAfterRound) {
+    office.db.Execute(Sql{"UPDATE address SET address2 = 'Floor 2', city = 'Portland', state = 'ME'"});
+    const HostRow roof = office.AddProject(client, "Roof");
+    const HostRow tower = office.AddProject(client, "Tower");
+    office.db.Execute(
+        Sql{"UPDATE project_address SET project_address1 = '9 Site Rd', project_zip = '04102' "
+            "WHERE project_id = ?",
+            tower.key});
+    const auto addressOf = [&](const HostRow& project) {
+        const Recordset row =
+            IsAustralian()
+                ? office.db.Open(Sql{"SELECT ProjectStreet, ProjectStreet2, ProjectCity, ProjectState, ProjectZip "
+                                     "FROM Project WHERE QBLinkID = ?",
+                                     office.LinkOf(project)})
+                : office.db.Open(Sql{"SELECT project_address1, project_address2, project_city, project_state, "
+                                     "project_zip FROM project_address WHERE project_id = ?",
+                                     project.key});
+        std::string text;
+        for (int column = 0; column < 5; ++column) text += row.At(column).Text() + '|';
+        return text;
+    };
+    const auto shipAddresses = [&] {
+        std::vector<std::string> lines;
+        for (const HostRow& project : {roof, tower}) {
+            lines.push_back(LinesOf(company.Find("Customer", office.LinkOf(project))["ShipAddress"]));
+        }
+        return lines;
+    };
+
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(Send(enProjects) && Fetch(enProjects));
+        EXPECT_EQ(addressOf(roof), "|||||") << "after round " << round;
+        EXPECT_EQ(addressOf(tower), "9 Site Rd||||04102|") << "after round " << round;
+        EXPECT_THAT(shipAddresses(), ElementsAre("", "Addr1=9 Site Rd|PostalCode=04102|")) << "after round " << round;
+    }
 }
 
 TEST_F(Jobs, CarryTheirClientsAddressAndPhone) {
@@ -219,6 +272,39 @@ TEST_P(JobsOnBothWays, WaitForAParentQueryThatWentUnanswered) {
             EXPECT_EQ(office.Linked("project_phase", north).Text("phase_name"), "North");
             EXPECT_EQ(office.Count("Project"), 1);
         }
+    }
+}
+
+TEST_F(Jobs, GoInAustraliaUnderAProjectThatTheHostMadeOrFailWhenItHasNoOlderKey) {
+    Play("AU");
+    struct Case {
+        const char* name;
+        Value olderKey;
+    };
+    for (const Case& each : {Case{"with an older key", "R-1"}, Case{"without one", kNull}}) {
+        SCOPED_TRACE(each.name);
+        office.db.Execute(Sql{"DELETE FROM Project"});
+        desktop.ClearHistory();
+        const HostRow project = office.AddProject(client, "Roof", {{"ProjectID", each.olderKey}});
+        ASSERT_TRUE(Send(enProjects));
+        const std::string north =
+            AddJob(company.Find("Customer", office.LinkOf(project)).Text("FullName").c_str(), "North");
+
+        // Taken for a project of its own, it would stay one for good.
+        const bool placed = Fetch(enProjects);
+        if (each.olderKey.IsNull()) {
+            EXPECT_THAT(Boxes(), Contains("Do you want to continue transfering rest of the records?"));
+            EXPECT_THAT(Boxes(), Contains(HasSubstr("could not be imported.")));
+            EXPECT_EQ(office.Count("Project"), 1);
+        } else {
+            EXPECT_TRUE(placed);
+            EXPECT_THAT(Boxes(), IsEmpty());
+            const Recordset phase = office.Linked("Project", north);
+            EXPECT_TRUE(phase["ProjectIsPhase"].IsSet());
+            EXPECT_EQ(phase["ParentProjectID"], "R-1");
+        }
+        company.Remove(north);
+        company.Remove(office.LinkOf(project));
     }
 }
 

@@ -120,6 +120,18 @@ TEST_F(PaymentImport, BooksAnUnappliedPaymentOnThePayersProject) {
     ExpectFields(Posted("transaction_items", 500), {{"trans_type", "Overpayment"}, {"invoice_id", kNull}});
 }
 
+TEST_F(PaymentImport, BooksNoApplicationOfAPaymentThatWentInAsAppliedToNoInvoice) {
+    const SharedInvoice invoice = Bill("1", 100);
+    const Element payment = Receive("Acme:Tower", {{"TotalAmount", 30}});
+    EXPECT_TRUE(Fetch(enPayments));
+    company.Change(IdOf(payment), {On(invoice, 30)});
+
+    EXPECT_TRUE(Fetch(enPayments));
+    EXPECT_EQ(office.Count("transaction_table"), 1);
+    ExpectFields(office.Read(invoice.row), {{"invoice_paid", kNull}, {"invoice_remaining", 100}});
+    ExpectPaid(tower, 30, 70);
+}
+
 TEST_F(PaymentImport, LeavesOutAnInvoiceWithoutAProjectOnlyWhenThePayerIsNoProject) {
     const Element phase = company.Add("Customer", {{"Name", "Roof"}, {"ParentRef", "Acme:Tower"}});
     office.AddPhase(tower, "Roof", {{"QBLinkID", IdOf(phase)}});
@@ -210,6 +222,96 @@ TEST_P(PaymentFetch, WaitsForAnInvoiceWhoseImportFailedRatherThanLeaveItsPartOut
     std::vector<Currency> amounts;
     for (const Recordset& row : office.db.Open(applied)) amounts.push_back(row.At(0).Money());
     EXPECT_THAT(amounts, ElementsAre(10, 40));
+}
+
+TEST_P(PaymentFetch, BooksAnApplicationWhoseInvoiceCameLaterOnceItIsThereAndOnlyOnce) {
+    const SharedInvoice first = Bill("1", 100);
+    const SharedInvoice later = Bill("2", 50);
+    office.db.Execute(Sql{"DELETE FROM invoice WHERE QBLinkID = ?", later.txnId});
+    office.db.Execute(Sql{"DELETE FROM TransactionTable WHERE QBLinkID = ?", later.txnId});
+    office.Change(tower, {{"clc_t_project_balance", 100}});
+    const Element payment = Receive("Acme:Tower", {On(first, 60), On(later, 40, 5), {"TotalAmount", 100}});
+
+    const auto expectBooked = [&](std::vector<Currency> applied) {
+        if (isAustralian) {
+            const Recordset held = office.Linked("Payment", IdOf(payment));
+            EXPECT_EQ(held.RecordCount(), 1);
+            std::vector<Currency> amounts;
+            for (const Recordset& row :
+                 office.db.Open(Sql{"SELECT PayID, TransactionPayAmtApplied FROM TransactionTable "
+                                    "WHERE QBLinkID = ? ORDER BY TransactionInvNum",
+                                    IdOf(payment)})) {
+                EXPECT_EQ(row.Text("PayID"), held.Text("PayID"));
+                amounts.push_back(row["TransactionPayAmtApplied"].Money());
+            }
+            EXPECT_EQ(amounts, applied);
+            return;
+        }
+        std::vector<Currency> paid;
+        for (const Recordset& row : office.db.Open(Sql{"SELECT invoice_paid FROM invoice ORDER BY invoice_number"})) {
+            paid.push_back(row.At(0).Money());
+        }
+        EXPECT_EQ(paid, applied);
+    };
+
+    EXPECT_TRUE(Fetch(enPayments));
+    expectBooked({60});
+    EXPECT_TRUE(Fetch(enInvoices));
+    const Currency billed = office.Read(tower)["clc_t_project_balance"].Money();
+
+    for (int fetch = 1; fetch <= 2; ++fetch) {
+        SCOPED_TRACE(fetch);
+        EXPECT_TRUE(Fetch(enPayments));
+        if (isAustralian) {
+            expectBooked({60, 40});
+            continue;
+        }
+        expectBooked({60, 45});
+        ExpectFields(office.Linked("invoice", later.txnId), {{"invoice_remaining", 5}, {"clc_balance_due", 5}});
+        ExpectFields(office.Read(tower), {{"clc_t_paid", 105}, {"clc_t_project_balance", billed - 45}});
+        EXPECT_EQ(office.db.Scalar(Sql{"SELECT SUM(amount) FROM transaction_table WHERE QBLinkID = ?", IdOf(payment)})
+                      .Money(),
+                  105);
+        EXPECT_EQ(office.db
+                      .Scalar(Sql{"SELECT SUM(Item.amount) FROM transaction_items Item INNER JOIN transaction_table "
+                                  "Posting ON Item.trans_id = Posting.trans_id WHERE Posting.QBLinkID = ?",
+                                  IdOf(payment)})
+                      .Money(),
+                  105);
+    }
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+TEST_P(PaymentFetch, BooksNothingOfWhatTheHostSentEvenAfterItsInvoicesAreNumberedAnew) {
+    const SharedInvoice first = Bill("1", 100);
+    const SharedInvoice second = Bill("2", 100);
+    Pay({{first, 30}, {second, 20}});
+    ASSERT_TRUE(Send(enPayments));
+    ASSERT_EQ(company.Count("ReceivePayment"), 2U);
+    office.db.Execute(Sql{"UPDATE TransactionTable SET TransactionInvNum = TransactionInvNum + 'A'"});
+    office.db.Execute(Sql{"UPDATE invoice SET invoice_number = invoice_number + 'A'"});
+
+    const auto count = [&] {
+        return std::vector{office.Count("transaction_table"), office.Count("transaction_items"),
+                           office.Count("TransactionTable"), office.Count("Payment")};
+    };
+    const auto before = count();
+    EXPECT_TRUE(Fetch(enPayments));
+    EXPECT_EQ(count(), before);
+    ExpectFields(office.Read(first.row), {{"invoice_paid", kNull}, {"invoice_remaining", 100}});
+}
+
+TEST_P(PaymentFetch, TakesNoInvoiceForARetainerDepositThatWentOutAsOne) {
+    const HostRow deposit = Deposit(tower.key, 500);
+    ASSERT_TRUE(Send(enPayments));
+    company.Change(office.LinkOf(deposit), {{"RefNumber", "7"}});  // as QuickBooks numbers what has no number
+    const int older = office.Count("TransactionTable");
+
+    EXPECT_TRUE(Fetch(enInvoices));
+    EXPECT_EQ(office.Count("invoice"), 0);
+    EXPECT_EQ(office.Count("TransactionTable"), older);
+    ExpectFields(office.Read(tower), {{"clc_t_project_balance", 0}, {"clc_t_paid", 0}});
+    EXPECT_THAT(Boxes(), IsEmpty());
 }
 
 }  // namespace

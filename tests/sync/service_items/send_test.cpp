@@ -1,5 +1,7 @@
 #include <fmt/core.h>
 
+#include <functional>
+
 #include "services/state.h"
 #include "support/bridge_test.h"
 
@@ -121,6 +123,52 @@ TEST_P(ServiceItemSend, SendsAParentBeforeItsChildrenAndEveryOtherRowInItsPlace)
     EXPECT_THAT(company.Sent("ItemServiceAddRq"), IsEmpty());
     EXPECT_EQ(TextsOf(company.All("ItemService"), "FullName"), items);
     EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+TEST_P(ServiceItemSend, AddsAgainALostParentThatIsNotAmongTheRowsBeforeItsChild) {
+    const std::pair<const char*, std::function<void(const HostRow& parent, const HostRow& child)>> outsides[] = {
+        {"unchanged since the last send", [](const HostRow&, const HostRow&) {}},
+        {"the child named alone",
+         [&](const HostRow& parent, const HostRow& child) {
+             office.Change(parent, {{"modify_date", kNowInUTC}});
+             bridge.SetPassedID(child.key);
+         }},
+    };
+    for (const auto& [outside, narrow] : outsides) {
+        SCOPED_TRACE(outside);
+        office.db.Execute(Sql{"DELETE FROM pref_job_codes"});
+        bridge.SetPassedID("");
+        const HostRow parent = AddLinkedCode("Design");
+        office.Change(parent, {{"modify_date", kNowInUTC - std::chrono::days(3)}});
+        ASSERT_TRUE(Send(enActivities));
+
+        const std::string lost = office.LinkOf(parent);
+        company.Remove(lost);
+        const HostRow child = office.AddJobCode("Schematic", {{"parent_id", parent.key}});
+        narrow(parent, child);
+        company.ClearSent();
+        desktop.ClearHistory();
+
+        // Under the lost link, QuickBooks would refuse the child and end every later send as well.
+        EXPECT_TRUE(Send(enActivities));
+        const Element item = company.Find("ItemService", office.LinkOf(child));
+        ASSERT_TRUE(item);
+        if (IsAustralian()) {  // this way sends no parents
+            EXPECT_EQ(item.Text("FullName"), "Schematic");
+            EXPECT_EQ(office.LinkOf(parent), lost);
+        } else {
+            EXPECT_EQ(item.Text("FullName"), "Design:Schematic");
+            EXPECT_EQ(item.Text("ParentRef/ListID"), office.LinkOf(parent));
+        }
+        const std::vector<std::string> added = TextsOf(company.Sent("ItemServiceAddRq"), "ItemServiceAdd/Name");
+        const std::vector<std::string> expected{"Design", "Schematic"};
+        EXPECT_EQ(added, IsAustralian() ? std::vector(expected.begin() + 1, expected.end()) : expected);
+        EXPECT_THAT(Boxes(), IsEmpty());
+        EXPECT_TRUE(Send(enActivities));
+        EXPECT_THAT(company.Sent("ItemServiceAddRq"), SizeIs(IsAustralian() ? 1 : 2));
+        company.Remove(office.LinkOf(child));
+        if (!IsAustralian()) company.Remove(office.LinkOf(parent));
+    }
 }
 
 TEST_P(ServiceItemSend, KeepsAPercentageThatTheHostHasNoRateFor) {
