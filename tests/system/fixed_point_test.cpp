@@ -136,10 +136,12 @@ void ExpectSettled(const Groups& actual, const Groups& expected, const std::stri
 
 /// Of a seeded host column or QuickBooks element, by its name or the last step of its path: whether the seed's own
 /// text must stand after any number of rounds. Item modifies give QuickBooks the host's sales text and price, so those
-/// of an item that QuickBooks had first follow the host's.
+/// of an item that QuickBooks had first follow the host's; and a vendor's modify writes the company over the street
+/// into the first line of the vendor's address.
 bool KeepsItsSeed(const std::string& group, const std::string& field) {
     const std::string name = field.substr(field.rfind('/') + 1);
     if (group.starts_with("Item") && (name == "Desc" || name == "SalesDesc" || name == "SalesPrice")) return false;
+    if (group == "Vendor" && field == "/VendorAddress/Addr1") return false;
     return IsTyped(name);
 }
 
@@ -169,6 +171,34 @@ void ExpectAsSeeded(const Groups& actual, const Groups& seeded, const std::strin
     }
 }
 
+/// Reports an address that holds the same line twice, or the placeholder that a send writes where there is no line.
+/// Either comes of reading back, as a street, a line that a send placed for another purpose. A line of two lines, the
+/// vendor's company over its street, is the layout of a vendor's modify and stands apart.
+void ExpectSoundAddresses(const Holdings& holdings, const std::string& what) {
+    static const std::regex line("(.*/)?(Addr[1-5]|.*address[1-5])");
+    const auto expectSound = [&](const std::string& group, const std::string& key, const Fields& fields, bool isHost) {
+        std::map<std::string, std::string> linesByBlock;  // the block's path, and its lines so far
+        for (const auto& [field, text] : fields) {
+            if (!std::regex_match(field, line) || text.empty() || text == "NULL" ||
+                text.find("\r\n") != std::string::npos)
+                continue;
+            if (isHost && text == ".")
+                ADD_FAILURE() << what << ": " << group << " " << key << " " << field << " is \".\"";
+            std::string& lines = linesByBlock[field.substr(0, field.rfind('/') + 1)];
+            if (lines.find("\n" + text + "\n") != std::string::npos) {
+                ADD_FAILURE() << what << ": " << group << " " << key << " holds " << Quoted(text) << " twice";
+            }
+            lines += "\n" + text + "\n";
+        }
+    };
+    for (const auto& [table, rows] : holdings.rows) {
+        for (const auto& [key, fields] : rows) expectSound(table, key, fields, true);
+    }
+    for (const auto& [kind, records] : holdings.records) {
+        for (const auto& [id, fields] : records) expectSound(kind, id, fields, false);
+    }
+}
+
 class FixedPoint : public testing::TestWithParam<const char*>, public OfficeWorld {
 protected:
     FixedPoint() : OfficeWorld(GetParam()) {}
@@ -184,13 +214,16 @@ INSTANTIATE_TEST_SUITE_P(, FixedPoint, testing::Values("US", "CA", "UK", "AU"), 
 
 TEST_P(FixedPoint, RoundsWithoutEditsKeepWhatWasSeededAndThenChangeNothing) {
     const Holdings seeded = HoldingsOf(*this);
-    Round();
-    Round();
-    const Holdings settled = HoldingsOf(*this);
-    for (int round = 3; round <= 4; ++round) {
+    Holdings settled;
+    for (int round = 1; round <= 4; ++round) {
         Round();
         const Holdings now = HoldingsOf(*this);
         const std::string after = "after round " + std::to_string(round);
+        ExpectSoundAddresses(now, after);
+        if (round <= 2) {
+            settled = now;
+            continue;
+        }
         ExpectSettled(now.rows, settled.rows, after + ", the host");
         ExpectSettled(now.records, settled.records, after + ", QuickBooks");
     }
