@@ -126,6 +126,20 @@ std::size_t SqliteDatabase::RowCount(const std::string& table) const {
     return static_cast<std::size_t>(answer.outcome.rows.at(0).at(0).Int());
 }
 
+std::vector<SqliteDatabase::NamedRow> SqliteDatabase::Rows(const std::string& table) const {
+    const ConnectionId connection = m_server->Connect();
+    const ScopeExit disconnect([&] { m_server->Disconnect(connection); });
+    const Answer answer = m_server->RunUnobserved(connection, "SELECT * FROM [" + table + "]", {});
+    const std::vector<Column>& columns = answer.translation.columns;
+    std::vector<NamedRow> rows;
+    for (const Row& values : answer.outcome.rows) {
+        NamedRow& row = rows.emplace_back();
+        // A table's rows carry their row key as a last value of their own, which is no column of the table.
+        for (std::size_t column = 0; column < columns.size(); ++column) row.emplace_back(columns[column].name, values.at(column));
+    }
+    return rows;
+}
+
 void SqliteDatabase::Observe(const Statement& statement) {
     ++m_statementCount;
     // Held for the call, since the hook may replace itself.

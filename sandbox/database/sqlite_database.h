@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/database.h"
@@ -92,6 +93,11 @@ public:
 
     /// Of one of those tables. No hook is told, and no statement counted.
     [[nodiscard]] std::size_t RowCount(const std::string& table) const;
+
+    /// The rows of one of those tables, each with its columns' names and values in the table's order. No hook is told,
+    /// and no statement counted.
+    using NamedRow = std::vector<std::pair<std::string, Value>>;
+    [[nodiscard]] std::vector<NamedRow> Rows(const std::string& table) const;
 
 private:
     struct Failure {

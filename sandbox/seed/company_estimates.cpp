@@ -24,7 +24,8 @@ std::string SeedLinkedJob(Sample& sample) {
     const std::string name = "Westfield College";
     const std::string college = IdOf(company.Add("Customer", {{"Name", name}, {"CompanyName", name}}));
     std::string job = IdOf(company.Add("Customer", {{"Name", "Sports Hall"}, {"ParentRef", name}}));
-    const HostRow client = sample.office.AddClient(name, {{"QBLinkID", college}}, {{"QBLinkID", college}});
+    const HostRow client = sample.office.AddClient(name, {{"company_name", name}, {"QBLinkID", college}},
+                                                   {{"company_name", name}, {"QBLinkID", college}});
     const HostRow project = sample.office.AddProject(client, "Sports Hall",
                                                      {{"project_number", "2013-04"},
                                                       {"QBLinkID", job},

@@ -21,7 +21,8 @@ void SeedParties(Sample& sample) {
     const std::string trust =
         IdOf(company.Add("Customer", {{"Name", "Harbor Trust"}, {"CompanyName", "Harbor Trust"}}));
     sample.boathouse = company.Add("Customer", {{"Name", "Boathouse"}, {"ParentRef", "Harbor Trust"}});
-    const HostRow client = office.AddClient("Harbor Trust", {{"QBLinkID", trust}}, {{"QBLinkID", trust}});
+    const HostRow client = office.AddClient("Harbor Trust", {{"company_name", "Harbor Trust"}, {"QBLinkID", trust}},
+                                            {{"company_name", "Harbor Trust"}, {"QBLinkID", trust}});
     const HostRow project = office.AddProject(client, "Boathouse",
                                               {{"project_number", "2013-03"},
                                                {"QBLinkID", IdOf(sample.boathouse)},

@@ -19,8 +19,9 @@ HostRow SeedLitProject(Sample& sample) {
         "Customer", {{"Name", "Gallery Lighting"}, {"ParentRef", "Harbor Museum"}, {"JobStatus", "InProgress"}});
 
     Office& office = sample.office;
-    const HostRow client = office.AddClient(
-        "Harbor Museum", {{"company_name", "Harbor Museum"}, {"QBLinkID", IdOf(museum)}}, {{"QBLinkID", IdOf(museum)}});
+    const HostRow client =
+        office.AddClient("Harbor Museum", {{"company_name", "Harbor Museum"}, {"QBLinkID", IdOf(museum)}},
+                         {{"company_name", "Harbor Museum"}, {"QBLinkID", IdOf(museum)}});
     HostRow project = office.AddProject(client, "Gallery Lighting", {{"project_number", "2013-03"}});
     office.Change(project, {{"ProjectID", project.key}, {"QBLinkID", IdOf(gallery)}});
     KeepOlderProject(sample, project, client);
