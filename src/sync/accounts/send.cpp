@@ -20,7 +20,10 @@ SendLoop AccountLoop(std::string_view procedure) {
             .logLead = "Error in Account transfer to QB. Account ID = ",
             .progress = "Sending Accounts to QuickBooks...",
             .keyColumn = "AccountID",
-            .parentColumn = "ParentAccountID"};
+            .parentColumn = "ParentAccountID",
+            .rowsOfKey = [](const Sql& everyRow, const std::string& key) {
+                return "SELECT * FROM (" + everyRow + Sql{") Family WHERE AccountID = ?", key};
+            }};
 }
 
 /// An account whose parent has no link goes to the top level.

@@ -128,12 +128,18 @@ private:
         if (parentKey.empty() || m_keys.contains(parentKey)) return true;
 
         const auto [known, isNew] = m_readyParents.try_emplace(parentKey, false);  // a ring of lost parents waits
-        if (isNew) known->second = depth < kDeepest && MakeReady(parentKey, depth);
+        if (isNew) known->second = depth < kDeepest && MakeReady({child.Text(m_loop.parentColumn), parentKey}, depth);
         return known->second;
     }
 
+    /// A parent's key as its row holds it, and as `FamilyKeyOf` gives it.
+    struct ParentKey {
+        std::string held;
+        std::string family;
+    };
+
     /// Sends the parent first when QuickBooks has no record of it, its link being lost or empty.
-    bool MakeReady(const std::string& parentKey, int depth) {
+    bool MakeReady(const ParentKey& parentKey, int depth) {
         const std::optional<Recordset> parent = RowOf(parentKey);
         if (!parent) return true;
 
@@ -153,10 +159,11 @@ private:
     }
 
     /// The row of the table with that key, whatever the run's filters say.
-    std::optional<Recordset> RowOf(const std::string& key) {
-        if (!m_job.everyRow) return std::nullopt;
-        Recordset rows = m_job.db.Open(m_job.everyRow());
-        while (!rows.Eof() && FamilyKeyOf(rows, m_loop, m_loop.keyColumn) != key) rows.MoveNext();
+    std::optional<Recordset> RowOf(const ParentKey& key) {
+        if (!m_job.everyRow || !m_loop.rowsOfKey) return std::nullopt;
+        Recordset rows = m_job.db.Open(m_loop.rowsOfKey(m_job.everyRow(), key.held));
+        // Keys of the tables of a union may coincide.
+        while (!rows.Eof() && FamilyKeyOf(rows, m_loop, m_loop.keyColumn) != key.family) rows.MoveNext();
         if (rows.Eof()) return std::nullopt;
         return rows;
     }

@@ -83,6 +83,10 @@ struct SendLoop {
     /// every later run would meet the same refusal. While the parent's record cannot be found or made, the child waits.
     std::function<Reading(SendRun&, const Recordset& parent)> checkParent;
 
+    /// Narrows all of the table's rows to those of one key, where such a parent is looked for: a table is not read
+    /// whole for one row.
+    std::function<Sql(const Sql& everyRow, const std::string& key)> rowsOfKey;
+
     /// What the progress window calls the row; by default its key.
     std::function<std::string(const Recordset& row)> item;
 

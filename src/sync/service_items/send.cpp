@@ -213,6 +213,9 @@ SyncStatus MoveActivityToQB(const SendJob& job) {
     loop.checkParent = [](SendRun& run, const Recordset& parent) {
         return CheckLink(run, kServiceItemSource, parent.Text("QBLinkID"));
     };
+    loop.rowsOfKey = [](const Sql& everyRow, const std::string& key) {
+        return "SELECT * FROM (" + everyRow + Sql{") Family WHERE ActivityID = ?", key};
+    };
     return RunSend(job, loop, SendActivity);
 }
 
