@@ -135,7 +135,8 @@ std::vector<SqliteDatabase::NamedRow> SqliteDatabase::Rows(const std::string& ta
     for (const Row& values : answer.outcome.rows) {
         NamedRow& row = rows.emplace_back();
         // A table's rows carry their row key as a last value of their own, which is no column of the table.
-        for (std::size_t column = 0; column < columns.size(); ++column) row.emplace_back(columns[column].name, values.at(column));
+        for (std::size_t column = 0; column < columns.size(); ++column)
+            row.emplace_back(columns[column].name, values.at(column));
     }
     return rows;
 }
