@@ -33,7 +33,7 @@ HostRow Office::AddProject(const HostRow& client, std::string_view name, Assignm
                            {"project_name", name},
                            {"project_number", Cut{std::string(name)}},
                            {"status", "Active"},
-                           {"modify_date", m_system.Now()}},
+                           {"modify_date", Stamp()}},
                           columns);
     Add("project_address", "project_address_id", {{"project_id", project.key}});
     Add("project_contact", "project_contact_id", {{"project_id", project.key}, {"contact_id", client.key}});
@@ -43,7 +43,7 @@ HostRow Office::AddProject(const HostRow& client, std::string_view name, Assignm
 
 HostRow Office::AddPhase(const HostRow& project, std::string_view name, Assignments columns) {
     return Add("project_phase", "project_phase_id",
-               {{"project_id", project.key}, {"phase_name", name}, {"flag_active", 1}, {"modify_date", m_system.Now()}},
+               {{"project_id", project.key}, {"phase_name", name}, {"flag_active", 1}, {"modify_date", Stamp()}},
                columns);
 }
 
@@ -76,7 +76,7 @@ HostRow Office::AddJobCode(std::string_view description, Assignments columns) {
                 {"bill_rate", 100},
                 {"active_flag", 1},
                 {"cap_flag", 1},
-                {"modify_date", m_system.Now()}},
+                {"modify_date", Stamp()}},
                columns);
 }
 
@@ -89,12 +89,12 @@ HostRow Office::AddProjectJobCode(const HostRow& project, const HostRow& jobCode
                 {"bill_rate", company["bill_rate"]},
                 {"flag_cap", company["cap_flag"]},
                 {"flag_active", 1},
-                {"modify_date", m_system.Now()}},
+                {"modify_date", Stamp()}},
                columns);
 }
 
 HostRow Office::AddAccountCode(std::string_view name, Assignments columns) {
-    return Add("account_code", "account_code_id", {{"name", name}, {"code", name}, {"modify_date", m_system.Now()}},
+    return Add("account_code", "account_code_id", {{"name", name}, {"code", name}, {"modify_date", Stamp()}},
                columns);
 }
 
@@ -142,13 +142,18 @@ std::string Office::Setting(std::string_view name) {
     return db.Scalar(Sql{"SELECT ParamValue FROM PLSTable WHERE ParamName = ?", name}).Text();
 }
 
+DateTime Office::Stamp() const {
+    const TimeZone zone = m_system.CurrentTimeZone();
+    return m_system.Now() + zone.bias + (zone.isDaylightTime ? zone.daylightBias : std::chrono::minutes{});
+}
+
 HostRow Office::AddContact(std::string_view name, std::string_view type, Assignments columns) {
     return Add("contact", "contact_id",
                {{"contact_name", name},
                 {"contact_type", type},
                 {"clc_flag_active", 1},
-                {"create_date", m_system.Now()},
-                {"modify_date", m_system.Now()}},
+                {"create_date", Stamp()},
+                {"modify_date", Stamp()}},
                columns);
 }
 

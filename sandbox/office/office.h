@@ -67,6 +67,9 @@ public:
 private:
     HostRow AddContact(std::string_view name, std::string_view type, Assignments columns);
 
+    /// Now, as the host stamps what it writes: in UTC.
+    [[nodiscard]] DateTime Stamp() const;
+
     System& m_system;
 };
 

@@ -3,6 +3,7 @@
 
 #include <fmt/core.h>
 
+#include "sandbox/seed/seed.h"
 #include "system/office.h"
 
 namespace plqb {
@@ -505,6 +506,14 @@ TEST_P(OfficeStamps, NeverLieAfterTheSyncThatWroteThem) {
     system.SetTimeZone(kSydney);
     system.SetNow(kSydneyMorning);
     ASSERT_TRUE(RunOffice());
+    ExpectNoStampAfter(office.db, SydneyInUTC(system.Now()));
+}
+
+/// The sample office keeps its dates as a host does, so that what it seeds east of UTC does not outrun QuickBooks.
+TEST_F(BridgeTest, TheSampleOfficeStampsWhatItSeedsInUTC) {
+    system.SetTimeZone(kSydney);
+    system.SetNow(kSydneyMorning);
+    sandbox::Seed(office, company, "US", system.Now().Date());
     ExpectNoStampAfter(office.db, SydneyInUTC(system.Now()));
 }
 

@@ -98,6 +98,8 @@ TEST_P(CustomerSend, HeedsTheRunOptions) {
         {"True", "False", kNow - minutes(1), false, false}, {"False", "False", kNow + minutes(1), false, true},
         {"False", "True", kNow + minutes(1), false, false}, {"False", "True", kNow, false, true},
         {"False", "True", kNow - minutes(59), true, false}, {"False", "True", kNow - minutes(60), true, true}};
+    // In a zone of UTC itself, where the host's stamp of now is now.
+    system.SetTimeZone({});
     const std::string link = office.LinkOf(AddLinkedClient("Acme"));
     bridge.SetUsePreferencesKX(true);
 
