@@ -94,8 +94,7 @@ HostRow Office::AddProjectJobCode(const HostRow& project, const HostRow& jobCode
 }
 
 HostRow Office::AddAccountCode(std::string_view name, Assignments columns) {
-    return Add("account_code", "account_code_id", {{"name", name}, {"code", name}, {"modify_date", Stamp()}},
-               columns);
+    return Add("account_code", "account_code_id", {{"name", name}, {"code", name}, {"modify_date", Stamp()}}, columns);
 }
 
 HostRow Office::AddCommunication(const HostRow& contact, std::string_view typeId, std::string_view description) {
