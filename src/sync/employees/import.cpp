@@ -38,7 +38,7 @@ PersonNames NamesOf(const Element& record, std::string name) {
 PersonNames NamesToKeep(const Element& record, const HostNames& host, Staff staff) {
     // Where the host has no name, an add sends another in its place: the first name of a firm is its own name.
     const auto keep = [&](const Value& hostValue, std::string_view field, std::string SentNames::*part) {
-        const Value held = record.Get(field);
+        Value held = record.Get(field);
         if (held.IsNull() || hostValue.Text() == held.Text()) return held;
         return SentAttemptOf(held.Text(), host, staff, part) ? hostValue : held;
     };
