@@ -60,10 +60,12 @@ Value LineOf(const Element& address, std::string_view field) {
 void FillAddress(Recordset& address, const Element& customer) {
     // The send puts the streets in the second and third lines, below the company or the placeholder, and reads them
     // back from there; of three lines the first is the addressee in any case. Only a first line of some other text is
-    // a street, for an address that was written in QuickBooks.
+    // a street, for an address that was written in QuickBooks; and once a modify has put the host's street below such
+    // a line, the first line repeats the second and is no street of its own.
     const Element bill = customer["BillAddress"];
     const std::string first = LineOf(bill, "Addr1").Text();
-    const bool streetsBelow = bill.Has("Addr3") || first.empty() || EqualsNoCase(first, customer.Text("CompanyName"));
+    const bool streetsBelow = bill.Has("Addr3") || first.empty() || EqualsNoCase(first, customer.Text("CompanyName")) ||
+                              EqualsNoCase(first, LineOf(bill, "Addr2").Text());
     address.SetCutIfPresent("address1", LineOf(bill, streetsBelow ? "Addr2" : "Addr1"));
     address.SetCutIfPresent("address2", LineOf(bill, streetsBelow ? "Addr3" : "Addr2"));
     address.SetCutIfPresent("city", bill.Get("City"));

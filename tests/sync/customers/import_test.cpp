@@ -210,5 +210,16 @@ TEST_F(ImportedClient, GetsAKeyOfItsOwnInAustraliaAndLosesWhatQuickBooksHasDropp
     EXPECT_EQ(office.Linked("Client", IdOf(first)).Text("Status"), "InActive");
 }
 
+/// A customer entered in QuickBooks has its street in the first line. The modify leaves that line as it is and puts the
+/// host's street below it, so the first line then repeats the second and is no street of its own.
+TEST_F(BridgeTest, ReadsAStreetOfQuickBooksOnceAfterTheModifyRepeatedItBelow) {
+    company.Add("Customer", {{"Name", "Acme"}, {"BillAddress/Addr1", "1 Main St"}, {"BillAddress/City", "Bangor"}});
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(Fetch(enClients) && Send(enClients));
+        const Recordset address = office.db.Open(Sql{"SELECT address1, address2 FROM address"});
+        EXPECT_EQ(address.Text("address1") + '|' + address.Text("address2"), "1 Main St|") << "after round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace plqb
