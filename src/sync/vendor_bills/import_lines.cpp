@@ -68,6 +68,12 @@ void SetHeld(Recordset& row, Assignments assignments) {
     }
 }
 
+/// Whether the line went out from the host as a slip's: its twin in ExpenseLog, where the host keeps one, is the slip's
+/// too.
+bool IsSentLine(Connection& db, const LineTable& table, std::string_view lineId) {
+    return table.hasSlips && IsSentSlip(db, lineId);
+}
+
 /// An item line of a service item is a time entry; any other, an expense.
 const LineTable& TableOf(const PlacedItem& item) {
     return item.isActivity ? kTimeEntries : kExpenses;
@@ -200,6 +206,18 @@ Currency CostOf(const Element& line, double quantity, const ImportWay& way) {
     return MoneyOf(line, "Amount") / (quantity == 0 ? 1 : quantity);
 }
 
+/// A sent slip's twin keeps what the host made of the slip: its owner, project, code, description and date. Only a
+/// line that no longer charges what the send made of the twin's units and cost brings its charge. True when it did.
+bool FollowSentLine(Recordset& twin, const Element& line, const ImportWay& way) {
+    const LineColumns& sent = kExpenses.rows.sent;
+    if (IsBilled(twin, kExpenses) || ChargesAsSent(line, twin[sent.quantity], twin[sent.rate])) return false;
+    const double quantity = QuantityOf(line, way.absentQuantity);
+    twin.Set({{"ELCost", CostOf(line, quantity, way)}, {"ELChgAmt", MoneyOf(line, "Amount")}});
+    SetHeld(twin, {{"LastUpdated", NowUTC()}, {"ELUnits", quantity}});
+    twin.Update();
+    return true;
+}
+
 }  // namespace
 
 std::optional<PlacedItem> PlaceItem(Connection& db, std::string_view itemListId) {
@@ -221,6 +239,7 @@ bool ReachesCustomer(const FetchJob& job, const Element& bill, const Element& li
         const std::optional<PlacedItem> item = PlaceItem(job.db, line.Text("ItemRef/ListID"));
         if (!item) return false;
         table = &TableOf(*item);
+        if (IsSentLine(job.db, *table, line.Text("TxnLineID"))) return false;
     }
     const Recordset row = job.db.Open(Sql{table->rows.selectByLink, NullIfEmpty(line.Text("TxnLineID"))});
     return row.Eof() || !job.options.KeepsRow(row, kLastUpdated, bill);
@@ -265,8 +284,9 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
     if (table.hasSlips) AdoptHeldSlip(line);
     (item->isActivity ? m_heldTimeEntries : m_heldExpenses).Adopt(line);
     std::optional<Recordset> row = OpenLine(db, table, lineId);
+    const bool isSentLine = IsSentLine(db, table, lineId);
     // The slip that went out as the line holds its money, also where the host keeps no twin of it to take the line.
-    if (!row && table.hasSlips && IsSentSlip(db, lineId)) {
+    if (!row && isSentLine) {
         outcome.isAnyInHost = true;
         return;
     }
@@ -280,6 +300,15 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
             row->Update();
         }
         if (m_job.options.KeepsRow(*row, kLastUpdated, m_bill.bill)) return;
+        if (isSentLine) {
+            try {
+                if (FollowSentLine(*row, line, m_way)) outcome.isAnySaved = true;
+            } catch (const Error& error) {
+                row->CancelUpdate();
+                throw LineFailure{error, rowNumber};
+            }
+            return;
+        }
     }
 
     const std::string projectId = ProjectOf(db, line);

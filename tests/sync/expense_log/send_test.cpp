@@ -39,6 +39,24 @@ protected:
         return slip;
     }
 
+    /// The twin of the slip, filled as an Australian host keeps it.
+    HostRow KeepTwin(const HostRow& slip) {
+        const Recordset made = office.Read(slip);
+        const HostRow twin{"ExpenseLog", "ELID", slip.key};
+        office.Change(twin, {{"EmployeeID", made["user_id"]},
+                             {"ProjectID", project.key},
+                             {"ExpID", made["account_code_id"]},
+                             {"ELDescription", made["description"]},
+                             {"ELUnits", made["hours"]},
+                             {"ELCost", made["bill_rate"]},
+                             {"ELChgAmt", made["bill_rate"].Money() * made["hours"].Double()},
+                             {"ELTax1", 0},
+                             {"ELDate", made["slip_date"]},
+                             {"ELBilled", "N"},
+                             {"LastUpdated", made["modify_date"]}});
+        return twin;
+    }
+
     /// One slip each, so three bills.
     std::vector<HostRow> AddThreeRuns() {
         return {AddSlip(ann, "first"), AddSlip(bob, "second"), AddSlip(ann, "third")};
@@ -443,6 +461,52 @@ TEST_P(ExpenseSend, ABillOfSlipsComesBackAsAVendorBillWithoutASecondRowForTheirM
             }
         }
     }
+}
+
+// The vendor-bill fetch finds a sent slip's twin by its line. What the host made of the slip stays the host's, and the
+// vendor, who is owed the money, does not become the one who spent it.
+TEST_P(ExpenseSend, ASentSlipsTwinJoinsItsVendorBillAsItWentAndTakesOnlyANewChargeOfItsLine) {
+    const HostRow slip = AddSlip(ann, "a1");
+    const HostRow twin = KeepTwin(slip);
+    EXPECT_TRUE(SendSlips());
+    CPLQBBridge::SetPassedID({});
+    static constexpr std::string_view kTwinsOwn[] = {"EmployeeID",    "ProjectID", "ExpID",
+                                                     "ELDescription", "ELDate",    "ELTax1"};
+    static constexpr std::string_view kTwinsCharge[] = {"ELUnits", "ELCost", "ELChgAmt", "LastUpdated"};
+    const auto asSent = Columns(twin, kTwinsOwn);
+    const auto chargedAsSent = Columns(twin, kTwinsCharge);
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    // Only the qbXML way links the twins, which then join the bill.
+    const std::string billKey = office.Linked("VendorBill", BillId(0)).Text("VendorBillID");
+    EXPECT_EQ(office.Read(twin).Text("VendorBillID"), IsAustralian() ? billKey : "");
+    EXPECT_EQ(Columns(twin, kTwinsOwn), asSent);
+    EXPECT_EQ(Columns(twin, kTwinsCharge), chargedAsSent);
+
+    company.Change(BillId(0), {Line("ItemLineRet", {{"TxnLineID", office.LinkOf(slip)},
+                                                    {"ItemRef", item},
+                                                    {"Desc", "a1"},
+                                                    {"Quantity", 3},
+                                                    {"Cost", 12},
+                                                    {"Amount", 36},
+                                                    {"CustomerRef", job}})});
+    bridge.SetUsePreferencesKX(true);
+    office.SetSetting("QBGET__Vendor Bill(QB)_OptNever", "True");
+    EXPECT_TRUE(Fetch(enVendorBill));
+    EXPECT_EQ(Columns(twin, kTwinsCharge), chargedAsSent) << "the options keep the host's row";
+
+    office.SetSetting("QBGET__Vendor Bill(QB)_OptNever", "False");
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    EXPECT_EQ(Columns(twin, kTwinsOwn), asSent);
+    if (IsAustralian()) {
+        EXPECT_THAT(Columns(twin, kTwinsCharge),
+                    ElementsAre("ELUnits 3", "ELCost 12", "ELChgAmt 36", "LastUpdated " + Value(kNowInUTC).Text()));
+    } else {
+        EXPECT_EQ(Columns(twin, kTwinsCharge), chargedAsSent);
+    }
+    EXPECT_EQ(office.Count("ExpenseLog"), 1) << "the money of the line is held once";
 }
 
 TEST_P(ExpenseSend, DoesNotHearCancel) {
