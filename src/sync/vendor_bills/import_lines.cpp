@@ -284,9 +284,8 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
     if (table.hasSlips) AdoptHeldSlip(line);
     (item->isActivity ? m_heldTimeEntries : m_heldExpenses).Adopt(line);
     std::optional<Recordset> row = OpenLine(db, table, lineId);
-    const bool isSentLine = IsSentLine(db, table, lineId);
     // The slip that went out as the line holds its money, also where the host keeps no twin of it to take the line.
-    if (!row && isSentLine) {
+    if (!row && IsSentLine(db, table, lineId)) {
         outcome.isAnyInHost = true;
         return;
     }
@@ -300,7 +299,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
             row->Update();
         }
         if (m_job.options.KeepsRow(*row, kLastUpdated, m_bill.bill)) return;
-        if (isSentLine) {
+        if (IsSentLine(db, table, lineId)) {
             try {
                 if (FollowSentLine(*row, line, m_way)) outcome.isAnySaved = true;
             } catch (const Error& error) {
