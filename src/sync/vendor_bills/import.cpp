@@ -84,8 +84,9 @@ private:
         }
         row.Set({{"BillDate", host.date}, {"VendorID", vendorId}});
         if (!bill.Text("Memo").empty()) row.Set("BillMemo", bill.Text("Memo"));
+        // A bill that the host holds keeps its own reference; only a bill that QuickBooks made is marked as such.
+        if (isNew) row.Set("BillRef", "From QuickBooks");
         row.Set({{"BillDueDate", DateOr(bill, "DueDate", m_way)},
-                 {"BillRef", "From QuickBooks"},
                  {"QBLinkID", IdOf(bill)},
                  {"LastUpdated", QBTimeModified(bill)}});
         row.Update();

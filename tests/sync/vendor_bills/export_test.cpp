@@ -104,6 +104,17 @@ TEST_P(VendorBillSend, AddsEachBillWithItsLinesAndLinksThemSoThatNoneGoesTwice) 
     EXPECT_THAT(company.Sent("BillAddRq"), SizeIs(2));
 }
 
+TEST_P(VendorBillSend, KeepsTheHostsOwnReferenceWhenTheBillComesBack) {
+    const HostRow bill = AddBill("H-204", {{"BillRef", "INV 7731"}});
+    AddTime(bill, "Plotting");
+    ASSERT_TRUE(Send(enVendorBill));
+
+    ASSERT_TRUE(Fetch(enVendorBill));
+    EXPECT_EQ(office.Count("VendorBill"), 1);
+    EXPECT_EQ(office.db.Scalar(Sql{"SELECT BillRef FROM VendorBill WHERE VendorBillID = ?", bill.key}).Text(),
+              "INV 7731");
+}
+
 // As an expense-log send of one bill leaves PassedID; beside saved filters, the bills' keys are the first filter's.
 TEST_P(VendorBillSend, SendsNothingAndCompletesWhenPassedIdNamesNoBill) {
     const HostRow bill = AddBill("H-1");
