@@ -26,11 +26,11 @@ bool IsLeftOut(std::string_view table) {
     return table == "PLSTable" || table == "communications";
 }
 
-/// Of a host column or of a QuickBooks element: the names, streets, cities, rates and amounts that a user typed.
+/// Of a host column or of a QuickBooks element: the names, streets, cities, rates, amounts and dates that a user typed.
 bool IsTyped(const std::string& name) {
     static const std::regex typed(
         "(.*name.*|.*Name|Addr[1-5]|address[1-5]?|.*[Ss]treet.*|[Cc]ity|.*City|.*[Rr]ate|.*Price|.*Cost|.*[Aa]mount.*|"
-        "[Dd]escription|Desc|.*[Dd]esc)",
+        "[Dd]escription|Desc|.*[Dd]esc|.*[Dd]ate)",
         std::regex::icase);
     return std::regex_match(name, typed);
 }
@@ -145,8 +145,8 @@ bool KeepsItsSeed(const std::string& group, const std::string& field) {
     return IsTyped(name);
 }
 
-/// Reports each name, street, city, rate or amount that the seed gave a row or a record and that is no longer there.
-/// What the seed left empty may be filled from the other side.
+/// Reports each name, street, city, rate, amount or date that the seed gave a row or a record and that is no longer
+/// there. What the seed left empty may be filled from the other side.
 void ExpectAsSeeded(const Groups& actual, const Groups& seeded, const std::string& what) {
     for (const auto& [group, rows] : seeded) {
         const auto found = actual.find(group);

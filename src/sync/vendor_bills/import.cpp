@@ -74,6 +74,7 @@ private:
     HostBill WriteBill(Recordset& row, const Element& bill, const std::string& vendorId, bool isNew) const {
         HostBill host{.bill = bill, .vendorId = vendorId, .date = DateOr(bill, "TxnDate", m_way)};
         if (isNew) row.Set("VendorBillID", NewGUID());
+        if (!isNew && !row.IsNull("BillDate")) host.heldDate = row["BillDate"].Date().Date();
 
         const std::string reference = bill.Text("RefNumber");
         const bool hasNumber = m_way.blankNumberIsNone ? !IsBlank(reference) : !reference.empty();

@@ -2,6 +2,7 @@
 
 // The one importer of bills, which both ways feed. What really differs between them is in `ImportWay`.
 
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -44,6 +45,8 @@ struct HostBill {
     std::string vendorId;
     std::string number;
     DateTime date;
+    /// The bill's date as the host held it before this fetch; nothing for a bill new to the host.
+    std::optional<DateTime> heldDate;
 };
 
 /// What the lines tell their bill.

@@ -68,6 +68,13 @@ void SetHeld(Recordset& row, Assignments assignments) {
     }
 }
 
+/// A line has no date in QuickBooks, and takes its bill's. A line that the host dated otherwise keeps its own date:
+/// only one that stood at the bill's date follows the bill to its new one.
+Value LineDate(const Recordset& row, bool isNew, std::string_view column, const HostBill& bill) {
+    if (isNew || !bill.heldDate || !row.HasField(column) || row.IsNull(column)) return bill.date;
+    return row[column].Date().Date() == *bill.heldDate ? Value(bill.date) : row[column];
+}
+
 /// Whether the line went out from the host as a slip's: its twin in ExpenseLog, where the host keeps one, is the slip's
 /// too.
 bool IsSentLine(Connection& db, const LineTable& table, std::string_view lineId) {
@@ -147,7 +154,7 @@ void WriteTimeEntry(Connection& db, Recordset& row, bool isNew, const Charge& ch
     SetHeld(row, {{"LastUpdated", NowUTC()},
                   {"ProjectName", projectName},
                   {"TEDescription", Cut{charge.description}},
-                  {"TEDate", bill.date},
+                  {"TEDate", LineDate(row, isNew, "TEDate", bill)},
                   {"TEHours", charge.quantity},
                   {"aHours", charge.quantity},
                   {"TETax1", charge.taxPercent}});
@@ -188,7 +195,7 @@ void WriteExpense(Recordset& row, bool isNew, const Charge& charge, const HostBi
              {"VendorBillID", bill.vendorBillId}});
     SetHeld(row, {{"LastUpdated", NowUTC()},
                   {"ELDescription", Cut{charge.description}},
-                  {"ELDate", bill.date},
+                  {"ELDate", LineDate(row, isNew, "ELDate", bill)},
                   {"ELUnits", charge.quantity},
                   {"ELTax1", charge.taxPercent}});
 }

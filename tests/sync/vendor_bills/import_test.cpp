@@ -424,6 +424,22 @@ TEST_P(BillImport, PullsNoCustomerForALineThatTheOptionsKeepAsTheHostHasIt) {
     }
 }
 
+TEST_P(BillImport, LinesFollowTheBillsDateUnlessTheHostDatedThemOtherwise) {
+    const Element bill = AddBill(
+        {{"TxnDate", kBilledOn}, Item(drafting, tower, {{"Quantity", 3}}), Item(printing, tower, {{"Quantity", 2}})});
+    ASSERT_TRUE(Fetch(enVendorBill));
+    // The host dates its time entry by the day of the work.
+    const DateTime workedOn{2013, 2, 18};
+    office.db.Execute(Sql{"UPDATE TimeEntry SET TEDate = ?", workedOn});
+
+    const DateTime rebilledOn{2013, 2, 22};
+    company.Change(IdOf(bill), {{"TxnDate", rebilledOn}});
+    ASSERT_TRUE(Fetch(enVendorBill));
+    EXPECT_EQ(office.db.Scalar(Sql{"SELECT TEDate FROM TimeEntry"}).Date(), workedOn);
+    EXPECT_EQ(office.db.Scalar(Sql{"SELECT ELDate FROM ExpenseLog"}).Date(), rebilledOn);
+    EXPECT_EQ(office.db.Scalar(Sql{"SELECT BillDate FROM VendorBill"}).Date(), rebilledOn);
+}
+
 INSTANTIATE_TEST_SUITE_P(, BillImport, kBothWays, CountryName);
 
 }  // namespace
