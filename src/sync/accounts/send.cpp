@@ -15,15 +15,17 @@ namespace {
 
 constexpr LinkedTable kAccounts{"AccountList", "AccountID", "LastUpdated"};
 
+Sql AccountsOfKey(const Sql& everyRow, const std::string& key) {
+    return RowsOfKey(everyRow, "AccountID", key);
+}
+
 SendLoop AccountLoop(std::string_view procedure) {
     return {.report = {procedure},
             .logLead = "Error in Account transfer to QB. Account ID = ",
             .progress = "Sending Accounts to QuickBooks...",
             .keyColumn = "AccountID",
             .parentColumn = "ParentAccountID",
-            .rowsOfKey = [](const Sql& everyRow, const std::string& key) {
-                return "SELECT * FROM (" + everyRow + Sql{") Family WHERE AccountID = ?", key};
-            }};
+            .rowsOfKey = AccountsOfKey};
 }
 
 /// An account whose parent has no link goes to the top level.

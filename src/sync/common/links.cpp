@@ -111,6 +111,10 @@ std::optional<int> AttemptOf(std::string_view quickBooksName, const std::functio
     return std::nullopt;
 }
 
+bool IsRetriedName(std::string_view quickBooksName, const std::function<std::string(int attempt)>& sentAs) {
+    return AttemptOf(quickBooksName, sentAs).value_or(0) > 0;
+}
+
 Value NameToKeep(const Value& hostName, const Value& quickBooksName,
                  const std::function<std::string(int attempt)>& sentAs) {
     if (hostName.IsNull() || quickBooksName.IsNull() || hostName.Text() == quickBooksName.Text()) return quickBooksName;

@@ -66,6 +66,11 @@ Response RetryWhileNameInUse(const std::function<Response(int attempt)>& add);
 /// changed; and a modify does not write the host's name over a numbered one, which QuickBooks would refuse as in use.
 std::optional<int> AttemptOf(std::string_view quickBooksName, const std::function<std::string(int attempt)>& sentAs);
 
+/// Whether QuickBooks' name is one that a retry of the add made (an attempt after the first). A modify leaves such a
+/// name as it is: QuickBooks would refuse the host's own as in use, and with it everything else that the modify
+/// carries.
+bool IsRetriedName(std::string_view quickBooksName, const std::function<std::string(int attempt)>& sentAs);
+
 /// The host's name when QuickBooks' is one that a send made of it; else QuickBooks' name.
 Value NameToKeep(const Value& hostName, const Value& quickBooksName,
                  const std::function<std::string(int attempt)>& sentAs);

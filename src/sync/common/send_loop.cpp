@@ -245,6 +245,10 @@ Response SendRun::Send_QBXML(const MessageSet& document) {
     return response;
 }
 
+Sql RowsOfKey(const Sql& everyRow, SqlName keyColumn, const std::string& key) {
+    return "SELECT * FROM (" + everyRow + ") Family WHERE " + keyColumn + Sql{" = ?", key};
+}
+
 SyncStatus RunSend(const SendJob& job, const SendLoop& loop, const RowSender& sendRow) {
     return Sender(job, loop, sendRow).Run();
 }

@@ -84,7 +84,7 @@ struct SendLoop {
     std::function<Reading(SendRun&, const Recordset& parent)> checkParent;
 
     /// Narrows all of the table's rows to those of one key, where such a parent is looked for: a table is not read
-    /// whole for one row.
+    /// whole for one row. `RowsOfKey` makes such a query.
     std::function<Sql(const Sql& everyRow, const std::string& key)> rowsOfKey;
 
     /// What the progress window calls the row; by default its key.
@@ -115,6 +115,9 @@ struct SendLoop {
     std::string_view groupColumn;
     std::function<void(SendRun&)> afterGroup;
 };
+
+/// Those of all of a table's rows whose key column holds the key: a `rowsOfKey`.
+Sql RowsOfKey(const Sql& everyRow, SqlName keyColumn, const std::string& key);
 
 SyncStatus RunSend(const SendJob& job, const SendLoop& loop,
                    const std::function<void(SendRun& run, const Recordset& row)>& sendRow);

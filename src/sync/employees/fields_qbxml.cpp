@@ -67,7 +67,7 @@ void KeepRetriedNames(RequestElement person, const Recordset& row, const StaffRe
             Fill(added, row, {request.staff, true, attempt});
             return added[field].Text();
         };
-        if (person[field].IsSet() && person[field].Text() != held && AttemptOf(held, sentAs).value_or(0) > 0) {
+        if (person[field].IsSet() && person[field].Text() != held && IsRetriedName(held, sentAs)) {
             person[field].Unset();
         }
     }

@@ -64,7 +64,7 @@ void QBAssignExpCodeFldValues(RequestElement item, const Recordset& row, const E
     const std::string name = ItemNameOf(row.Text("ExpName"));
     const auto sentAs = [&](int attempt) { return ItemNameSentAs(item["Name"], row.Text("ExpName"), attempt); };
     if (Trim(name) != record.Text("Name") && !NamesSubItem(row.Text("ExpID"), record.Text("Name")) &&
-        AttemptOf(record.Text("Name"), sentAs).value_or(0) == 0) {
+        !IsRetriedName(record.Text("Name"), sentAs)) {
         item["Name"].SetCut(name);
     }
     SetActive(item, row);

@@ -76,7 +76,7 @@ std::string NameTriedBy(const Recordset& row, int attempt) {
 bool HasRetriedName(const Recordset& row, const Element& record, RequestElement name,
                     std::string (*nameTried)(const Recordset&, int)) {
     const auto sentAs = [&](int attempt) { return name.Cut(nameTried(row, attempt)); };
-    return AttemptOf(record.Text("Name"), sentAs).value_or(0) > 0;
+    return IsRetriedName(record.Text("Name"), sentAs);
 }
 
 MessageSet MakeAdd(const Recordset& row, const std::string& parentLink, int attempt) {
@@ -213,9 +213,7 @@ SyncStatus MoveActivityToQB(const SendJob& job) {
     loop.checkParent = [](SendRun& run, const Recordset& parent) {
         return CheckLink(run, kServiceItemSource, parent.Text("QBLinkID"));
     };
-    loop.rowsOfKey = [](const Sql& everyRow, const std::string& key) {
-        return "SELECT * FROM (" + everyRow + Sql{") Family WHERE ActivityID = ?", key};
-    };
+    loop.rowsOfKey = [](const Sql& everyRow, const std::string& key) { return RowsOfKey(everyRow, "ActivityID", key); };
     return RunSend(job, loop, SendActivity);
 }
 
