@@ -1,5 +1,6 @@
 #include "support/bridge_test.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -62,6 +63,14 @@ std::string BridgeWorld::AddCustomer(const std::string& name, const std::string&
 
 std::string BridgeWorld::AddItem(std::string_view kind, const std::string& name) {
     return IdOf(company.Add(kind, {{"Name", name}}));
+}
+
+void BridgeWorld::WatchLookupsByNullLink() {
+    database.SetHook([this](const sandbox::Statement& statement) {
+        if (statement.Contains("QBLinkID = ?") && std::ranges::count(statement.values, Value()) > 0) {
+            lookupsByNullLink.emplace_back(statement.text);
+        }
+    });
 }
 
 std::string BridgeWorld::Log() const {

@@ -77,6 +77,11 @@ public:
     /// A list record of that kind, with a name and nothing else. Gives its ListID.
     std::string AddItem(std::string_view kind, const std::string& name);
 
+    /// From now on, collects in `lookupsByNullLink` the statements that look rows up by a link that is Null: with
+    /// ANSI_NULLS off, SQL Server would find every unlinked row for them.
+    void WatchLookupsByNullLink();
+    std::vector<std::string> lookupsByNullLink;
+
     TemporaryFolder folder;
     sandbox::ScriptedDesktop desktop;
     sandbox::Simulation simulation;

@@ -108,16 +108,11 @@ TEST_F(ExpenseImport, LooksUpNoCodeForALineWithoutAnItemOrAClass) {
     const Element check =
         Pay("Check", supplier,
             {Line("ItemLineRet", {{"CustomerRef", tower}, {"Desc", "No item"}, {"Amount", 9}}), Expense(tower, 20)});
-    std::vector<std::string> askedForNothing;
-    database.SetHook([&](const sandbox::Statement& statement) {
-        if (statement.Contains("QBLinkID = ?") && std::ranges::count(statement.values, Value()) > 0) {
-            askedForNothing.emplace_back(statement.text);
-        }
-    });
+    WatchLookupsByNullLink();
 
     EXPECT_TRUE(Fetch(enExpenseLog));
 
-    EXPECT_THAT(askedForNothing, IsEmpty());
+    EXPECT_THAT(lookupsByNullLink, IsEmpty());
     for (const std::size_t position : {0, 1}) {
         ExpectRow(Slip(LineId(check, position)), {{"clc_slip_code", "Outside Service"}});
     }

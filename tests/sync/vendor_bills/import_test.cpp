@@ -177,16 +177,11 @@ TEST_P(BillImport, LooksUpNoCodeForALineWithoutAnItem) {
     office.Add("Expense", "ExpID", {{"ExpID", "SPARE:"}, {"ExpDescription", "Unlinked"}});
     const Element bill = AddBill({Line("ItemLineRet", {{"CustomerRef", tower}, {"Desc", "No item"}, {"Amount", 9}}),
                                   Item(printing, tower, {{"Quantity", 1}, {"Cost", 4}})});
-    std::vector<std::string> askedForNothing;
-    database.SetHook([&](const sandbox::Statement& statement) {
-        if (statement.Contains("QBLinkID = ?") && std::ranges::count(statement.values, Value()) > 0) {
-            askedForNothing.emplace_back(statement.text);
-        }
-    });
+    WatchLookupsByNullLink();
 
     EXPECT_TRUE(Fetch(enVendorBill));
 
-    EXPECT_THAT(askedForNothing, IsEmpty());
+    EXPECT_THAT(lookupsByNullLink, IsEmpty());
     EXPECT_EQ(office.Count("TimeEntry"), 0);
     EXPECT_EQ(office.Linked("ExpenseLog", LineId(bill, "ItemLineRet", 1)).Text("ExpID"), "PRINT:");
     EXPECT_EQ(office.Count("ExpenseLog"), 1);
