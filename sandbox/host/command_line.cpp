@@ -20,11 +20,11 @@ constexpr std::string_view kTableNames[] = {"enEmployees",   "enVendors",      "
 constexpr std::string_view kCountries[] = {"US", "CA", "UK", "AU"};
 constexpr std::string_view kAnswers[] = {"yes", "no"};
 
-/// "a, b and c".
-std::string Listed(std::span<const std::string_view> names) {
+/// "a, b and c", or with another last word: "a, b or c".
+std::string Listed(std::span<const std::string_view> names, std::string_view last = "and") {
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+        if (i > 0) text += i + 1 == names.size() ? fmt::format(" {} ", last) : ", ";
         text += names[i];
     }
     return text;
@@ -121,9 +121,9 @@ Parsed ParseWord(const std::string& word) {
 
 /// What the word before a value needs.
 std::string Needs(const std::string& word) {
-    if (word == "--country") return "a country: " + Listed(kCountries);
-    if (word == "--answer") return "an answer: " + Listed(kAnswers);
-    return "a table: " + Listed(kTableNames);
+    if (word == "--country") return "a country: " + Listed(kCountries, "or");
+    if (word == "--answer") return "an answer: " + Listed(kAnswers, "or");
+    return "a table: " + Listed(kTableNames, "or");
 }
 
 }  // namespace
