@@ -30,12 +30,11 @@ std::optional<ReceivedPayment> PlacePayment(Connection& db, const Element& payme
     return ReceivedPayment{payment, project.Text("project_id"), project.Text("contact_id"), PaymentDateOf(payment)};
 }
 
-/// Nothing when the host does not hold the invoice, has booked the application already, or can find no project for it.
-std::optional<PaidInvoice> FindInvoice(Connection& db, const ReceivedPayment& payment, const HeldPayment& held,
-                                       const Element& application) {
+/// Nothing when the host does not hold the invoice, or can find no project for it.
+std::optional<PaidInvoice> FindInvoice(Connection& db, const ReceivedPayment& payment, const Element& application) {
     const Recordset invoice = db.Open(
         Sql{"SELECT invoice_id, project_id FROM invoice WHERE QBLinkID = ?", NullIfEmpty(application.Text("TxnID"))});
-    if (invoice.Eof() || held.HasBooked(invoice.Text("invoice_id"))) return std::nullopt;
+    if (invoice.Eof()) return std::nullopt;
 
     std::string projectId = invoice.Text("project_id");
     if (projectId.empty()) {
@@ -62,16 +61,19 @@ void ImportPayment(Connection& db, const Element& record) {
     const bool isNew = held.extent == HeldPayment::Extent::None;
     if (isNew) WaitForInvoices(record);
 
-    const std::vector<Element> applications = record.Children("AppliedToTxnRet");
+    const std::vector<Element> applications =
+        isNew ? record.Children("AppliedToTxnRet")
+              : UnbookedApplications(held, record, [](const BookedApplication& booked, const Element& application) {
+                    return !booked.invoiceLink.empty() && booked.invoiceLink == application.Text("TxnID");
+                });
     std::vector<PaidInvoice> invoices;
     for (const Element& application : applications) {
-        if (std::optional<PaidInvoice> invoice = FindInvoice(db, *payment, held, application)) {
-            invoices.push_back(*invoice);
-        }
+        if (std::optional<PaidInvoice> invoice = FindInvoice(db, *payment, application)) invoices.push_back(*invoice);
     }
 
     Transaction transaction(db);
     if (isNew && applications.empty()) PostUnappliedPayment(db, *payment);
+    if (isNew && !invoices.empty()) MarkImported(db, IdOf(record));
     for (const PaidInvoice& invoice : invoices) {
         if (invoice.discount != 0) PostDiscountCredit(db, *payment, invoice);
         PostApplication(db, *payment, invoice);

@@ -1,3 +1,5 @@
+#include <map>
+
 #include "services/customer_pull.h"
 #include "services/dates.h"
 #include "services/keys.h"
@@ -31,16 +33,15 @@ MessageSet PaymentQuery(const QueryFilters& filters) {
     return document;
 }
 
-/// Those of the payment's invoices that the host holds, and on which it has not booked the payment yet.
-std::vector<AppliedInvoice> FindInvoices(Connection& db, const Element& payment, const HeldPayment& held) {
+/// Those of the invoices of these applications that the host holds.
+std::vector<AppliedInvoice> FindInvoices(Connection& db, const Element& payment,
+                                         const std::vector<Element>& applications) {
     std::vector<AppliedInvoice> invoices;
-    for (const Element& application : payment.Children("AppliedToTxnRet")) {
+    for (const Element& application : applications) {
         const Recordset invoice =
             db.Open(Sql{"SELECT TransactionInvNum, ProjectID FROM TransactionTable WHERE QBLinkID = ?;",
                         NullIfEmpty(application.Text("TxnID"))});
         if (invoice.Eof() || invoice.Text("TransactionInvNum").empty()) continue;
-        // The number as an application row holds it.
-        if (held.HasBooked(invoice.Fit("TransactionInvNum", application.Text("RefNumber")))) continue;
 
         std::string projectId = invoice.Text("ProjectID");
         if (projectId.empty()) {
@@ -51,6 +52,31 @@ std::vector<AppliedInvoice> FindInvoices(Connection& db, const Element& payment,
             {application, projectId, GetMinInvoiceDate_QBXML(db, projectId, application.Text("RefNumber"))});
     }
     return invoices;
+}
+
+/// An application row keeps the invoice's number, as QuickBooks gave it then, and its project. The invoice's own row,
+/// found by its link, must agree with both: two invoices can share a number, and QuickBooks can number one anew.
+std::vector<Element> UnbookedApplications_QBXML(Connection& db, const Element& payment, const HeldPayment& held) {
+    struct InvoiceRow {
+        std::string number, numberInQuickBooks, projectId;
+    };
+    std::map<std::string, InvoiceRow> invoices;
+    for (const Element& application : payment.Children("AppliedToTxnRet")) {
+        const std::string link = application.Text("TxnID");
+        if (link.empty()) continue;
+        const Recordset invoice = db.Open(Sql{
+            "SELECT TransactionInvNum, ProjectID FROM TransactionTable WHERE QBLinkID = ? AND PayID IS NULL;", link});
+        if (invoice.Eof()) continue;
+        invoices[link] = {invoice.Text("TransactionInvNum"),
+                          invoice.Fit("TransactionInvNum", application.Text("RefNumber")), invoice.Text("ProjectID")};
+    }
+    return UnbookedApplications(held, payment, [&](const BookedApplication& booked, const Element& application) {
+        const auto found = invoices.find(application.Text("TxnID"));
+        if (found == invoices.end()) return false;
+        const InvoiceRow& invoice = found->second;
+        return (booked.invoiceNumber == invoice.number || booked.invoiceNumber == invoice.numberInQuickBooks) &&
+               (invoice.projectId.empty() || booked.projectId == invoice.projectId);
+    });
 }
 
 void AddPaymentRow(Connection& db, const ImportedPayment& payment) {
@@ -105,7 +131,8 @@ void ImportPayment_QBXML(Connection& db, const Element& record) {
 
     const ImportedPayment payment{record, isNew ? NewGUID() : held.payId, project.Text("ClientID"),
                                   PaymentDateOf(record)};
-    const std::vector<AppliedInvoice> invoices = FindInvoices(db, record, held);
+    const std::vector<AppliedInvoice> invoices = FindInvoices(
+        db, record, isNew ? record.Children("AppliedToTxnRet") : UnbookedApplications_QBXML(db, record, held));
 
     Transaction transaction(db);
     if (isNew) AddPaymentRow(db, payment);

@@ -17,6 +17,42 @@ std::string LogLeadOf(const Element& payment) {
     return ImportLogLead("Payment", "Customer", PayerOf(payment));
 }
 
+Currency BookedAmountOf(const Element& application, bool isDiscount) {
+    return application.Get(isDiscount ? "DiscountAmount" : "Amount").Or(0).Money();
+}
+
+/// Where the host keeps no amount of the payment, any amount does.
+bool HasKeptAmount(const HeldPayment& held, const Element& payment) {
+    if (held.payId.empty()) return true;
+    const Value total = NullIfEmpty(payment.Text("TotalAmount"));
+    if (held.amount.IsNull() || total.IsNull()) return held.amount.IsNull() == total.IsNull();
+    return held.amount.Money() == total.Money();
+}
+
+/// The first application not yet taken that the posting can have been made of.
+std::optional<std::size_t> MadeOf(const BookedApplication& booked, const std::vector<Element>& applications,
+                                  const std::vector<bool>& taken, const IsBookedOn& isOn) {
+    for (std::size_t index = 0; index < applications.size(); ++index) {
+        if (taken[index] || BookedAmountOf(applications[index], booked.isDiscount) != booked.amount) continue;
+        if (isOn(booked, applications[index])) return index;
+    }
+    return std::nullopt;
+}
+
+/// Which of the applications the postings were made of, each application paid and discounted once at most; nothing
+/// when a posting was made of none of them.
+std::optional<std::vector<bool>> MatchPostings(const HeldPayment& held, const std::vector<Element>& applications,
+                                               const IsBookedOn& isOn) {
+    std::vector<bool> paid(applications.size()), discounted(applications.size());
+    for (const BookedApplication& booked : held.booked) {
+        std::vector<bool>& taken = booked.isDiscount ? discounted : paid;
+        const std::optional<std::size_t> index = MadeOf(booked, applications, taken, isOn);
+        if (!index) return std::nullopt;
+        taken[*index] = true;
+    }
+    return paid;
+}
+
 Value DateOrNull(Connection& db, const Sql& query) {
     return OrOnError(Value(), [&] { return db.Scalar(query); });
 }
@@ -43,6 +79,23 @@ void WaitForInvoices(const Element& payment) {
                         "transferred.",
                         LogLeadOf(payment), IdOf(payment), application.Text("RefNumber"))};
     }
+}
+
+std::vector<Element> UnbookedApplications(const HeldPayment& held, const Element& payment, const IsBookedOn& isOn) {
+    const std::vector<Element> applications = payment.Children("AppliedToTxnRet");
+    const std::optional<std::vector<bool>> paid = MatchPostings(held, applications, isOn);
+    if (!paid || !HasKeptAmount(held, payment)) {
+        WriteLog(
+            fmt::format("{}. Payment {} was passed over, because what the host booked of it was changed in "
+                        "QuickBooks since.",
+                        LogLeadOf(payment), IdOf(payment)));
+        return {};
+    }
+    std::vector<Element> unbooked;
+    for (std::size_t index = 0; index < applications.size(); ++index) {
+        if (!(*paid)[index]) unbooked.push_back(applications[index]);
+    }
+    return unbooked;
 }
 
 std::string PullProjectFor(Connection& db, const Element& payment, const Element& application,

@@ -22,32 +22,42 @@ void SaveLinkOfApplication(Connection& db, std::string_view applicationId, std::
 /// Whom the import enters the payments of the older tables by.
 inline constexpr std::string_view kImportedBy = "KXQB";
 
+/// One posting of a received payment that the host holds: an application, or the discount taken with it.
+struct BookedApplication {
+    /// The invoice's TxnID, on the SDK way, where the posting names the host's invoice.
+    std::string invoiceLink;
+    /// On the qbXML way, which holds the number and project of the invoice alone.
+    std::string invoiceNumber;
+    std::string projectId;
+    Currency amount;
+    bool isDiscount = false;
+};
+
 /// What the host holds of a received payment of QuickBooks.
 struct HeldPayment {
     enum class Extent {
         None,
-        /// Its rows name each invoice on which it is booked; an application to any other invoice is booked once the
-        /// host holds that invoice.
+        /// The import booked it on the invoices that its postings name; an application to any other invoice is booked
+        /// once the host holds that invoice, while what is booked still stands in QuickBooks.
         Applications,
-        /// Nothing more is booked of it: it was imported as applied to no invoice, or it came from the host and its
-        /// rows are not linked to it (on the SDK way) or were not written by the import (on the qbXML way).
+        /// Nothing more is booked of it: it was imported as applied to no invoice, or it came from the host.
         Whole,
     };
 
     Extent extent = Extent::None;
+    std::vector<BookedApplication> booked;
 
-    /// The invoices that its booked applications name: by `invoice_id`; on the qbXML way by number, as the
-    /// application rows hold it.
-    std::vector<std::string> invoices;
-
-    /// On the qbXML way, the imported row of `Payment`.
+    /// Where the host keeps it: on the qbXML way, in the imported row of `Payment`, `payId`.
+    Value amount;
     std::string payId;
-
-    [[nodiscard]] bool HasBooked(std::string_view invoice) const;
 };
 
 /// In the current tables, and in the older.
 HeldPayment HeldPaymentOf(Connection& db, std::string_view txnId);
 HeldPayment HeldPaymentOf_QBXML(Connection& db, std::string_view txnId);
+
+/// The import marks the payments that it books in the current tables, where nothing else tells them from a payment
+/// that the host sent as one application.
+void MarkImported(Connection& db, std::string_view txnId);
 
 }  // namespace plqb

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <map>
+#include <optional>
+
 #include "services/keys.h"
 #include "sync/payments/fixture.h"
 
@@ -311,6 +315,173 @@ TEST_P(PaymentFetch, TakesNoInvoiceForARetainerDepositThatWentOutAsOne) {
     EXPECT_EQ(office.Count("invoice"), 0);
     EXPECT_EQ(office.Count("TransactionTable"), older);
     ExpectFields(office.Read(tower), {{"clc_t_project_balance", 0}, {"clc_t_paid", 0}});
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+// What QuickBooks users do to a payment that the host holds in part, and what the host holds after it. Its invoices:
+// 'A' is 7040 and 'B' 2041, both in the host from the start; 'L' is 7041 and 'N' another job's 2041, which the host
+// fetches later.
+using Applied = std::vector<std::pair<char, int>>;
+
+struct HeldPaymentEdit {
+    const char* name;
+    Applied first;  ///< as QuickBooks held it at the first fetch, or as the host sent it
+    std::optional<Applied> then;
+    int raisedTo = 0;  ///< the payment's amount after the edit, when it is not what its applications add up to
+    bool isRenumbered = false;
+    bool isRenumberedFirst = false;  ///< before the payment was made
+    int discount = 0;                ///< on the first application; the host books it as a credit of its own
+    bool isSent = false;
+    /// With a log line, for what the host booked is no longer what QuickBooks holds.
+    bool isPassedOver = false;
+    Applied held;  ///< by the host, after three fetches
+    /// Where the host keeps the payment's own amount, on the qbXML way, when that differs from `held`.
+    std::optional<Applied> heldWhereItsAmountIsKept;
+};
+
+void PrintTo(const HeldPaymentEdit& edit, std::ostream* out) {
+    *out << edit.name;
+}
+
+const HeldPaymentEdit kHeldPaymentEdits[] = {
+    {.name = "ForAnInvoiceThatArrivesLater", .first = {{'A', 500}, {'L', 300}}, .held = {{'A', 500}, {'L', 300}}},
+    {.name = "ForAnInvoiceThatArrivesLaterBesideADiscount",
+     .first = {{'A', 500}, {'L', 300}},
+     .discount = 20,
+     .held = {{'A', 500}, {'L', 300}}},
+    {.name = "Moved", .first = {{'A', 500}}, .then = Applied{{'B', 500}}, .isPassedOver = true, .held = {{'A', 500}}},
+    {.name = "MovedBesideALaterOne",
+     .first = {{'A', 500}, {'L', 300}},
+     .then = Applied{{'B', 500}, {'L', 300}},
+     .isPassedOver = true,
+     .held = {{'A', 500}}},
+    {.name = "Removed",
+     .first = {{'A', 500}, {'L', 300}},
+     .then = Applied{{'L', 300}},
+     .isPassedOver = true,
+     .held = {{'A', 500}}},
+    {.name = "ChangedInAmount",
+     .first = {{'A', 500}, {'L', 300}},
+     .then = Applied{{'A', 400}, {'L', 300}},
+     .isPassedOver = true,
+     .held = {{'A', 500}}},
+    {.name = "InvoiceRenumbered",
+     .first = {{'A', 500}, {'L', 300}},
+     .isRenumbered = true,
+     .held = {{'A', 500}, {'L', 300}}},
+    {.name = "InvoiceRenumberedBeforeThePayment",
+     .first = {{'A', 500}, {'L', 300}},
+     .isRenumberedFirst = true,
+     .held = {{'A', 500}, {'L', 300}}},
+    {.name = "TwoInvoicesOfOneNumber", .first = {{'B', 600}, {'N', 400}}, .held = {{'B', 600}, {'N', 400}}},
+    {.name = "TwoInvoicesOfOneNumberAndAmount", .first = {{'N', 500}, {'B', 500}}, .held = {{'B', 500}, {'N', 500}}},
+    {.name = "RaisedWithANewApplication",
+     .first = {{'A', 500}},
+     .then = Applied{{'A', 500}, {'L', 400}},
+     .raisedTo = 900,
+     .held = {{'A', 500}, {'L', 400}},
+     .heldWhereItsAmountIsKept = Applied{{'A', 500}}},
+    {.name = "SentAndGivenASecondApplication",
+     .first = {{'A', 500}},
+     .then = Applied{{'A', 500}, {'B', 1000}},
+     .isSent = true,
+     .held = {{'A', 500}}},
+};
+
+class HeldPaymentEdits : public testing::TestWithParam<std::tuple<const char*, HeldPaymentEdit>>, public PaymentWorld {
+protected:
+    HeldPaymentEdits() : PaymentWorld(std::get<0>(GetParam())), edit(std::get<1>(GetParam())) {
+        invoices.emplace('A', Bill("7040", 800));
+        invoices.emplace('B', Bill("2041", 1000));
+        invoices.emplace('L', Bill("7041", 600));
+        invoices.emplace('N', Bill(AddProject("Annex"), "2041", 400));
+        for (const char later : {'L', 'N'}) {
+            office.db.Execute(Sql{"DELETE FROM invoice WHERE QBLinkID = ?", invoices.at(later).txnId});
+            office.db.Execute(Sql{"DELETE FROM TransactionTable WHERE QBLinkID = ?", invoices.at(later).txnId});
+        }
+    }
+
+    sandbox::RecordFields Applications(const Applied& applied) {
+        sandbox::RecordFields fields;
+        for (const auto& [invoice, amount] : applied) {
+            fields.push_back(On(invoices.at(invoice), amount, fields.empty() ? edit.discount : 0));
+        }
+        return fields;
+    }
+
+    /// What the host's payment rows hold as paid on the invoice, the credit of a discount aside: by its link on the
+    /// SDK way, and by its project and either of its numbers on the qbXML way.
+    Currency HeldOn(char name) {
+        const SharedInvoice& invoice = invoices.at(name);
+        if (!isAustralian) {
+            return office.db
+                .Scalar(Sql{"SELECT SUM(Item.amount) FROM transaction_items Item INNER JOIN invoice "
+                            "ON Item.invoice_id = invoice.invoice_id WHERE invoice.QBLinkID = ? "
+                            "AND (Item.flag_payment = 1 OR Item.flag_credit IS NULL)",
+                            invoice.txnId})
+                .Or(0)
+                .Money();
+        }
+        return office.db
+            .Scalar(Sql{"SELECT SUM(TransactionPayAmtApplied) FROM TransactionTable WHERE PayID IS NOT NULL "
+                        "AND ProjectID = ? AND TransactionInvNum IN (?, ?)",
+                        invoice.project.key, invoice.number, invoice.number + "A"})
+            .Or(0)
+            .Money();
+    }
+
+    const HeldPaymentEdit& edit;
+    std::map<char, SharedInvoice> invoices;
+};
+
+INSTANTIATE_TEST_SUITE_P(, HeldPaymentEdits, testing::Combine(kBothWays, testing::ValuesIn(kHeldPaymentEdits)),
+                         [](const testing::TestParamInfo<std::tuple<const char*, HeldPaymentEdit>>& each) {
+                             return std::string(std::get<0>(each.param)) + "_" + std::get<1>(each.param).name;
+                         });
+
+TEST_P(HeldPaymentEdits, HoldEachApplicationOnceAndNeverMoreThanThePayment) {
+    if (edit.isRenumberedFirst) company.Change(invoices.at('A').txnId, {{"RefNumber", "7040A"}});
+    std::string payment;
+    if (edit.isSent) {
+        const auto& [invoice, amount] = edit.first.front();
+        Pay({{invoices.at(invoice), amount}});
+        ASSERT_TRUE(Send(enPayments));
+        ASSERT_EQ(company.Count("ReceivePayment"), 1U);
+        payment = IdOf(company.All("ReceivePayment").front());
+    } else {
+        payment = IdOf(Receive("Acme:Tower", Applications(edit.first)));
+        ASSERT_TRUE(Fetch(enPayments));
+    }
+    const Currency before = company.Find("ReceivePayment", payment).Get("TotalAmount").Money();
+
+    if (edit.isRenumbered) company.Change(invoices.at('A').txnId, {{"RefNumber", "7040A"}});
+    if (edit.then || edit.isRenumbered) {
+        sandbox::RecordFields fields = Applications(edit.then.value_or(edit.first));
+        if (edit.raisedTo != 0) fields.emplace_back("TotalAmount", edit.raisedTo);
+        company.Change(payment, fields);
+    }
+    const Currency after = company.Find("ReceivePayment", payment).Get("TotalAmount").Money();
+
+    // The invoices that the host lacks arrive between the fetches.
+    ASSERT_TRUE(Fetch(enPayments));
+    for (int fetch = 2; fetch <= 3; ++fetch) {
+        ASSERT_TRUE(Fetch(enInvoices));
+        ASSERT_TRUE(Fetch(enPayments));
+    }
+
+    const Applied& expected =
+        isAustralian && edit.heldWhereItsAmountIsKept ? *edit.heldWhereItsAmountIsKept : edit.held;
+    Currency total;
+    for (const char name : {'A', 'B', 'L', 'N'}) {
+        SCOPED_TRACE(name);
+        const auto found = std::ranges::find(expected, name, &std::pair<char, int>::first);
+        EXPECT_EQ(HeldOn(name), found == expected.end() ? Currency() : Currency(found->second));
+        total += HeldOn(name);
+    }
+    EXPECT_LE(total, std::max(before, after));
+
+    const bool isPassedOver = edit.isPassedOver || (isAustralian && edit.heldWhereItsAmountIsKept);
+    EXPECT_EQ(Log().find("Payment " + payment + " was passed over") != std::string::npos, isPassedOver);
     EXPECT_THAT(Boxes(), IsEmpty());
 }
 
