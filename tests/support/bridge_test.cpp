@@ -69,8 +69,9 @@ std::string BridgeWorld::AddItem(std::string_view kind, const std::string& name)
 
 namespace {
 
-/// Whether a value that finds rows by "= ?" after the statement's WHERE is empty or Null.
+/// Whether a value that a query finds rows by, with "= ?" after its WHERE, is empty or Null.
 bool ComparesWithAnEmptyValue(const sandbox::Statement& statement) {
+    if (statement.writes) return false;
     const std::string text = ToUpper(statement.text);
     const std::size_t where = text.find("WHERE");
     std::size_t mark = 0;
