@@ -1,5 +1,8 @@
 #include "services/line_lookups.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "platform/error.h"
 #include "platform/text.h"
 #include "services/connection.h"
@@ -9,6 +12,35 @@ namespace plqb {
 namespace {
 
 using KeyedQuery = SqlLiteral<1>;
+
+/// What a lookup by an empty link finds. It is read as any other answer, and has nothing to change.
+class NoRows final : public Cursor {
+public:
+    [[nodiscard]] int RecordCount() const override { return 0; }
+    [[nodiscard]] bool Eof() const override { return true; }
+    void MoveFirst() override {}
+    void MoveNext() override { NoCurrentRow(); }
+
+    [[nodiscard]] bool HasField(std::string_view /*column*/) const override { return false; }
+    [[nodiscard]] Value Get(std::string_view /*column*/) const override { NoCurrentRow(); }
+    [[nodiscard]] Value GetAt(int /*position*/) const override { NoCurrentRow(); }
+    [[nodiscard]] int DefinedSize(std::string_view column) const override {
+        throw Error(errors::kNoSuchField, "Item cannot be found in the collection: " + std::string(column) + ".");
+    }
+
+    void Set(std::string_view /*column*/, const Value& /*value*/) override { NoCurrentRow(); }
+    void AddNew() override { NoCurrentRow(); }
+    void Update() override { NoCurrentRow(); }
+    void CancelUpdate() override {}
+    void Delete() override { NoCurrentRow(); }
+
+private:
+    [[noreturn]] static void NoCurrentRow() {
+        throw Error(errors::kNoCurrentRecord,
+                    "Either BOF or EOF is True, or the current record has been deleted. "
+                    "Requested operation requires a current record.");
+    }
+};
 
 std::string LookUp(Connection& db, KeyedQuery query, std::string_view key) {
     return key.empty() ? std::string() : gf_GetSQLValue(db, Sql{query, key});
@@ -55,6 +87,17 @@ std::string LinkOfProjectActivity(Connection& db, std::string_view key) {
 }
 
 }  // namespace
+
+Recordset FindByLink(Connection& db, const Sql& query) {
+    const auto isEmpty = [](const Value& link) { return link.Text().empty(); };
+    if (std::ranges::any_of(query.Values(), isEmpty)) return Recordset(std::make_unique<NoRows>());
+    return db.Open(query);
+}
+
+Value ScalarByLink(Connection& db, const Sql& query) {
+    const Recordset rows = FindByLink(db, query);
+    return rows.Eof() ? Value() : rows.At(0);
+}
 
 std::string GetQBProjectIncomeAccountID(Connection& db, std::string_view projectId, LineItemType kind) {
     if (projectId.empty()) return {};

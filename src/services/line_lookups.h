@@ -1,7 +1,7 @@
 #pragma once
 
-// What the host knows about the lines of a transaction. All of it is optional: an empty key, no row and a failure alike
-// give the empty text.
+// What the host knows about the lines of a transaction. All of it but the lookups by link is optional: an empty key, no
+// row and a failure alike give the empty text.
 
 #include <string>
 #include <string_view>
@@ -10,6 +10,15 @@
 #include "services/tables.h"
 
 namespace plqb {
+
+/// The rows that a lookup by links finds, for reading. Every value of the query is a link: a QuickBooks id, or another
+/// column that is not a key, such as the project or the number that an application row may lack. When any of them is
+/// empty or Null the lookup finds no row, and the database is not asked: while ANSI_NULLS is off, SQL Server takes
+/// "= NULL" for true of every row without that link.
+Recordset FindByLink(Connection& db, const Sql& query);
+
+/// The first column of the first row that such a lookup finds; Null when it finds none.
+Value ScalarByLink(Connection& db, const Sql& query);
 
 /// The ListID of the income account that the project has chosen for that kind of line.
 std::string GetQBProjectIncomeAccountID(Connection& db, std::string_view projectId, LineItemType kind);

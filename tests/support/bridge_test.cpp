@@ -5,6 +5,8 @@
 #include <random>
 #include <sstream>
 
+#include "platform/text.h"
+
 namespace plqb {
 
 namespace fs = std::filesystem;
@@ -65,11 +67,33 @@ std::string BridgeWorld::AddItem(std::string_view kind, const std::string& name)
     return IdOf(company.Add(kind, {{"Name", name}}));
 }
 
+namespace {
+
+/// Whether a value that a query finds rows by, with "= ?" after its WHERE, is empty or Null.
+bool ComparesWithAnEmptyValue(const sandbox::Statement& statement) {
+    if (statement.writes) return false;
+    const std::string text = ToUpper(statement.text);
+    const std::size_t where = text.find("WHERE");
+    std::size_t mark = 0;
+    bool quoted = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\'') quoted = !quoted;
+        if (text[at] != '?' || quoted) continue;
+        const std::size_t before = text.find_last_not_of(' ', at == 0 ? 0 : at - 1);
+        const bool compares = where != std::string::npos && at > where && before != std::string::npos &&
+                              text[before] == '=' && before > 0 &&
+                              std::string_view("<>!").find(text[before - 1]) == std::string_view::npos;
+        if (compares && mark < statement.values.size() && statement.values[mark].Text().empty()) return true;
+        ++mark;
+    }
+    return false;
+}
+
+}  // namespace
+
 void BridgeWorld::WatchLookupsByNullLink() {
     database.SetHook([this](const sandbox::Statement& statement) {
-        if (statement.Contains("QBLinkID = ?") && std::ranges::count(statement.values, Value()) > 0) {
-            lookupsByNullLink.emplace_back(statement.text);
-        }
+        if (ComparesWithAnEmptyValue(statement)) lookupsByNullLink.emplace_back(statement.text);
     });
 }
 

@@ -77,8 +77,9 @@ public:
     /// A list record of that kind, with a name and nothing else. Gives its ListID.
     std::string AddItem(std::string_view kind, const std::string& name);
 
-    /// From now on, collects in `lookupsByNullLink` the statements that look rows up by a link that is Null: with
-    /// ANSI_NULLS off, SQL Server would find every unlinked row for them.
+    /// From now on, collects in `lookupsByNullLink` the statements that look rows up by "= ?" with a value that is Null
+    /// or empty, as a reference that an answer leaves out reads: with ANSI_NULLS off, SQL Server would find every row
+    /// without that link for them.
     void WatchLookupsByNullLink();
     std::vector<std::string> lookupsByNullLink;
 

@@ -53,6 +53,16 @@ Currency Received(const Element& record) {
     return record.Name() == "InvoiceRet" ? Charged(record) : record.Get("TotalAmount").Or(0).Money();
 }
 
+/// The answer without any element of that name, as QuickBooks leaves out a reference that a record does not have.
+std::string Without(std::string answer, const std::string& name) {
+    const std::string open = "<" + name + ">";
+    const std::string close = "</" + name + ">";
+    for (std::size_t start = answer.find(open); start != std::string::npos; start = answer.find(open, start)) {
+        answer.erase(start, answer.find(close, start) + close.size() - start);
+    }
+    return answer;
+}
+
 class OfficeRun : public testing::TestWithParam<const char*>, public OfficeWorld {
 protected:
     OfficeRun() : OfficeWorld(GetParam()) {}
@@ -198,6 +208,33 @@ TEST_P(OfficeRun, HoldsWhatQuickBooksSellsAndReceivesOnEveryJob) {
     ASSERT_TRUE(RunOffice());
 
     EXPECT_GE(ExpectAgreementOnAllMoney().size(), 9 + 2 * jobs.size());
+}
+
+// SQL Server takes "QBLinkID = NULL" for true of every row that is linked to nothing while ANSI_NULLS is off, so a
+// reference that QuickBooks leaves out must find no host row at all.
+TEST_P(OfficeRun, LooksNothingUpByAReferenceThatQuickBooksLeavesOut) {
+    const struct {
+        const char* query;
+        std::vector<std::string> references;
+    } kLeftOut[] = {
+        {"CheckQueryRq", {"PayeeEntityRef", "CustomerRef"}},
+        {"CreditCardChargeQueryRq", {"PayeeEntityRef", "CustomerRef"}},
+        {"BillQueryRq", {"CustomerRef"}},  // a bill names customers on its lines alone
+        {"EstimateQueryRq", {"ItemRef"}},
+        {"TimeTrackingQueryRq", {"ItemServiceRef"}},
+    };
+    for (const auto& [query, references] : kLeftOut) {
+        company.On(query).Rewrite([&references](std::string answer) {
+            for (const std::string& reference : references) answer = Without(std::move(answer), reference);
+            return answer;
+        });
+    }
+    WatchLookupsByNullLink();
+
+    RunOffice();
+    RunOffice();
+
+    EXPECT_THAT(lookupsByNullLink, IsEmpty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "services/dates.h"
 #include "services/keys.h"
+#include "services/line_lookups.h"
 #include "sync/common/generated_numbers.h"
 #include "sync/common/import_loop.h"
 #include "sync/estimates/estimates.h"
@@ -124,8 +125,7 @@ public:
 private:
     /// Null when no host project is linked to the customer or job.
     Value ProjectOf(const std::string& listId) {
-        const Value id =
-            m_db.Scalar(Sql{"SELECT TOP 1 ProjectID FROM Project WHERE QBLinkID = ?", NullIfEmpty(listId)});
+        const Value id = ScalarByLink(m_db, Sql{"SELECT TOP 1 ProjectID FROM Project WHERE QBLinkID = ?", listId});
         return NullIfEmpty(id.Text());
     }
 
@@ -181,14 +181,13 @@ private:
     }
 
     HostItem ItemOf(const std::string& listId) {
-        const Value link = NullIfEmpty(listId);
-        const Recordset activity =
-            m_db.Open(Sql{"SELECT TOP 1 ActivityID, ActivityDescription FROM Activity WHERE QBLinkID = ?", link});
+        const Recordset activity = FindByLink(
+            m_db, Sql{"SELECT TOP 1 ActivityID, ActivityDescription FROM Activity WHERE QBLinkID = ?", listId});
         if (!activity.Eof() && !activity.Text("ActivityID").empty()) {
             return {&kActivityLines, activity["ActivityID"], activity.Text("ActivityDescription")};
         }
         const Recordset expense =
-            m_db.Open(Sql{"SELECT TOP 1 ExpID, ExpDescription FROM Expense WHERE QBLinkID = ?", link});
+            FindByLink(m_db, Sql{"SELECT TOP 1 ExpID, ExpDescription FROM Expense WHERE QBLinkID = ?", listId});
         if (!expense.Eof() && !expense.Text("ExpID").empty()) {
             return {&kExpenseLines, expense["ExpID"], expense.Text("ExpDescription")};
         }

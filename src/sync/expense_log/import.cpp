@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/text.h"
+#include "services/line_lookups.h"
 #include "services/log.h"
 #include "sync/common/bills.h"
 #include "sync/common/phases.h"
@@ -26,11 +27,10 @@ std::vector<Element> LinesOf(const Element& transaction) {
     return lines;
 }
 
-/// Books the slip to the host's expense code with that link, if there is one. An empty link is not even asked for:
-/// with ANSI_NULLS off, SQL Server would find any unlinked code for "QBLinkID = NULL".
+/// Books the slip to the host's expense code with that link, if there is one.
 void ChooseAccountCode(Connection& db, SlipContent& content, std::string_view link) {
-    if (link.empty()) return;
-    const Recordset code = db.Open(Sql{"SELECT account_code_id, name FROM account_code WHERE QBLinkID = ?", link});
+    const Recordset code =
+        FindByLink(db, Sql{"SELECT account_code_id, name FROM account_code WHERE QBLinkID = ?", link});
     if (code.Eof()) return;
     content.accountCodeId = code.Text("account_code_id");
     if (!code.IsNull("name")) content.slipCode = code.Text("name");

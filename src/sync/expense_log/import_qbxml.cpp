@@ -6,6 +6,7 @@
 #include "services/connection.h"
 #include "services/dates.h"
 #include "services/keys.h"
+#include "services/line_lookups.h"
 #include "services/log.h"
 #include "services/state.h"
 #include "sync/expense_log/placeholders.h"
@@ -26,13 +27,13 @@ struct Header {
 Header ReadHeader(Connection& db, const Element& transaction, ExpenseKind kind) {
     const Element payee = PayeeOf(transaction, kind);
     const std::string name = payee.Text("FullName");
-    const Sql employee{"SELECT EmployeeID FROM Employee WHERE QBLinkID = ?", NullIfEmpty(payee.Text("ListID"))};
+    const Sql employee{"SELECT EmployeeID FROM Employee WHERE QBLinkID = ?", payee.Text("ListID")};
     return {.kind = kind,
             .date = transaction.Get("TxnDate").Date(),
             // The day of creation, not the time of modification: under that option a row is in effect written once.
             .changed = QBTimeInUTC(transaction.Get("TimeCreated").Date().Date()),
             .payeeName = name.empty() ? "FROMQB" : name,
-            .employeeId = Trim(gf_GetSQLValue(db, employee))};
+            .employeeId = Trim(OrOnError(std::string(), [&] { return ScalarByLink(db, employee).Text(); }))};
 }
 
 /// What a line was for, until an expense code of the host says better.
@@ -78,8 +79,7 @@ bool MustStay(const Recordset& row, const RunOptions& options, const Header& hea
 /// The job's project, which must have a manager. Nothing after a line in the log.
 std::optional<Recordset> FindProject(Connection& db, const Element& job, ExpenseKind kind) {
     const std::string listId = job.Text("ListID");
-    Recordset project =
-        db.Open(Sql{"SELECT ProjectID, EmployeeID FROM Project WHERE QBLinkID = ?", NullIfEmpty(listId)});
+    Recordset project = FindByLink(db, Sql{"SELECT ProjectID, EmployeeID FROM Project WHERE QBLinkID = ?", listId});
     if (project.Eof()) {
         WriteLog(fmt::format(
             "Move Expenses to KX: Skipping the record, because the job with List ID = '{}{}' has not been transferred "

@@ -3,6 +3,7 @@
 #include "platform/text.h"
 #include "services/connection.h"
 #include "services/dates.h"
+#include "services/line_lookups.h"
 #include "services/log.h"
 #include "services/requests.h"
 #include "sync/common/links.h"
@@ -86,10 +87,12 @@ std::vector<Application> UnsentApplications_QBXML(SendRun& run, const Recordset&
         if (!IsBlank(item.Text("QBLinkID"))) continue;
 
         Application application = ApplicationOf(item, payId);
-        application.invoiceLink = gf_GetSQLValue(
-            run.db, Sql{"SELECT QBLinkID FROM TransactionTable WHERE TransactionInvNum = ? AND ProjectID = ? "
-                        "AND PayID IS NULL;",
-                        NullIfEmpty(application.invoiceNumber), NullIfEmpty(application.projectId)});
+        application.invoiceLink = OrOnError(std::string(), [&] {
+            return ScalarByLink(run.db, Sql{"SELECT QBLinkID FROM TransactionTable WHERE TransactionInvNum = ? AND "
+                                            "ProjectID = ? AND PayID IS NULL;",
+                                            application.invoiceNumber, application.projectId})
+                .Text();
+        });
         application.memo = row.Text("PayMemo");
         unsent.push_back(std::move(application));
     }

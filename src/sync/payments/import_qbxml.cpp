@@ -3,6 +3,7 @@
 #include "services/customer_pull.h"
 #include "services/dates.h"
 #include "services/keys.h"
+#include "services/line_lookups.h"
 #include "sync/common/filters.h"
 #include "sync/payments/import_shared.h"
 #include "sync/payments/ledger.h"
@@ -39,8 +40,8 @@ std::vector<AppliedInvoice> FindInvoices(Connection& db, const Element& payment,
     std::vector<AppliedInvoice> invoices;
     for (const Element& application : applications) {
         const Recordset invoice =
-            db.Open(Sql{"SELECT TransactionInvNum, ProjectID FROM TransactionTable WHERE QBLinkID = ?;",
-                        NullIfEmpty(application.Text("TxnID"))});
+            FindByLink(db, Sql{"SELECT TransactionInvNum, ProjectID FROM TransactionTable WHERE QBLinkID = ?;",
+                               application.Text("TxnID")});
         if (invoice.Eof() || invoice.Text("TransactionInvNum").empty()) continue;
 
         std::string projectId = invoice.Text("ProjectID");

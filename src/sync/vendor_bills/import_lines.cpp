@@ -4,6 +4,7 @@
 #include "platform/text.h"
 #include "services/dates.h"
 #include "services/keys.h"
+#include "services/line_lookups.h"
 #include "sync/common/bills.h"
 #include "sync/common/slips.h"
 #include "sync/vendor_bills/import.h"
@@ -110,7 +111,7 @@ Currency MoneyOf(const Element& line, std::string_view field) {
 
 std::string ProjectOf(Connection& db, const Element& line) {
     const std::string listId = line.Text("CustomerRef/ListID");
-    return db.Scalar(Sql{"SELECT ProjectID FROM Project WHERE QBLinkID = ?", NullIfEmpty(listId)}).Text();
+    return ScalarByLink(db, Sql{"SELECT ProjectID FROM Project WHERE QBLinkID = ?", listId}).Text();
 }
 
 std::string ItemDescription(Connection& db, const PlacedItem& item) {
@@ -228,14 +229,12 @@ bool FollowSentLine(Recordset& twin, const Element& line, const ImportWay& way) 
 }  // namespace
 
 std::optional<PlacedItem> PlaceItem(Connection& db, std::string_view itemListId) {
-    // Not even asked: with ANSI_NULLS off, SQL Server would find any unlinked code for "QBLinkID = NULL".
-    if (itemListId.empty()) return std::nullopt;
     const Value link(itemListId);
-    if (std::string id = db.Scalar(Sql{"SELECT ActivityID FROM Activity WHERE QBLinkID = ?", link}).Text();
+    if (std::string id = ScalarByLink(db, Sql{"SELECT ActivityID FROM Activity WHERE QBLinkID = ?", link}).Text();
         !id.empty()) {
         return PlacedItem{true, std::move(id)};
     }
-    std::string id = db.Scalar(Sql{"SELECT ExpID FROM Expense WHERE QBLinkID = ?", link}).Text();
+    std::string id = ScalarByLink(db, Sql{"SELECT ExpID FROM Expense WHERE QBLinkID = ?", link}).Text();
     if (id.empty()) return std::nullopt;
     return PlacedItem{false, std::move(id)};
 }

@@ -280,6 +280,41 @@ TEST_P(EstimateImport, TakesAnEstimateWithoutCustomerOnlyOnTheQbxmlWay) {
     EXPECT_EQ(EstimateOfProject(), "");
 }
 
+// An item that a line leaves out, or one that the host does not know, files the line under no code of the host; and an
+// estimate without a customer goes to no project. SQL Server would find the rows that are linked to nothing for
+// "QBLinkID = NULL" while ANSI_NULLS is off.
+TEST_P(EstimateImport, FilesALineWithoutAnItemUnderNoCodeThatIsLinkedToNothing) {
+    office.Add("Activity", "ActivityID", {{"ActivityID", "LOOSE:"}, {"ActivityDescription", "Unsent work"}});
+    office.Add("Expense", "ExpID", {{"ExpID", "SPARE:"}, {"ExpDescription", "Unsent cost"}});
+    const HostRow unsent = office.AddProject(office.AddClient("Nobody"), "Unsent", {{"ProjectID", "UNSENT:"}});
+    const std::string id = AddEstimate("7", {EstimateLine({{"ItemRef", "Design"}, {"Desc", "Plans"}, {"Amount", 50}}),
+                                             EstimateLine({{"ItemRef", "Prints"}, {"Desc", "Sets"}, {"Amount", 40}}),
+                                             EstimateLine({{"ItemRef", "Sundries"}, {"Desc", "Odds"}, {"Amount", 30}}),
+                                             EstimateLine({{"Desc", "No item"}, {"Amount", 20}})});
+    // Only the qbXML way takes an estimate without a customer.
+    const std::string withoutCustomer =
+        IsAustralian() ? AddEstimate("8", {EstimateLine({{"Desc", "No item"}, {"Amount", 10}})}) : "";
+    company.On("EstimateQueryRq").Rewrite([&](std::string answer) {
+        const std::size_t estimate = withoutCustomer.empty() ? std::string::npos : answer.find(withoutCustomer);
+        if (estimate == std::string::npos) return answer;
+        const std::size_t start = answer.find("<CustomerRef>", estimate);
+        return answer.erase(start, answer.find("</CustomerRef>", start) + 14 - start);
+    });
+    WatchLookupsByNullLink();
+
+    FetchQuietly();
+
+    EXPECT_THAT(lookupsByNullLink, IsEmpty());
+    const std::vector<std::string> lines = LineIds(id);
+    EXPECT_THAT(Lines("7"), ElementsAre("A|DES:|Plans|50|1|" + lines[0], "E|PRINT:|Sets|40|1|" + lines[1],
+                                        "E||Odds|30|1|" + lines[2], "E||No item|20|1|" + lines[3]));
+    EXPECT_EQ(EstimateOfProject(), "7");
+    if (IsAustralian()) {
+        EXPECT_THAT(Lines("8"), ElementsAre("E||No item|10|1|" + LineIds(withoutCustomer)[0]));
+        EXPECT_EQ(office.Read(unsent).Text("EstimateID"), "");
+    }
+}
+
 TEST_P(EstimateImport, ShowsEachEstimateByItsNumberAndOneWithoutAsThePreviousOne) {
     AddEstimate("1");
     AddEstimate(kNull);

@@ -113,6 +113,43 @@ TEST_F(ExpenseImportQbxml, RewritesOnlyRowsThatAreNeitherBilledNorProtected) {
     }
 }
 
+// Whatever a user leaves out of a check or a card charge, its rows go to the payee and the job that it names, and never
+// to a host row that is linked to nothing, which SQL Server finds for "QBLinkID = NULL" while ANSI_NULLS is off.
+TEST_F(ExpenseImportQbxml, GivesALineWithoutAJobOrAPayeeToNoRowThatIsLinkedToNothing) {
+    office.Add("Project", "project_id", {{"ProjectID", "UNSENT:"}, {"EmployeeID", "LOOSE"}});
+    office.Add("Employee", "EmployeeID", {{"EmployeeID", "LOOSE"}, {"IsSub", -1}});
+    const struct {
+        std::string_view kind;
+        Value payee;
+        Value job;
+        std::string_view owner;  ///< empty when the line is passed over
+    } kCases[] = {
+        {"Check", supplier, tower, "BEST"},
+        {"Check", kNull, tower, "ANN"},
+        {"Check", stranger, tower, "ANN"},
+        {"Check", supplier, kNull, ""},
+        {"Check", kNull, kNull, ""},
+        {"Check", supplier, elsewhere, ""},
+        {"CreditCardCharge", supplier, tower, "BEST"},
+        {"CreditCardCharge", supplier, kNull, ""},
+        {"CreditCardCharge", kNull, tower, ""},
+    };
+    std::vector<Element> paid;
+    for (const auto& each : kCases) paid.push_back(Pay(each.kind, each.payee, {Expense(each.job, 5)}));
+    WatchLookupsByNullLink();
+
+    EXPECT_TRUE(Fetch(enExpenseLog));
+
+    EXPECT_THAT(lookupsByNullLink, IsEmpty());
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        SCOPED_TRACE(i);
+        const Recordset row =
+            office.db.Open(Sql{"SELECT EmployeeID, ProjectID FROM ExpenseLog WHERE QBLinkID = ?", LineId(paid[i])});
+        EXPECT_EQ(row.Eof(), kCases[i].owner.empty());
+        if (!row.Eof()) ExpectRow(row, {{"EmployeeID", kCases[i].owner}, {"ProjectID", "TOWER:"}});
+    }
+}
+
 TEST_F(ExpenseImportQbxml, WaitsForAPayeeWhoseImportFailedRatherThanGiveItsRowsToTheManager) {
     const std::string employee = IdOf(company.Add("Employee", {{"FirstName", "Bob"}, {"LastName", "Roy"}}));
     const Element check = Pay("Check", employee, {Expense(tower, 1)});

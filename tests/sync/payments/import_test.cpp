@@ -186,6 +186,32 @@ TEST(PaymentImport_QBXML, WritesThePaymentAndARowForEachInvoiceItHolds) {
     EXPECT_THAT(world.Boxes(), IsEmpty());
 }
 
+// QuickBooks names an applied invoice by its TxnID. An application without one matches no invoice row, not even one
+// that was never sent: SQL Server takes "QBLinkID = NULL" for true of those while ANSI_NULLS is off.
+TEST(PaymentImport_QBXML, BooksAnApplicationWithoutATxnIdOnNoInvoice) {
+    PaymentWorld world("AU");
+    const SharedInvoice held = world.Bill("1", 100);
+    const SharedInvoice unsent = world.Bill("2", 100);
+    world.office.Change(unsent.olderRow, {{"QBLinkID", kNull}});
+    const Element payment = world.Receive("Acme:Tower", {world.On(held, 30), world.On(unsent, 20)});
+    world.company.On("ReceivePaymentQueryRq").Rewrite([&](std::string answer) {
+        const std::size_t start = answer.find("<TxnID>" + unsent.txnId + "</TxnID>");
+        return answer.erase(start, 7 + unsent.txnId.size() + 8);
+    });
+    world.WatchLookupsByNullLink();
+
+    EXPECT_TRUE(world.Fetch(enPayments));
+
+    EXPECT_THAT(world.lookupsByNullLink, IsEmpty());
+    const Value payId = world.office.Linked("Payment", IdOf(payment))["PayID"];
+    std::vector<std::string> booked;
+    for (const Recordset& row :
+         world.office.db.Open(Sql{"SELECT TransactionInvNum FROM TransactionTable WHERE PayID = ?", payId})) {
+        booked.push_back(row.Text("TransactionInvNum"));
+    }
+    EXPECT_THAT(booked, ElementsAre("1"));
+}
+
 using PaymentFetch = PaymentWaysTest;
 INSTANTIATE_TEST_SUITE_P(, PaymentFetch, kBothWays, CountryName);
 

@@ -8,6 +8,11 @@ INSTANTIATE_TEST_SUITE_P(, PaymentSend, kBothWays, CountryName);
 
 using SdkPaymentSend = PaymentTest;
 
+class QbxmlPaymentSend : public testing::Test, public PaymentWorld {
+protected:
+    QbxmlPaymentSend() : PaymentWorld("AU") {}
+};
+
 TEST_P(PaymentSend, AddsOnePaymentPerInvoiceAndNeitherSideTakesThemAgain) {
     const SharedInvoice first = Bill("O'1", 1000);
     const SharedInvoice second = Bill(AddProject("Annex"), "O'1", 500);
@@ -195,6 +200,37 @@ TEST_P(PaymentSend, AddsTheMethodsFirstAndSendsNothingWithoutThem) {
     }
     EXPECT_EQ(company.Count("ReceivePayment"), 0U);
     EXPECT_THAT(Boxes(), ElementsAre(HasSubstr("Error Code: 3175"), HasSubstr("AddAccount()")));
+}
+
+// An application row names its invoice by number and project. One that lacks either matches no invoice, not even one
+// that lacks it too, as the sample office's older invoice rows lack their project: SQL Server takes "ProjectID = NULL"
+// for true of those while ANSI_NULLS is off.
+TEST_F(QbxmlPaymentSend, MatchesAnApplicationWithoutItsProjectOrNumberToNoInvoice) {
+    const SharedInvoice whole = Bill("13-100", 100);
+    const SharedInvoice withoutProject = Bill("13-101", 100);
+    office.Change(withoutProject.olderRow, {{"ProjectID", kNull}});
+    const struct {
+        const SharedInvoice& invoice;
+        Value project, number;
+        Currency amount;
+    } kCases[] = {
+        {whole, tower.key, "13-100", 10},
+        {withoutProject, kNull, "13-101", 11},
+        {whole, tower.key, kNull, 12},
+    };
+    for (const auto& each : kCases) {
+        const HostRow payment = Pay({{each.invoice, each.amount}});
+        office.db.Execute(Sql{"UPDATE TransactionTable SET ProjectID = ?, TransactionInvNum = ? WHERE PayID = ?",
+                              each.project, each.number, payment.key});
+    }
+    WatchLookupsByNullLink();
+
+    EXPECT_FALSE(Send(enPayments));
+
+    EXPECT_THAT(lookupsByNullLink, IsEmpty());
+    EXPECT_THAT(TextsOf(company.All("ReceivePayment"), "TotalAmount"), ElementsAre("10.00"));
+    EXPECT_THAT(Log(), HasSubstr("Missing Inv Num = , ClientID = " + acme.key));
+    EXPECT_EQ(Balance(withoutProject), 100);
 }
 
 TEST_F(SdkPaymentSend, SendsAgainOnlyTheApplicationsThatQuickBooksHasLost) {

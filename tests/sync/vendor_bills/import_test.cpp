@@ -187,6 +187,44 @@ TEST_P(BillImport, LooksUpNoCodeForALineWithoutAnItem) {
     EXPECT_EQ(office.Count("ExpenseLog"), 1);
 }
 
+// A line's customer may be left out, or be a job that the host lacks; neither books the line to a project that was
+// never sent, which SQL Server would find for "QBLinkID = NULL" while ANSI_NULLS is off.
+TEST_P(BillImport, BooksALineWithoutACustomerToNoProjectThatIsLinkedToNothing) {
+    office.Add("Project", "project_id", {{"ProjectID", "UNSENT:"}, {"ProjectName", "Never sent"}});
+    const std::string annex = IdOf(company.Add("Customer", {{"Name", "Annex"}, {"ParentRef", "Acme"}}));
+    const struct {
+        RecordField line;
+        std::string_view project;  ///< empty when the line is passed over
+    } kCases[] = {
+        {Item(drafting, tower), "TOWER:"},
+        {Item(printing, tower), "TOWER:"},
+        {Line("ItemLineRet", {{"ItemRef", drafting}, {"Quantity", 1}, {"Cost", 4}}), ""},
+        {Line("ItemLineRet", {{"ItemRef", printing}, {"Quantity", 1}, {"Cost", 4}}), ""},
+        {Item(printing, annex), ""},
+        {Expense(tower, 5), "TOWER:"},
+        {Expense(kNull, 6), ""},
+        {Expense(annex, 7), ""},
+    };
+    RecordFields lines;
+    for (const auto& each : kCases) lines.push_back(each.line);
+    const Element bill = AddBill(lines);
+    WatchLookupsByNullLink();
+
+    EXPECT_TRUE(Fetch(enVendorBill));
+
+    EXPECT_THAT(lookupsByNullLink, IsEmpty());
+    std::vector<std::string> ids = TextsOf(bill.Children("ItemLineRet"), "TxnLineID");
+    for (const Element& line : bill.Children("ExpenseLineRet")) ids.push_back(line.Text("TxnLineID"));
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        SCOPED_TRACE(i);
+        const Value project = office.db.Scalar(
+            Sql{"SELECT ProjectID FROM TimeEntry WHERE QBLinkID = ? UNION SELECT ProjectID FROM ExpenseLog WHERE "
+                "QBLinkID = ?",
+                ids[i], ids[i]});
+        EXPECT_EQ(project.Text(), kCases[i].project);
+    }
+}
+
 TEST_P(BillImport, NumbersABillWithoutOneOnceAndDatesItByItsCreation) {
     const Element bill = AddBill({{"TxnDate", kNull}, {"DueDate", kNull}, Expense(tower, 5)});
     const Element blank = AddBill({{"RefNumber", "  "}, Expense(tower, 5)});
