@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "services/line_lookups.h"
 #include "services/placeholders.h"
 #include "sync/payments/import_postings.h"
 #include "sync/payments/import_shared.h"
@@ -32,8 +33,8 @@ std::optional<ReceivedPayment> PlacePayment(Connection& db, const Element& payme
 
 /// Nothing when the host does not hold the invoice, or can find no project for it.
 std::optional<PaidInvoice> FindInvoice(Connection& db, const ReceivedPayment& payment, const Element& application) {
-    const Recordset invoice = db.Open(
-        Sql{"SELECT invoice_id, project_id FROM invoice WHERE QBLinkID = ?", NullIfEmpty(application.Text("TxnID"))});
+    const Recordset invoice =
+        FindByLink(db, Sql{"SELECT invoice_id, project_id FROM invoice WHERE QBLinkID = ?", application.Text("TxnID")});
     if (invoice.Eof()) return std::nullopt;
 
     std::string projectId = invoice.Text("project_id");

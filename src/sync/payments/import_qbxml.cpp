@@ -64,9 +64,9 @@ std::vector<Element> UnbookedApplications_QBXML(Connection& db, const Element& p
     std::map<std::string, InvoiceRow> invoices;
     for (const Element& application : payment.Children("AppliedToTxnRet")) {
         const std::string link = application.Text("TxnID");
-        if (link.empty()) continue;
-        const Recordset invoice = db.Open(Sql{
-            "SELECT TransactionInvNum, ProjectID FROM TransactionTable WHERE QBLinkID = ? AND PayID IS NULL;", link});
+        const Recordset invoice = FindByLink(db, Sql{"SELECT TransactionInvNum, ProjectID FROM TransactionTable "
+                                                     "WHERE QBLinkID = ? AND PayID IS NULL;",
+                                                     link});
         if (invoice.Eof()) continue;
         invoices[link] = {invoice.Text("TransactionInvNum"),
                           invoice.Fit("TransactionInvNum", application.Text("RefNumber")), invoice.Text("ProjectID")};
