@@ -31,7 +31,7 @@ std::string SeedLinkedJob(Sample& sample) {
                                                       {"QBLinkID", job},
                                                       {"ProjectID", "SPORTS HALL:"},
                                                       {"ProjectName", "Sports Hall"}});
-    KeepOlderProject(sample, project, client);
+    KeepOlderProject(sample, project, client, sample.tom);
     return job;
 }
 

@@ -24,7 +24,7 @@ HostRow SeedLitProject(Sample& sample) {
                          {{"company_name", "Harbor Museum"}, {"QBLinkID", IdOf(museum)}});
     HostRow project = office.AddProject(client, "Gallery Lighting", {{"project_number", "2013-03"}});
     office.Change(project, {{"ProjectID", project.key}, {"QBLinkID", IdOf(gallery)}});
-    KeepOlderProject(sample, project, client);
+    KeepOlderProject(sample, project, client, sample.tom);
     return project;
 }
 
