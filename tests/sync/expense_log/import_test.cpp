@@ -246,6 +246,31 @@ TEST_F(ExpenseImport, KeepsTheTaxesOfALineAsItsFirstImportSetThemUnlessTheHostGi
     }
 }
 
+/// Of the company's "Expense" job code: none until the import makes its own, or the host's with or without a cap.
+class ExpenseJobCodeCap : public ExpenseImport, public testing::WithParamInterface<std::optional<int>> {};
+INSTANTIATE_TEST_SUITE_P(, ExpenseJobCodeCap, testing::Values(std::nullopt, 0, 1),
+                         [](const testing::TestParamInfo<std::optional<int>>& cap) {
+                             return cap.param ? "Cap" + std::to_string(*cap.param) : std::string("None");
+                         });
+
+// The job-code fetch passes a company code's cap on to the project codes of it. A project's "Expense" code that an
+// import makes takes that cap at once, so that sending and fetching the job codes change nothing of it.
+TEST_P(ExpenseJobCodeCap, GivesAProjectsExpenseCodeTheCapOfTheCompanysSoThatRoundsKeepIt) {
+    if (GetParam()) office.AddJobCode("Expense", {{"cap_flag", *GetParam()}});
+    const std::string line = LineId(Pay("Bill", supplier, {Expense(roof, 30)}));
+    EXPECT_TRUE(Fetch(enExpenseLog));
+    const HostRow code{"project_job_code", "project_job_code_id", Slip(line).Text("job_code_id")};
+    const Value cap = office.db.Scalar(Sql{"SELECT cap_flag FROM pref_job_codes WHERE description = 'Expense'"});
+    EXPECT_EQ(cap.Int(), GetParam().value_or(0));
+    EXPECT_EQ(office.Read(code)["flag_cap"].Int(), cap.Int());
+
+    system.Advance(std::chrono::hours(1));
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_TRUE(Fetch(enActivities));
+
+    EXPECT_EQ(office.Read(code)["flag_cap"].Int(), cap.Int());
+}
+
 TEST_F(ExpenseImport, LeavesProtectedSlipsAloneAndAddsNoneBesideThem) {
     const Element withLine = Pay("Check", tower, {Expense(roof, 30)});
     const Element whole = Pay("Check", tower, {Expense(kNull, 30)});
