@@ -33,7 +33,7 @@ struct Sample {
     // What the host's vendor bills name, linked on both sides in the older tables.
     HostRow lightingDesigner;  ///< a vendor, and its `Employee` row
     HostRow galleryLighting;   ///< a project
-    HostRow consultancy;       ///< an `Activity`
+    HostRow consultancy;       ///< the `Activity` of the consulting item, which budget lines name too
     HostRow plotting;          ///< an account code, and its `Expense` row
 
     // In QuickBooks alone, until they are fetched.

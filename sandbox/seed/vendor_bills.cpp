@@ -41,10 +41,9 @@ HostRow SeedPlottingCode(Sample& sample) {
 }
 
 /// What the bills name, known on both sides and linked in the older tables, where vendor bills look for links on
-/// either way.
+/// either way. Their activity is the one of the consulting item that the estimates' budgets name: QuickBooks' item has
+/// one activity, which its lines come back as.
 void SeedSubjects(Sample& sample) {
-    sample.consultancy = sample.office.Add(
-        "Activity", "ActivityID", {{"ActivityDescription", "Consulting"}, {"QBLinkID", IdOf(sample.consulting)}});
     sample.lightingDesigner = SeedConsultant(sample);
     sample.galleryLighting = SeedLitProject(sample);
     sample.plotting = SeedPlottingCode(sample);
