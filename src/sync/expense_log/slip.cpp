@@ -48,9 +48,9 @@ void FillBooking(Recordset& slip, const SlipContent& content) {
     slip.SetCutIfPresent("description", content.description);
 }
 
-/// A tax without a rate gets a rate of 0 and is not applied, and one with a rate is. A rate of 0 leaves the flag as it
-/// was: it is what the first import of a line wrote for a tax without a rate, and a later import of the same line
-/// must not turn that tax on.
+/// A tax without a rate gets a rate of 0 and is not applied, and one with a rate other than 0 is. A rate of 0 leaves
+/// the flag as it was: it is what the first import of a line wrote for a tax without a rate, and a later import of the
+/// same line must not turn that tax on.
 void FillTaxes(Recordset& slip) {
     bool isTaxed = false;
     for (const auto& [rate, flag] : {std::pair{"tax1", "flag_tax1"}, {"tax2", "flag_tax2"}}) {
