@@ -5,11 +5,11 @@ namespace {
 
 /// Budget lines find their items in the older tables, which the SDK way's item imports do not fill.
 void SeedOlderItemLinks(Sample& sample) {
-    sample.office.Add("Activity", "ActivityID",
-                      {{"ActivityID", "CONSULT:"},
-                       {"ActivityCode", "CONSULT"},
-                       {"ActivityDescription", "Consulting"},
-                       {"QBLinkID", IdOf(sample.consulting)}});
+    sample.consultancy = sample.office.Add("Activity", "ActivityID",
+                                           {{"ActivityID", "CONSULT:"},
+                                            {"ActivityCode", "CONSULT"},
+                                            {"ActivityDescription", "Consulting"},
+                                            {"QBLinkID", IdOf(sample.consulting)}});
     sample.office.Add("Expense", "ExpID",
                       {{"ExpID", "PERMIT:"},
                        {"ExpCode", "PERMIT"},
@@ -31,7 +31,7 @@ std::string SeedLinkedJob(Sample& sample) {
                                                       {"QBLinkID", job},
                                                       {"ProjectID", "SPORTS HALL:"},
                                                       {"ProjectName", "Sports Hall"}});
-    KeepOlderProject(sample, project, client);
+    KeepOlderProject(sample, project, client, sample.tom);
     return job;
 }
 

@@ -28,7 +28,7 @@ void SeedParties(Sample& sample) {
                                                {"QBLinkID", IdOf(sample.boathouse)},
                                                {"ProjectID", "BOATHOUSE:"},
                                                {"ProjectName", "Boathouse"}});
-    KeepOlderProject(sample, project, client);
+    KeepOlderProject(sample, project, client, sample.maya);
 
     sample.surveyWork = company.Add("ItemService", {{"Name", "Survey Work"},
                                                     {"SalesOrPurchase/Desc", "Measured survey"},

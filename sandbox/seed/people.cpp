@@ -6,6 +6,14 @@ namespace {
 constexpr std::string_view kPhone = "{0000000A-0000-0000-0000-000000000000}";
 constexpr std::string_view kEmail = "{00000002-0000-0000-0000-000000000000}";
 
+/// An Australian host keeps an employee in the older table as well, under the key of its user.
+void KeepOlderEmployee(const Sample& sample, const HostRow& user, std::string_view firstName,
+                       std::string_view lastName) {
+    if (!sample.IsAustralian()) return;
+    sample.office.Add("Employee", "EmployeeID",
+                      {{"EmployeeID", user.key}, {"IsSub", 0}, {"EmpFName", firstName}, {"EmpLName", lastName}});
+}
+
 void SeedHost(Sample& sample) {
     Office& office = sample.office;
     sample.libraryTrust = office.AddClient("Riverside Library Trust", {{"company_name", "Riverside Library Trust"}},
@@ -26,6 +34,8 @@ void SeedHost(Sample& sample) {
 
     sample.maya = office.AddEmployee("Maya", "Lindqvist");
     sample.tom = office.AddEmployee("Tom", "Béranger");
+    KeepOlderEmployee(sample, sample.maya, "Maya", "Lindqvist");
+    KeepOlderEmployee(sample, sample.tom, "Tom", "Béranger");
     sample.printShop = office.AddVendor("Harbor Reprographics");
 
     for (const std::string_view page : {"NEWS", "TIMEEXPENSE", "PROJECTS"}) {

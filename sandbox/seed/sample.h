@@ -33,7 +33,7 @@ struct Sample {
     // What the host's vendor bills name, linked on both sides in the older tables.
     HostRow lightingDesigner;  ///< a vendor, and its `Employee` row
     HostRow galleryLighting;   ///< a project
-    HostRow consultancy;       ///< an `Activity`
+    HostRow consultancy;       ///< the `Activity` of the consulting item, which budget lines name too
     HostRow plotting;          ///< an account code, and its `Expense` row
 
     // In QuickBooks alone, until they are fetched.
@@ -67,8 +67,9 @@ void SeedVendorBills(Sample& sample);
 void SeedCompanyVendorBills(Sample& sample);
 
 /// An Australian host keeps each project in the older columns of its row as well: under the key of the current row
-/// unless it has a key of its own there, and with its client's.
-void KeepOlderProject(const Sample& sample, const HostRow& project, const HostRow& client);
+/// unless it has a key of its own there, with its client's, whom it keeps in the older table too, and with the key of
+/// the employee who manages it.
+void KeepOlderProject(const Sample& sample, const HostRow& project, const HostRow& client, const HostRow& manager);
 
 /// A line of the lighting designer's on a host vendor bill of the gallery lighting, as the host enters it: hours of
 /// consulting, or sheets of plotting.

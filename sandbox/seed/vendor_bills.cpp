@@ -24,7 +24,7 @@ HostRow SeedLitProject(Sample& sample) {
                          {{"company_name", "Harbor Museum"}, {"QBLinkID", IdOf(museum)}});
     HostRow project = office.AddProject(client, "Gallery Lighting", {{"project_number", "2013-03"}});
     office.Change(project, {{"ProjectID", project.key}, {"QBLinkID", IdOf(gallery)}});
-    KeepOlderProject(sample, project, client);
+    KeepOlderProject(sample, project, client, sample.tom);
     return project;
 }
 
@@ -41,10 +41,9 @@ HostRow SeedPlottingCode(Sample& sample) {
 }
 
 /// What the bills name, known on both sides and linked in the older tables, where vendor bills look for links on
-/// either way.
+/// either way. Their activity is the one of the consulting item that the estimates' budgets name: QuickBooks' item has
+/// one activity, which its lines come back as.
 void SeedSubjects(Sample& sample) {
-    sample.consultancy = sample.office.Add(
-        "Activity", "ActivityID", {{"ActivityDescription", "Consulting"}, {"QBLinkID", IdOf(sample.consulting)}});
     sample.lightingDesigner = SeedConsultant(sample);
     sample.galleryLighting = SeedLitProject(sample);
     sample.plotting = SeedPlottingCode(sample);

@@ -10,9 +10,12 @@ namespace {
 
 std::string FindOrAddExpenseJobCode(Connection& db, const ProjectPhase& place) {
     const Recordset company =
-        db.Open(Sql{"SELECT pref_job_code_id, description FROM pref_job_codes WHERE description ='Expense'"});
+        db.Open(Sql{"SELECT pref_job_code_id, description, cap_flag FROM pref_job_codes WHERE description ='Expense'"});
     const Value companyCode = company.Eof() ? Value() : company["pref_job_code_id"];
     const Value name = company.Eof() ? "Expense" : company["description"];
+    // A project's code takes its cap from the company's code, as the job-code import passes it on: with a cap of its
+    // own, that import would change the project's code with nobody editing it.
+    const Value cap = company.Eof() ? Value(1) : company["cap_flag"].Or(1);
 
     // One made while the company had no such code has none to be found by: it is the project's all the same.
     const Value existing = db.Scalar(
@@ -27,7 +30,7 @@ std::string FindOrAddExpenseJobCode(Connection& db, const ProjectPhase& place) {
                               {"job_code_name", name},
                               {"clc_display_jobcodename", name},
                               {"bill_rate", 0},
-                              {"flag_cap", 1},
+                              {"flag_cap", cap},
                               {"modify_date", TodayUTC()}});
 }
 

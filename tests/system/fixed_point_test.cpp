@@ -1,6 +1,7 @@
-// Rounds of sending and fetching everything with nothing edited between them. What the seed gave either side stays as
-// it was given, and once the office has settled a round changes nothing that either side holds. Counts alone cannot
-// show this: a street pushed down a line, or a name taken back in its cut form, leaves every count as it was.
+// Rounds of sending and fetching everything with nothing edited between them. What the seed or the first round gave
+// either side stays as it was given, and once the office has settled a round changes nothing that either side holds.
+// Counts alone cannot show this: a street pushed down a line, or a name taken back in its cut form, leaves every count
+// as it was.
 
 #include <algorithm>
 #include <map>
@@ -24,15 +25,6 @@ bool IsStamp(std::string_view name) {
 /// and addresses of communications, which each import of a person replaces.
 bool IsLeftOut(std::string_view table) {
     return table == "PLSTable" || table == "communications";
-}
-
-/// Of a host column or of a QuickBooks element: the names, streets, cities, rates, amounts and dates that a user typed.
-bool IsTyped(const std::string& name) {
-    static const std::regex typed(
-        "(.*name.*|.*Name|Addr[1-5]|address[1-5]?|.*[Ss]treet.*|[Cc]ity|.*City|.*[Rr]ate|.*Price|.*Cost|.*[Aa]mount.*|"
-        "[Dd]escription|Desc|.*[Dd]esc|.*[Dd]ate)",
-        std::regex::icase);
-    return std::regex_match(name, typed);
 }
 
 /// A row's or a record's fields, by column or by path, without its stamps.
@@ -134,21 +126,26 @@ void ExpectSettled(const Groups& actual, const Groups& expected, const std::stri
     }
 }
 
-/// Of a seeded host column or QuickBooks element, by its name or the last step of its path: whether the seed's own
-/// text must stand after any number of rounds. Item modifies give QuickBooks the host's sales text and price, so those
-/// of an item that QuickBooks had first follow the host's; and a vendor's modify writes the company over the street
-/// into the first line of the vendor's address.
-bool KeepsItsSeed(const std::string& group, const std::string& field) {
+/// Of a host column or QuickBooks element that the seed or a first round gave a row or a record, by its name or the
+/// last step of its path: whether its text must stand after any number of rounds. What the sends write over
+/// QuickBooks' text by design need not:
+/// - item modifies give QuickBooks the host's sales text and price, so those of an item that QuickBooks had first
+///   follow the host's, and the Australian ones write the active flag as 1 or 0;
+/// - a vendor's modify writes the company over the street into the first line of the vendor's address;
+/// - phones go back in the library's layout, and a job whose status is None as in progress.
+bool KeepsItsText(const std::string& group, const std::string& field) {
     const std::string name = field.substr(field.rfind('/') + 1);
     if (group.starts_with("Item") && (name == "Desc" || name == "SalesDesc" || name == "SalesPrice")) return false;
+    if (group.starts_with("Item") && name == "IsActive") return false;
     if (group == "Vendor" && field == "/VendorAddress/Addr1") return false;
-    return IsTyped(name);
+    if (group == "Customer" && field == "/JobStatus") return false;
+    return !(field.starts_with("/") && name.ends_with("Phone"));
 }
 
-/// Reports each name, street, city, rate, amount or date that the seed gave a row or a record and that is no longer
-/// there. What the seed left empty may be filled from the other side.
-void ExpectAsSeeded(const Groups& actual, const Groups& seeded, const std::string& what) {
-    for (const auto& [group, rows] : seeded) {
+/// Reports each field that a row or a record was given, by the seed or by a round, and that is no longer there. What
+/// was left empty may be filled from the other side.
+void ExpectAsGiven(const Groups& actual, const Groups& given, const std::string& what) {
+    for (const auto& [group, rows] : given) {
         const auto found = actual.find(group);
         for (const auto& [key, fields] : rows) {
             const Fields* now = nullptr;
@@ -160,7 +157,7 @@ void ExpectAsSeeded(const Groups& actual, const Groups& seeded, const std::strin
                 continue;
             }
             for (const auto& [field, text] : fields) {
-                if (text.empty() || text == "NULL" || !KeepsItsSeed(group, field)) continue;
+                if (text.empty() || text == "NULL" || !KeepsItsText(group, field)) continue;
                 const auto is = now->find(field);
                 if (is == now->end() || is->second != text) {
                     ADD_FAILURE() << what << ": " << group << " " << key << " " << field << " was " << Quoted(text)
@@ -214,12 +211,14 @@ INSTANTIATE_TEST_SUITE_P(, FixedPoint, testing::Values("US", "CA", "UK", "AU"), 
 
 TEST_P(FixedPoint, RoundsWithoutEditsKeepWhatWasSeededAndThenChangeNothing) {
     const Holdings seeded = HoldingsOf(*this);
+    Holdings first;
     Holdings settled;
     for (int round = 1; round <= 4; ++round) {
         Round();
         const Holdings now = HoldingsOf(*this);
         const std::string after = "after round " + std::to_string(round);
         ExpectSoundAddresses(now, after);
+        if (round == 1) first = now;
         if (round <= 2) {
             settled = now;
             continue;
@@ -228,8 +227,10 @@ TEST_P(FixedPoint, RoundsWithoutEditsKeepWhatWasSeededAndThenChangeNothing) {
         ExpectSettled(now.records, settled.records, after + ", QuickBooks");
     }
     const Holdings last = HoldingsOf(*this);
-    ExpectAsSeeded(last.rows, seeded.rows, "as seeded, the host");
-    ExpectAsSeeded(last.records, seeded.records, "as seeded, QuickBooks");
+    ExpectAsGiven(last.rows, seeded.rows, "as seeded, the host");
+    ExpectAsGiven(last.records, seeded.records, "as seeded, QuickBooks");
+    ExpectAsGiven(last.rows, first.rows, "as the first round left it, the host");
+    ExpectAsGiven(last.records, first.records, "as the first round left it, QuickBooks");
 }
 
 }  // namespace

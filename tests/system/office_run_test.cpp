@@ -183,6 +183,46 @@ TEST_P(OfficeRun, BothSidesAgreeOnTheMoneyToTheCent) {
     EXPECT_GE(ExpectAgreementOnAllMoney().size(), 9U) << "the sample's invoices, credit memo, payments and retainer";
 }
 
+// Each expense line of QuickBooks' bills on a job that the host holds comes in as one slip, on either way. The
+// Australian import of those lines takes the job's manager from the older columns of its project, which an Australian
+// host keeps for every project, with its client and its manager in the older tables.
+TEST_P(OfficeRun, HoldsEveryExpenseLineOfABillOnTheHostsJobsOnce) {
+    const auto expectOlderKeysHeld = [&](const std::string& when) {
+        if (!IsAustralian()) return;
+        for (const Recordset& project : office.db.Open(Sql{"SELECT ProjectID, ClientID, EmployeeID FROM Project"})) {
+            EXPECT_TRUE(office.db.Exists(Sql{"SELECT ClientID FROM Client WHERE ClientID = ?", project["ClientID"]}))
+                << project.Text("ProjectID") << "'s client, " << when;
+            EXPECT_TRUE(
+                office.db.Exists(Sql{"SELECT EmployeeID FROM Employee WHERE EmployeeID = ?", project["EmployeeID"]}))
+                << project.Text("ProjectID") << "'s manager, " << when;
+        }
+    };
+    expectOlderKeysHeld("as seeded");
+    ASSERT_TRUE(RunOffice());
+    expectOlderKeysHeld("after a run");
+
+    std::set<std::string> jobs;
+    for (const Recordset& row : office.db.Open(Sql{"SELECT QBLinkID FROM Project WHERE QBLinkID IS NOT NULL"})) {
+        jobs.insert(row.Text("QBLinkID"));
+    }
+    const auto slipsOf = [&](const std::string& line) {
+        return office.db
+            .Scalar(IsAustralian() ? Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?", line}
+                                   : Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ?", line})
+            .Int();
+    };
+    int lines = 0;
+    for (const Element& bill : company.All("Bill")) {
+        for (const Element& line : bill.Children("ExpenseLineRet")) {
+            if (!jobs.contains(line.Text("CustomerRef/ListID"))) continue;
+            ++lines;
+            EXPECT_EQ(slipsOf(line.Text("TxnLineID")), 1) << line.Text("Memo");
+        }
+    }
+    EXPECT_GE(lines, 2) << "the two of the boathouse";
+    EXPECT_THAT(Log(), Not(HasSubstr("Skipping the record")));
+}
+
 // An invoice and a payment in QuickBooks on each job, those that the host made among them, come in once.
 TEST_P(OfficeRun, HoldsWhatQuickBooksSellsAndReceivesOnEveryJob) {
     ASSERT_TRUE(RunOffice());

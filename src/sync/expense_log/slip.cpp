@@ -48,13 +48,17 @@ void FillBooking(Recordset& slip, const SlipContent& content) {
     slip.SetCutIfPresent("description", content.description);
 }
 
-/// A tax counts as applied as soon as it has a rate, even a rate of 0.
+/// A tax without a rate gets a rate of 0 and is not applied, and one with a rate other than 0 is. A rate of 0 leaves
+/// the flag as it was: it is what the first import of a line wrote for a tax without a rate, and a later import of the
+/// same line must not turn that tax on.
 void FillTaxes(Recordset& slip) {
     bool isTaxed = false;
     for (const auto& [rate, flag] : {std::pair{"tax1", "flag_tax1"}, {"tax2", "flag_tax2"}}) {
-        const bool hasRate = !slip.Text(rate).empty();
-        slip.Set(flag, hasRate ? 1 : 0);
-        if (!hasRate) slip.Set(rate, 0);
+        if (slip.Text(rate).empty()) {
+            slip.Set({{rate, 0}, {flag, 0}});
+        } else if (slip[rate].Double() != 0) {
+            slip.Set(flag, 1);
+        }
         isTaxed = isTaxed || slip[rate].Double() != 0;
     }
     slip.Set("tax_method", isTaxed ? "two_rates" : "no_tax");

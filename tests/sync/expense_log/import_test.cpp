@@ -192,6 +192,85 @@ TEST_F(ExpenseImport, RecomputesASlipWithTheHostsMarkupAndTaxes) {
     }
 }
 
+// The first import of a line writes a tax without a rate as a rate of 0 that is not applied. What a user of either side
+// then does to the same line or slip leaves that so, unless the host gives the tax a rate.
+TEST_F(ExpenseImport, KeepsTheTaxesOfALineAsItsFirstImportSetThemUnlessTheHostGivesThemARate) {
+    const struct {
+        std::string_view edit;
+        bool isWhole;            ///< a check imported whole; else a bill's line of 3 at 10 on the roof
+        std::string job;         ///< of the line in QuickBooks after the edit
+        int cost;                ///< the same
+        SqlName hostSets;        ///< of the slip
+        std::string_view flags;  ///< flag_tax1 and flag_tax2
+        std::string_view method;
+        double total;
+    } kCases[] = {
+        {"none", false, roof, 10, "", "00", "no_tax", 30},
+        {"none, on a check imported whole", true, roof, 10, "", "00", "no_tax", 25},
+        {"a new cost in QuickBooks", false, roof, 12, "", "00", "no_tax", 36},
+        {"moved to another job in QuickBooks", false, tower, 10, "", "00", "no_tax", 30},
+        {"a rate in the host", false, roof, 10, "tax1 = 5, flag_tax1 = 1", "10", "two_rates", 31.5},
+        {"a rate in the host that it does not apply", false, roof, 10, "tax2 = 5", "01", "two_rates", 31.5},
+        {"a tax of 0 that the host applies", false, roof, 10, "flag_tax2 = 1", "01", "no_tax", 30},
+    };
+    std::vector<std::pair<std::string, std::string>> paid;  // the transaction, and the link of its slip
+    for (const auto& each : kCases) {
+        const Element transaction = each.isWhole ? Pay("Check", tower, {Expense(kNull, 25)})
+                                                 : Pay("Bill", supplier, {Item(roof, {{"Quantity", 3}, {"Cost", 10}})});
+        paid.emplace_back(IdOf(transaction), each.isWhole ? IdOf(transaction) : LineId(transaction));
+    }
+    EXPECT_TRUE(Fetch(enExpenseLog));
+    for (std::size_t at = 0; at < std::size(kCases); ++at) {
+        const auto& [transaction, link] = paid[at];
+        ExpectRow(Slip(link), {{"flag_tax1", 0}, {"flag_tax2", 0}, {"tax1", 0}, {"tax2", 0}});
+        if (kCases[at].job != roof || kCases[at].cost != 10) {
+            company.Change(transaction, {Line("ItemLineRet", {{"TxnLineID", link},
+                                                              {"CustomerRef", kCases[at].job},
+                                                              {"ItemRef", "Printing"},
+                                                              {"Quantity", 3},
+                                                              {"Cost", kCases[at].cost}})});
+        }
+        if (!kCases[at].hostSets.Text().empty()) {
+            office.db.Execute("UPDATE time_expense SET " + Sql{kCases[at].hostSets} + Sql{" WHERE QBLinkID = ?", link});
+        }
+    }
+
+    system.Advance(std::chrono::hours(1));
+    EXPECT_TRUE(Fetch(enExpenseLog));
+
+    for (std::size_t at = 0; at < std::size(kCases); ++at) {
+        SCOPED_TRACE(kCases[at].edit);
+        const Recordset slip = Slip(paid[at].second);
+        EXPECT_EQ(slip.Text("flag_tax1") + slip.Text("flag_tax2"), kCases[at].flags);
+        ExpectRow(slip, {{"tax_method", kCases[at].method}, {"total", kCases[at].total}});
+    }
+}
+
+/// Of the company's "Expense" job code: none until the import makes its own, or the host's with or without a cap.
+class ExpenseJobCodeCap : public ExpenseImport, public testing::WithParamInterface<std::optional<int>> {};
+INSTANTIATE_TEST_SUITE_P(, ExpenseJobCodeCap, testing::Values(std::nullopt, 0, 1),
+                         [](const testing::TestParamInfo<std::optional<int>>& cap) {
+                             return cap.param ? "Cap" + std::to_string(*cap.param) : std::string("None");
+                         });
+
+// The job-code fetch passes a company code's cap on to the project codes of it. A project's "Expense" code that an
+// import makes takes that cap at once, so that sending and fetching the job codes change nothing of it.
+TEST_P(ExpenseJobCodeCap, GivesAProjectsExpenseCodeTheCapOfTheCompanysSoThatRoundsKeepIt) {
+    if (GetParam()) office.AddJobCode("Expense", {{"cap_flag", *GetParam()}});
+    const std::string line = LineId(Pay("Bill", supplier, {Expense(roof, 30)}));
+    EXPECT_TRUE(Fetch(enExpenseLog));
+    const HostRow code{"project_job_code", "project_job_code_id", Slip(line).Text("job_code_id")};
+    const Value cap = office.db.Scalar(Sql{"SELECT cap_flag FROM pref_job_codes WHERE description = 'Expense'"});
+    EXPECT_EQ(cap.Int(), GetParam().value_or(0));
+    EXPECT_EQ(office.Read(code)["flag_cap"].Int(), cap.Int());
+
+    system.Advance(std::chrono::hours(1));
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_TRUE(Fetch(enActivities));
+
+    EXPECT_EQ(office.Read(code)["flag_cap"].Int(), cap.Int());
+}
+
 TEST_F(ExpenseImport, LeavesProtectedSlipsAloneAndAddsNoneBesideThem) {
     const Element withLine = Pay("Check", tower, {Expense(roof, 30)});
     const Element whole = Pay("Check", tower, {Expense(kNull, 30)});
