@@ -48,15 +48,15 @@ void FillBooking(Recordset& slip, const SlipContent& content) {
     slip.SetCutIfPresent("description", content.description);
 }
 
-/// A tax without a rate gets a rate of 0 and is not applied, and one with a rate other than 0 is. A rate of 0 leaves
-/// the flag as it was: it is what the first import of a line wrote for a tax without a rate, and a later import of the
-/// same line must not turn that tax on.
+/// A tax without a rate gets a rate of 0 and is not applied, and one with a rate is, even a rate of 0. But a rate of 0
+/// leaves a flag that the slip has as it was: it is what the first import of a line wrote for a tax without a rate, and
+/// a later import of the same line must not turn that tax on.
 void FillTaxes(Recordset& slip) {
     bool isTaxed = false;
     for (const auto& [rate, flag] : {std::pair{"tax1", "flag_tax1"}, {"tax2", "flag_tax2"}}) {
         if (slip.Text(rate).empty()) {
             slip.Set({{rate, 0}, {flag, 0}});
-        } else if (slip[rate].Double() != 0) {
+        } else if (slip[rate].Double() != 0 || slip.IsNull(flag)) {
             slip.Set(flag, 1);
         }
         isTaxed = isTaxed || slip[rate].Double() != 0;
