@@ -19,9 +19,6 @@ constexpr std::size_t kFullNameLength = 38;
 
 constexpr DateTime kPlaceholderBirthDate{1990, 1, 1};
 
-/// What QuickBooks takes in one line of an address.
-constexpr std::size_t kAddressLineLength = 41;
-
 bool FollowsRulesOf(std::string_view country) {
     return g_strQBCountry == country || g_strQBCountry2008 == country;
 }
