@@ -237,6 +237,10 @@ std::string VendorFirstLine(std::string_view company, std::string_view street) {
     return Left(RemoveVerticalTabs(company) + "\r\n" + RemoveVerticalTabs(street), kAddressLineLength);
 }
 
+bool IsVendorAddressee(std::string_view line, const Element& vendor, std::string_view heldCompany) {
+    return NamesAddressee(line, {vendor.Text("Name"), vendor.Text("CompanyName"), heldCompany});
+}
+
 SentNames NamesSentFor(const HostNames& names, const StaffRequest& request) {
     MessageSet set = fnCreateMsgSetRequest();
     const RequestElement person = AppendAdd(set, NameOf(request.staff));
