@@ -241,6 +241,18 @@ TEST_F(BridgeTest, TakesTheStreetsOfAnAddressWrittenInQuickBooksAsTheyAreEdited)
     EXPECT_EQ(streets(), "3 Main St|Floor 3");
 }
 
+/// The add cuts a long company to the first line and blanks its vertical tabs. That line still names the client, and
+/// is no street, once QuickBooks has renamed the company.
+TEST_F(BridgeTest, KnowsTheCompanyInTheFirstLineAsTheAddWroteIt) {
+    const std::string longCompany = "Riverside Library Trust for the County\vof Cumberland";
+    const HostRow client =
+        office.AddClient("Riverside", {{"company_name", longCompany}}, {{"company_name", longCompany}});
+    ASSERT_TRUE(Send(enClients));
+    company.Change(office.LinkOf(client), {{"CompanyName", "Riverside Trust"}});
+    ASSERT_TRUE(Fetch(enClients));
+    EXPECT_EQ(office.db.Open(Sql{"SELECT address1 FROM address"}).Text("address1"), "");
+}
+
 /// What a QuickBooks user or the host can do to a client whose add wrote its company above its street. The streets
 /// stay streets on both sides: the host holds them as edited, and QuickBooks has them below its first line.
 TEST(ClientStreets, StayStreetsWhateverIsDoneToTheClientOnEitherSide) {
