@@ -36,6 +36,17 @@ PersonName PersonNameOf(const Element& record) {
     return name;
 }
 
+bool NamesAddressee(std::string_view line, std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) {
+        if (name.empty()) continue;
+        for (const std::string& written : {std::string(name), Left(BlankVerticalTabs(name), kAddressLineLength),
+                                           Left(RemoveVerticalTabs(name), kAddressLineLength)}) {
+            if (EqualsNoCase(line, written)) return true;
+        }
+    }
+    return false;
+}
+
 Value FindCommunication(Connection& db, const ContactAddress& owner, std::string_view kind) {
     return db.Scalar("SELECT description" + FromCommunications(owner, kind));
 }

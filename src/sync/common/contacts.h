@@ -2,6 +2,7 @@
 
 // Names, addresses and phone numbers, as clients, jobs, employees and vendors all have them.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,14 @@ struct PersonName {
 /// The record's own name parts; when it has neither a first nor a last name, its Contact split at the blanks, with all
 /// but the last word run together as the first name.
 PersonName PersonNameOf(const Element& record);
+
+/// What QuickBooks takes in one line of an address.
+inline constexpr std::size_t kAddressLineLength = 41;
+
+/// Whether an address line names whom the address is for rather than giving a street: it is one of the names, whole
+/// or as a send writes it into a line (its vertical tabs blanked or removed, cut to the line). An empty name names
+/// nobody.
+bool NamesAddressee(std::string_view line, std::initializer_list<std::string_view> names);
 
 /// The kinds of row in the host table `communications`.
 namespace communication {

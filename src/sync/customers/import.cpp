@@ -57,15 +57,35 @@ Value LineOf(const Element& address, std::string_view field) {
     return line.Text() == kNoAddressLine ? Value("") : line;
 }
 
-void FillAddress(Recordset& address, const Element& customer) {
-    // The send puts the streets in the second and third lines, below the company or the placeholder, and reads them
-    // back from there; of three lines the first is the addressee in any case. Only a first line of some other text is
-    // a street, for an address that was written in QuickBooks; and once a modify has put the host's street below such
-    // a line, the first line repeats the second and is no street of its own.
-    const Element bill = customer["BillAddress"];
+/// What the host held of a client's address before the import; nothing for a new client.
+struct HeldAddress {
+    std::string company, street, street2;
+
+    explicit HeldAddress(const Recordset& address)
+        : company(address.Text("company_name")), street(address.Text("address1")), street2(address.Text("address2")) {}
+};
+
+/// Whether the streets stand below an addressee in the first line. The send puts them in the second and third lines,
+/// below the company that the add wrote or the placeholder, and a modify leaves the first line as it was. So the first
+/// line is no street when it is the company, as QuickBooks has it or the host had it, or repeats the second line; nor,
+/// once the host holds a street and QuickBooks has a line below the first, when it is not that street, for it may be a
+/// company renamed since on either side. A first line stays a street where the host took it as one, from an address
+/// written in QuickBooks, and where nothing stands below it.
+bool HasStreetsBelow(const Element& customer, const Element& bill, const HeldAddress& held) {
     const std::string first = LineOf(bill, "Addr1").Text();
-    const bool streetsBelow = bill.Has("Addr3") || first.empty() || EqualsNoCase(first, customer.Text("CompanyName")) ||
-                              EqualsNoCase(first, LineOf(bill, "Addr2").Text());
+    const std::string second = LineOf(bill, "Addr2").Text();
+    if (bill.Has("Addr3") || first.empty() || EqualsNoCase(first, second) ||
+        NamesAddressee(first, {customer.Text("CompanyName"), held.company}))
+        return true;
+    if (held.street.empty() || !bill.Has("Addr2")) return false;
+    const bool keepsStreetOnTop =
+        EqualsNoCase(first, held.street) || (!held.street2.empty() && EqualsNoCase(second, held.street2));
+    return !keepsStreetOnTop;
+}
+
+void FillAddress(Recordset& address, const Element& customer, const HeldAddress& held) {
+    const Element bill = customer["BillAddress"];
+    const bool streetsBelow = HasStreetsBelow(customer, bill, held);
     address.SetCutIfPresent("address1", LineOf(bill, streetsBelow ? "Addr2" : "Addr1"));
     address.SetCutIfPresent("address2", LineOf(bill, streetsBelow ? "Addr3" : "Addr2"));
     address.SetCutIfPresent("city", bill.Get("City"));
@@ -123,9 +143,10 @@ void ImportClient(Connection& db, const Element& customer, const RunOptions& opt
     if (isNew) StartClient(contact, address, name);
 
     contact.Set({{"clc_contact_name_display", name}, {"clc_flag_active", isActive ? 1 : 0}});
+    const HeldAddress held(address);
     FillShared(contact, contact, customer);
     FillShared(address, contact, customer);
-    FillAddress(address, customer);
+    FillAddress(address, customer, held);
     const ContactAddress owner{contact.Text("contact_id"), address.Text("address_id")};
 
     Transaction transaction(db);

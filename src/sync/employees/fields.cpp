@@ -19,9 +19,6 @@ constexpr std::size_t kFullNameLength = 38;
 
 constexpr DateTime kPlaceholderBirthDate{1990, 1, 1};
 
-/// What QuickBooks takes in one line of an address.
-constexpr std::size_t kAddressLineLength = 41;
-
 bool FollowsRulesOf(std::string_view country) {
     return g_strQBCountry == country || g_strQBCountry2008 == country;
 }
@@ -238,6 +235,10 @@ private:
 
 std::string VendorFirstLine(std::string_view company, std::string_view street) {
     return Left(RemoveVerticalTabs(company) + "\r\n" + RemoveVerticalTabs(street), kAddressLineLength);
+}
+
+bool IsVendorAddressee(std::string_view line, const Element& vendor, std::string_view heldCompany) {
+    return NamesAddressee(line, {vendor.Text("Name"), vendor.Text("CompanyName"), heldCompany});
 }
 
 SentNames NamesSentFor(const HostNames& names, const StaffRequest& request) {

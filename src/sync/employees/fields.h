@@ -26,6 +26,11 @@ inline constexpr std::string_view kNoState = "None";
 /// the line holds them. The import takes the street back from it.
 std::string VendorFirstLine(std::string_view company, std::string_view street);
 
+/// Whether a vendor's first address line names the vendor rather than giving a street. QuickBooks starts an address
+/// with the vendor's name, and the sends start it with the company; either may have been renamed in QuickBooks since,
+/// so the company that the host held before the import names the vendor as well.
+bool IsVendorAddressee(std::string_view line, const Element& vendor, std::string_view heldCompany);
+
 struct StaffRequest {
     Staff staff;
     bool isAdd;

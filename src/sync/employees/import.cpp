@@ -65,29 +65,37 @@ void FillContact(Recordset& contact, const Element& record, const PersonNames& n
 }
 
 /// A vendor's modify puts the company above the street in the first line, and what follows the company there is the
-/// street. Where that line is what a modify makes of the street held, the street stays as the host holds it: whole
-/// where the line cut it, and Null where there was none. A second line that repeats the street is the line that the
-/// street stood in before the modify moved it up, and no second street. False when the first line is no such line.
-bool FillStreetBelowCompany(Recordset& row, const Element& vendor, const Element& address) {
+/// street. The company is the one that QuickBooks has, or the one that the host held when the line was written and
+/// QuickBooks has renamed since. Where that line is what a modify makes of the street held, the street stays as the
+/// host holds it: whole where the line cut it, and Null where there was none. A second line that repeats the street is
+/// the line that the street stood in before the modify moved it up, and no second street. False when the first line
+/// is no such line.
+bool FillStreetBelowCompany(Recordset& row, const Element& vendor, const Element& address,
+                            const std::string& heldCompany) {
     const std::string first = address.Text("Addr1");
-    const std::string company = vendor.Text("CompanyName");
-    const std::string companyLine = VendorFirstLine(company, "");
-    if (!address.Has("Addr1") || !first.starts_with(companyLine)) return false;
+    if (!address.Has("Addr1")) return false;
+    std::vector<std::string> companies{vendor.Text("CompanyName")};
+    if (!heldCompany.empty() && heldCompany != companies.front()) companies.push_back(heldCompany);
+    for (const std::string& company : companies) {
+        const std::string companyLine = VendorFirstLine(company, "");
+        if (!first.starts_with(companyLine)) continue;
 
-    const std::string held = row.Text("address1");
-    const bool keepsHeld = first == VendorFirstLine(company, held);
-    const std::string street = keepsHeld ? held : first.substr(companyLine.size());
-    if (!keepsHeld) row.SetCut("address1", street);
-    if (!EqualsNoCase(address.Text("Addr2"), street)) row.SetCutIfPresent("address2", address.Get("Addr2"));
-    return true;
+        const std::string held = row.Text("address1");
+        const bool keepsHeld = first == VendorFirstLine(company, held);
+        const std::string street = keepsHeld ? held : first.substr(companyLine.size());
+        if (!keepsHeld) row.SetCut("address1", street);
+        if (!EqualsNoCase(address.Text("Addr2"), street)) row.SetCutIfPresent("address2", address.Get("Addr2"));
+        return true;
+    }
+    return false;
 }
 
-void FillStreets(Recordset& row, const Element& record, const Element& address, Staff staff) {
-    if (staff == Staff::Vendor && FillStreetBelowCompany(row, record, address)) return;
+void FillStreets(Recordset& row, const Element& record, const Element& address, Staff staff,
+                 const std::string& heldCompany) {
+    if (staff == Staff::Vendor && FillStreetBelowCompany(row, record, address, heldCompany)) return;
 
-    // QuickBooks starts a vendor's address with the vendor's name.
     const bool startsWithName =
-        staff == Staff::Vendor && address.Has("Addr1") && EqualsNoCase(address.Text("Addr1"), record.Text("Name"));
+        staff == Staff::Vendor && address.Has("Addr1") && IsVendorAddressee(address.Text("Addr1"), record, heldCompany);
     if (!startsWithName || address.Has("Addr2")) {
         row.SetCutIfPresent("address1", address.Get(startsWithName ? "Addr2" : "Addr1"));
         row.SetCutIfPresent("address2", address.Get(startsWithName ? "Addr3" : "Addr2"));
@@ -95,9 +103,10 @@ void FillStreets(Recordset& row, const Element& record, const Element& address, 
 }
 
 void FillAddress(Recordset& row, const Element& record, const PersonNames& names, Staff staff) {
+    const std::string heldCompany = row.Text("company_name");
     FillNames(row, record, names, staff);
     const Element address = record[NameOf(staff, "Address")];
-    FillStreets(row, record, address, staff);
+    FillStreets(row, record, address, staff, heldCompany);
     row.SetCutIfPresent("city", address.Get("City"));
     row.SetCutIfPresent("zip", address.Get("PostalCode"));
     row.SetCutIfPresent("country", address.Get("Country"));

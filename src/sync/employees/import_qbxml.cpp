@@ -59,16 +59,14 @@ void FillEmployee(Recordset& row, const Element& employee, const RateSettings& r
 }
 
 void FillVendor(Recordset& row, const Element& vendor) {
+    const std::string heldCompany = row.Text("EmpCompany");
     row.SetCutIfPresent("EmpCompany", vendor.Get("CompanyName"));
     row.SetCutIfPresent("EmpHFax", StoredPhoneNumber(vendor, "Fax"));
 
-    // The first two lines that are a street. QuickBooks starts the address with the vendor's name, and the send with
-    // its company or, on the add of a person, with the street that it puts in the line below as well.
+    // The first two lines that are a street. The first line may name the vendor; the add of a person starts the
+    // address with the street, which it puts in the line below as well.
     const Element address = vendor["VendorAddress"];
-    const std::string first = address.Text("Addr1");
-    const bool isAddressee =
-        EqualsNoCase(first, vendor.Text("Name")) || EqualsNoCase(first, vendor.Text("CompanyName"));
-    Value street = isAddressee ? Value() : address.Get("Addr1");
+    Value street = IsVendorAddressee(address.Text("Addr1"), vendor, heldCompany) ? Value() : address.Get("Addr1");
     Value street2;
     if (address.Has("Addr2") && !EqualsNoCase(address.Text("Addr2"), street.Text()))
         (street.Text().empty() ? street : street2) = address.Get("Addr2");

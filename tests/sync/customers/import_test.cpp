@@ -1,3 +1,5 @@
+#include <fmt/core.h>
+
 #include "support/bridge_test.h"
 
 namespace plqb {
@@ -218,6 +220,132 @@ TEST_F(BridgeTest, ReadsAStreetOfQuickBooksOnceAfterTheModifyRepeatedItBelow) {
         ASSERT_TRUE(Fetch(enClients) && Send(enClients));
         const Recordset address = office.db.Open(Sql{"SELECT address1, address2 FROM address"});
         EXPECT_EQ(address.Text("address1") + '|' + address.Text("address2"), "1 Main St|") << "after round " << round;
+    }
+}
+
+/// An address written in QuickBooks with its street on top stays so until the host sends it: a first line edited
+/// there is still the street, and so is the first line once the second was.
+TEST_F(BridgeTest, TakesTheStreetsOfAnAddressWrittenInQuickBooksAsTheyAreEdited) {
+    const std::string link = IdOf(company.Add(
+        "Customer", {{"Name", "Acme"}, {"BillAddress/Addr1", "1 Main St"}, {"BillAddress/Addr2", "Floor 2"}}));
+    const auto streets = [&] {
+        const Recordset address = office.db.Open(Sql{"SELECT address1, address2 FROM address"});
+        return address.Text("address1") + '|' + address.Text("address2");
+    };
+    ASSERT_TRUE(Fetch(enClients));
+    company.Change(link, {{"BillAddress/Addr1", "3 Main St"}});
+    ASSERT_TRUE(Fetch(enClients));
+    EXPECT_EQ(streets(), "3 Main St|Floor 2");
+    company.Change(link, {{"BillAddress/Addr2", "Floor 3"}});
+    ASSERT_TRUE(Fetch(enClients) && Send(enClients) && Fetch(enClients));
+    EXPECT_EQ(streets(), "3 Main St|Floor 3");
+}
+
+/// The add cuts a long company to the first line and blanks its vertical tabs. That line still names the client, and
+/// is no street, once QuickBooks has renamed the company.
+TEST_F(BridgeTest, KnowsTheCompanyInTheFirstLineAsTheAddWroteIt) {
+    const std::string longCompany = "Riverside Library Trust for the County\vof Cumberland";
+    const HostRow client =
+        office.AddClient("Riverside", {{"company_name", longCompany}}, {{"company_name", longCompany}});
+    ASSERT_TRUE(Send(enClients));
+    company.Change(office.LinkOf(client), {{"CompanyName", "Riverside Trust"}});
+    ASSERT_TRUE(Fetch(enClients));
+    EXPECT_EQ(office.db.Open(Sql{"SELECT address1 FROM address"}).Text("address1"), "");
+}
+
+/// What a QuickBooks user or the host can do to a client whose add wrote its company above its street. The streets
+/// stay streets on both sides: the host holds them as edited, and QuickBooks has them below its first line.
+TEST(ClientStreets, StayStreetsWhateverIsDoneToTheClientOnEitherSide) {
+    using Edit = std::function<void(BridgeWorld&, const HostRow&, const std::string&)>;
+    const auto inHost = [](std::string_view column, const char* value) {
+        return [column, value](BridgeWorld& world, const HostRow& client, const std::string&) {
+            const Value id =
+                world.office.db.Open(Sql{"SELECT address_id FROM address WHERE contact_id = ?", client.key}).At(0);
+            world.office.Change({"address", "address_id", id.Text()}, {{column, value}});
+            world.office.Change(client, {{"modify_date", BridgeWorld::kNowInUTC + std::chrono::hours(1)}});
+        };
+    };
+    // An edit in QuickBooks comes in before the host sends again, as when the books are fetched first.
+    const auto inQuickBooks = [](sandbox::RecordFields fields) {
+        return [fields](BridgeWorld& world, const HostRow&, const std::string& link) {
+            world.company.Change(link, fields);
+            ASSERT_TRUE(world.Fetch(enClients));
+        };
+    };
+    const auto both = [](Edit first, Edit second) {
+        return [first, second](BridgeWorld& world, const HostRow& client, const std::string& link) {
+            first(world, client, link);
+            ASSERT_TRUE(world.Send(enClients) && world.Fetch(enClients));
+            second(world, client, link);
+        };
+    };
+    const Edit renamedInHost = inHost("company_name", "Hillcrest Schools");
+    const Edit renamedInQuickBooks = inQuickBooks({{"CompanyName", "Hillcrest Schools"}});
+    const Edit streetInQuickBooks = inQuickBooks({{"BillAddress/Addr2", "410 Summit Road"}});
+    struct Case {
+        const char* edit;
+        Edit apply;
+        const char* streets;
+    };
+    const Case cases[] = {
+        {"company renamed in the host", renamedInHost, "400 Summit Road|"},
+        {"company renamed in QuickBooks", renamedInQuickBooks, "400 Summit Road|"},
+        {"company removed in QuickBooks", inQuickBooks({{"CompanyName", kNull}}), "400 Summit Road|"},
+        {"customer renamed in QuickBooks", inQuickBooks({{"Name", "Hillcrest Schools"}}), "400 Summit Road|"},
+        {"street edited in QuickBooks", streetInQuickBooks, "410 Summit Road|"},
+        {"second street added in QuickBooks", inQuickBooks({{"BillAddress/Addr3", "Floor 2"}}),
+         "400 Summit Road|Floor 2"},
+        {"street edited in the host", inHost("address1", "410 Summit Road"), "410 Summit Road|"},
+        {"company renamed and street edited in QuickBooks",
+         inQuickBooks({{"CompanyName", "Hillcrest Schools"}, {"BillAddress/Addr2", "410 Summit Road"}}),
+         "410 Summit Road|"},
+        {"company renamed in the host, then street edited in QuickBooks", both(renamedInHost, streetInQuickBooks),
+         "410 Summit Road|"},
+        {"company renamed in QuickBooks, then in the host", both(renamedInQuickBooks, renamedInHost),
+         "400 Summit Road|"}};
+    struct Start {
+        const char* entered;
+        bool isOfTheHost;
+        int roundsBeforeEdit;
+    };
+    const Start starts[] = {{"entered in the host", true, 0},
+                            {"entered in QuickBooks", false, 0},
+                            {"entered in QuickBooks and sent back", false, 1}};
+    for (const Start& start : starts) {
+        for (const Case& each : cases) {
+            SCOPED_TRACE(fmt::format("{}, {}", each.edit, start.entered));
+            BridgeWorld world;
+            HostRow client{"contact", "contact_id", ""};
+            std::string link;
+            if (start.isOfTheHost) {
+                client = world.office.AddClient(
+                    "Hillcrest School Board", {{"company_name", "Hillcrest School Board"}},
+                    {{"company_name", "Hillcrest School Board"}, {"address1", "400 Summit Road"}, {"city", "Bangor"}});
+                ASSERT_TRUE(world.Send(enClients));
+                link = world.office.LinkOf(client);
+            } else {
+                link = IdOf(world.company.Add("Customer", {{"Name", "Hillcrest School Board"},
+                                                           {"CompanyName", "Hillcrest School Board"},
+                                                           {"BillAddress/Addr1", "Hillcrest School Board"},
+                                                           {"BillAddress/Addr2", "400 Summit Road"},
+                                                           {"BillAddress/City", "Bangor"}}));
+            }
+            ASSERT_TRUE(world.Fetch(enClients));
+            client.key = world.office.Linked("contact", link).Text("contact_id");
+            for (int round = 0; round < start.roundsBeforeEdit; ++round)
+                ASSERT_TRUE(world.Send(enClients) && world.Fetch(enClients));
+
+            each.apply(world, client, link);
+            for (int round = 1; round <= 2; ++round) {
+                ASSERT_TRUE(world.Send(enClients) && world.Fetch(enClients));
+                const Recordset address = world.office.db.Open(
+                    Sql{"SELECT address1, address2 FROM address WHERE contact_id = ?", client.key});
+                EXPECT_EQ(address.Text("address1") + '|' + address.Text("address2"), each.streets)
+                    << "after round " << round;
+                const Element bill = world.company.Find("Customer", link)["BillAddress"];
+                EXPECT_EQ(bill.Text("Addr2") + '|' + bill.Text("Addr3"), each.streets) << "after round " << round;
+            }
+        }
     }
 }
 

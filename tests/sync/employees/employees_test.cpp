@@ -1,5 +1,6 @@
 #include <fmt/core.h>
 
+#include "platform/text.h"
 #include "support/bridge_test.h"
 #include "sync/common/contacts.h"
 
@@ -177,6 +178,116 @@ TEST_P(StaffOnBothWays, VendorsKeepTheirStreetsRoundAfterRound) {
             EXPECT_EQ(recordLines(), settledLines);
         }
         settledLines = recordLines();
+    }
+}
+
+/// What a QuickBooks user or the host can do to a vendor, entered on either side, whose address starts with the name
+/// or the company. Its street stays a street: the host holds it as edited, and QuickBooks has it once, below the
+/// vendor's first line and never below a company.
+TEST_P(StaffOnBothWays, KeepTheirStreetWhateverIsDoneToTheVendorOnEitherSide) {
+    using Edit = std::function<void(BridgeWorld&, const HostRow&, const std::string&)>;
+    // An edit in QuickBooks comes in before the host sends again, as when the books are fetched first.
+    const auto inQuickBooks = [](sandbox::RecordFields fields) {
+        return [fields](BridgeWorld& world, const HostRow&, const std::string& link) {
+            world.company.Change(link, fields);
+            ASSERT_TRUE(world.Fetch(enVendors));
+        };
+    };
+    const auto inHost = [](std::string_view column, const char* value) {
+        return [column, value](BridgeWorld& world, const HostRow& vendor, const std::string&) {
+            const Value id =
+                world.office.db.Open(Sql{"SELECT address_id FROM address WHERE contact_id = ?", vendor.key}).At(0);
+            world.office.Change({"address", "address_id", id.Text()}, {{column, value}});
+            world.office.Change(vendor, {{"modify_date", BridgeWorld::kNowInUTC + std::chrono::hours(1)}});
+        };
+    };
+    struct Case {
+        const char* edit;
+        Edit apply;
+        const char* street;
+        bool isOfTheHost = false;  ///< only for a vendor that the host entered and sent
+        bool editsStreetInQuickBooks = false;
+    };
+    const Case cases[] = {
+        {"renamed in QuickBooks", inQuickBooks({{"Name", "Keel Engineers"}}), "5 Foundry Lane"},
+        {"renamed as a retry would in QuickBooks", inQuickBooks({{"Name", "1Keel Structural"}}), "5 Foundry Lane"},
+        {"company changed in QuickBooks", inQuickBooks({{"CompanyName", "Keel Engineering"}}), "5 Foundry Lane"},
+        {"company removed in QuickBooks", inQuickBooks({{"CompanyName", kNull}}), "5 Foundry Lane"},
+        {"address typed again in QuickBooks",
+         inQuickBooks({{"VendorAddress/Addr1", "Keel Structural"}, {"VendorAddress/Addr2", "7 Foundry Lane"}}),
+         "7 Foundry Lane", false, true},
+        {"company changed and address typed again in QuickBooks",
+         inQuickBooks({{"CompanyName", "Keel Engineering"},
+                       {"VendorAddress/Addr1", "Keel Engineering"},
+                       {"VendorAddress/Addr2", "7 Foundry Lane"}}),
+         "7 Foundry Lane", false, true},
+        {"company changed in the host", inHost("company_name", "Keel Engineering"), "5 Foundry Lane", true},
+        {"street edited in the host", inHost("address1", "7 Foundry Lane"), "7 Foundry Lane", true}};
+    const auto streetOf = [&](BridgeWorld& world, const std::string& link) {
+        const Recordset stored =
+            IsAustralian() ? world.office.db.Open(Sql{
+                                 "SELECT EmpStreet, EmpStreet2 FROM Employee WHERE IsSub = -1 AND QBLinkID = ?", link})
+                           : world.office.db.Open(Sql{"SELECT address1, address2 FROM address WHERE QBLinkID = ? OR "
+                                                      "contact_id IN (SELECT contact_id FROM contact WHERE QB_ID = ?)",
+                                                      link, link});
+        return stored.At(0).Text() + '|' + stored.At(1).Text();
+    };
+    // The lines of QuickBooks' address but for the first, which names the vendor, each once.
+    const auto streetsInQuickBooks = [](const Element& address) {
+        std::vector<std::string> streets;
+        for (const char* field : {"Addr1", "Addr2", "Addr3"}) {
+            for (const std::string& line : Split(address.Text(field), "\r\n")) {
+                if (!line.empty() && std::ranges::find(streets, line) == streets.end()) streets.push_back(line);
+            }
+        }
+        if (!streets.empty()) streets.erase(streets.begin());
+        return streets;
+    };
+
+    struct Start {
+        const char* entered;
+        bool isOfTheHost;
+        int roundsBeforeEdit;
+    };
+    const Start starts[] = {{"entered in QuickBooks", false, 0},
+                            {"entered in QuickBooks and sent back", false, 1},
+                            {"entered in the host", true, 1}};
+    for (const Start& start : starts) {
+        for (const Case& each : cases) {
+            if (each.isOfTheHost && !start.isOfTheHost) continue;
+            // On the Australian way the host sends its vendors from its contacts and fetches them into the older
+            // table, so its next send gives QuickBooks its own street again.
+            if (each.editsStreetInQuickBooks && start.isOfTheHost && IsAustralian()) continue;
+            SCOPED_TRACE(fmt::format("{}, {}", each.edit, start.entered));
+            BridgeWorld world;
+            world.Play(GetParam());
+            HostRow vendor;
+            std::string link;
+            if (start.isOfTheHost) {
+                vendor = world.office.AddVendor("Keel");
+                world.office.db.Execute(
+                    Sql{"UPDATE address SET company_name = 'Keel Structural', address1 = '5 Foundry Lane'"});
+                ASSERT_TRUE(world.Send(enVendors) && world.Fetch(enVendors));
+                link = world.office.Read(vendor).Text("QB_ID");
+            } else {
+                link = IdOf(world.company.Add("Vendor", {{"Name", "Keel Structural"},
+                                                         {"CompanyName", "Keel Structural"},
+                                                         {"VendorAddress/Addr1", "Keel Structural"},
+                                                         {"VendorAddress/Addr2", "5 Foundry Lane"}}));
+                ASSERT_TRUE(world.Fetch(enVendors));
+            }
+            for (int round = 0; round < start.roundsBeforeEdit; ++round)
+                ASSERT_TRUE(world.Send(enVendors) && world.Fetch(enVendors));
+
+            each.apply(world, vendor, link);
+            for (int round = 1; round <= 2; ++round) {
+                ASSERT_TRUE(world.Send(enVendors) && world.Fetch(enVendors));
+                EXPECT_EQ(streetOf(world, link), each.street + std::string("|")) << "after round " << round;
+                EXPECT_THAT(streetsInQuickBooks(world.company.Find("Vendor", link)["VendorAddress"]),
+                            ElementsAre(each.street))
+                    << "after round " << round;
+            }
+        }
     }
 }
 
