@@ -15,20 +15,17 @@ namespace {
 
 constexpr LinkedTable kAccounts{"AccountList", "AccountID", "LastUpdated"};
 
-Sql AccountsOfKey(const Sql& everyRow, const std::string& key) {
-    return RowsOfKey(everyRow, "AccountID", key);
-}
-
-SendLoop AccountLoop(std::string_view procedure) {
+SendLoop AccountLoop(std::string_view procedure, const SendJob& job, ParentCheck::Check checkParent) {
     return {.report = {procedure},
             .logLead = "Error in Account transfer to QB. Account ID = ",
             .progress = "Sending Accounts to QuickBooks...",
             .keyColumn = "AccountID",
             .parentColumn = "ParentAccountID",
-            .rowsOfKey = AccountsOfKey};
+            .parentCheck = ParentCheck(job, "AccountID", std::move(checkParent))};
 }
 
-/// An account whose parent has no link goes to the top level.
+/// An account whose parent has no link goes to the top level: the send loop lets one go so only where its parent
+/// key names no row, or to break a ring of parents.
 void SetParent(RequestElement account, const Recordset& row, Connection& db) {
     if (row.IsNull("ParentAccountID")) return;
 
@@ -117,18 +114,16 @@ void SendAccount_QBXML(SendRun& run, const Recordset& row) {
 }  // namespace
 
 SyncStatus MoveAccountsToQB(const SendJob& job) {
-    SendLoop loop = AccountLoop("MoveAccountsToQB");
-    loop.checkParent = [](SendRun& run, const Recordset& parent) {
+    const SendLoop loop = AccountLoop("MoveAccountsToQB", job, [](SendRun& run, const Recordset& parent) {
         return CheckLink(run, kAccountSource, parent.Text("QBLinkID"));
-    };
+    });
     return RunSend(job, loop, SendAccount);
 }
 
 SyncStatus MoveAccountsToQB_QBXML(const SendJob& job) {
-    SendLoop loop = AccountLoop("MoveAccountsToQB_QBXML");
-    loop.checkParent = [](SendRun& run, const Recordset& parent) {
+    const SendLoop loop = AccountLoop("MoveAccountsToQB_QBXML", job, [](SendRun& run, const Recordset& parent) {
         return fp_GetUpdateXml(run, "AccountQueryRq", parent.Text("QBLinkID"));
-    };
+    });
     return RunSend(job, loop, SendAccount_QBXML);
 }
 
