@@ -139,7 +139,10 @@ private:
 
     /// Whether the row may go as far as its parent is concerned; the parent may first be sent for it.
     bool ParentIsReady(const Recordset& child, int depth) {
-        if (!m_loop.parentCheck) return true;
+        if (!m_loop.parentCheck ||
+            (depth == 0 && m_loop.parentCheck->goes && !m_loop.parentCheck->goes(m_run, child))) {
+            return true;
+        }
         const std::string parentKey = FamilyKeyOf(child, m_loop, m_loop.parentColumn);
         // A parent among the rows that is still to come is one of a ring, which one of them must break.
         if (parentKey.empty() || (m_keys.contains(parentKey) && !m_visited.contains(parentKey))) return true;

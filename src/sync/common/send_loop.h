@@ -70,15 +70,19 @@ private:
 /// with a box and a log line that name them both. The row's link is in its `QBLinkID`.
 struct ParentCheck {
     using Check = std::function<Reading(SendRun&, const Recordset& parent)>;
+    using Goes = std::function<bool(const SendRun&, const Recordset& row)>;
 
     /// `check` asks QuickBooks for the record that a parent row links to, as the parent's own send would. The job
-    /// gives all of the table's rows, and `keyColumn` is the loop's, by which a parent is found among them.
-    ParentCheck(const SendJob& job, SqlName key, Check asks)
-        : everyRow(job.everyRow), keyColumn(key), check(std::move(asks)) {}
+    /// gives all of the table's rows, and `keyColumn` is the loop's, by which a parent is found among them. `goes`
+    /// says whether a row's send may go to QuickBooks at all: a parent is not asked about for a child that is passed
+    /// over unasked. By default every row's may.
+    ParentCheck(const SendJob& job, SqlName key, Check asks, Goes mayGo = {})
+        : everyRow(job.everyRow), keyColumn(key), check(std::move(asks)), goes(std::move(mayGo)) {}
 
     std::function<Sql()> everyRow;
     SqlName keyColumn;
     Check check;
+    Goes goes;
 };
 
 struct SendLoop {

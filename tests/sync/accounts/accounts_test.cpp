@@ -215,6 +215,17 @@ TEST_P(Accounts, GoUnderTheirParentsRecordOrNowhereWhateverWasDoneToIt) {
     }
 }
 
+TEST_P(Accounts, AskNoMoreAboutAParentWhoseChildIsPassedOverOrWhoseLinkTheRunHasChecked) {
+    const std::string travel = AddAccount("Travel");
+    AddRow("6100", "Travel", {{"QBLinkID", travel}});
+    AddRow("6110", "Fares", {{"ParentAccountID", "6100"}, {"QBLinkID", AddAccount("Fares", {{"ParentRef", travel}})}});
+
+    EXPECT_TRUE(Send(enAccounts));
+    // The SDK way checks each row's own link; the qbXML way passes linked rows over unasked.
+    EXPECT_THAT(company.Sent("AccountQueryRq"), SizeIs(IsAustralian() ? 0 : 2));
+    EXPECT_THAT(company.Sent("AccountAddRq"), IsEmpty());
+}
+
 /// The lost parent's add again, or its link, going wrong once leaves QuickBooks with the parent and the host with the
 /// dead link; no later send may then say that it succeeded without the child.
 TEST_P(Accounts, GoUnderTheirParentsRecordOrNowhereAfterAnySingleFault) {
