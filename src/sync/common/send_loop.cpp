@@ -139,10 +139,7 @@ private:
 
     /// Whether the row may go as far as its parent is concerned; the parent may first be sent for it.
     bool ParentIsReady(const Recordset& child, int depth) {
-        if (!m_loop.parentCheck ||
-            (depth == 0 && m_loop.parentCheck->goes && !m_loop.parentCheck->goes(m_run, child))) {
-            return true;
-        }
+        if (!NeedsParentsRecord(child, depth)) return true;
         const std::string parentKey = FamilyKeyOf(child, m_loop, m_loop.parentColumn);
         // A parent among the rows that is still to come is one of a ring, which one of them must break.
         if (parentKey.empty() || (m_keys.contains(parentKey) && !m_visited.contains(parentKey))) return true;
@@ -153,6 +150,13 @@ private:
         const bool ready = depth < kDeepest && MakeReady({child.Text(m_loop.parentColumn), parentKey}, depth);
         parent.ready = ready;
         return ready;
+    }
+
+    /// A row that is passed over unasked needs nothing of its parent; a parent that is sent for its child (at a depth)
+    /// has no record, so its send goes.
+    bool NeedsParentsRecord(const Recordset& child, int depth) const {
+        const std::optional<ParentCheck>& check = m_loop.parentCheck;
+        return check && (depth > 0 || !check->goes || check->goes(m_run, child));
     }
 
     /// A parent's key as its row holds it, and as `FamilyKeyOf` gives it.

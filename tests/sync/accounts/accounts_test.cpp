@@ -139,12 +139,12 @@ TEST_P(Accounts, StayOutOfQuickBooksAndFailTheRunWhileTheirLostParentCannotBeAdd
     const std::string lost = AddAccount("Travel");
     AddRow("6100", "Travel", {{"QBLinkID", lost}});
     AddRow("6110", "Fares", {{"ParentAccountID", "6100"}});
-    bridge.SetPassedID("Fares");
     company.Remove(lost);
     AddAccount("Travel");  // made again by hand, so that the name is in use
 
-    for (int run = 0; run < 2; ++run) {
-        EXPECT_FALSE(Send(enAccounts));
+    for (const enTables table : {enAccounts, enAll}) {
+        bridge.SetPassedID(table == enAccounts ? "Fares" : "");  // the other tables take no account's name
+        EXPECT_FALSE(Send(table));
         EXPECT_FALSE(company.Find("Account", "Fares"));
     }
     EXPECT_THAT(TextsOf(company.Sent("AccountAddRq"), "AccountAdd/Name"), ElementsAre("Travel", "Travel"));
