@@ -15,20 +15,17 @@ namespace {
 
 constexpr LinkedTable kAccounts{"AccountList", "AccountID", "LastUpdated"};
 
-Sql AccountsOfKey(const Sql& everyRow, const std::string& key) {
-    return RowsOfKey(everyRow, "AccountID", key);
-}
-
-SendLoop AccountLoop(std::string_view procedure) {
+SendLoop AccountLoop(std::string_view procedure, ParentCheck parentCheck) {
     return {.report = {procedure},
             .logLead = "Error in Account transfer to QB. Account ID = ",
             .progress = "Sending Accounts to QuickBooks...",
             .keyColumn = "AccountID",
             .parentColumn = "ParentAccountID",
-            .rowsOfKey = AccountsOfKey};
+            .parentCheck = std::move(parentCheck)};
 }
 
-/// An account whose parent has no link goes to the top level.
+/// An account whose parent has no link goes to the top level: the send loop lets one go so only where its parent
+/// key names no row, or to break a ring of parents.
 void SetParent(RequestElement account, const Recordset& row, Connection& db) {
     if (row.IsNull("ParentAccountID")) return;
 
@@ -97,9 +94,14 @@ bool MeansItExists(int statusCode) {
     return statusCode == status::kNameInUse || statusCode == kInvalidEnumValue || statusCode == status::kCannotSave;
 }
 
+/// A linked row is passed over without asking QuickBooks, unless the run has found its link lost for a child.
+bool GoesToQuickBooks_QBXML(const SendRun& run, const Recordset& row) {
+    const std::string link = row.Text("QBLinkID");
+    return link.empty() || run.HasLost(link);
+}
+
 void SendAccount_QBXML(SendRun& run, const Recordset& row) {
-    // A linked row is passed over without asking QuickBooks, unless the run has found its link lost for a child.
-    if (const std::string link = row.Text("QBLinkID"); !link.empty() && !run.HasLost(link)) return;
+    if (!GoesToQuickBooks_QBXML(run, row)) return;
 
     const auto document = run.Build({"QBXMLAccountsFldValues"}, [&] { return QBXMLAccountsFldValues(row, run.db); });
     if (!document) return;
@@ -117,19 +119,18 @@ void SendAccount_QBXML(SendRun& run, const Recordset& row) {
 }  // namespace
 
 SyncStatus MoveAccountsToQB(const SendJob& job) {
-    SendLoop loop = AccountLoop("MoveAccountsToQB");
-    loop.checkParent = [](SendRun& run, const Recordset& parent) {
+    const auto check = [](SendRun& run, const Recordset& parent) {
         return CheckLink(run, kAccountSource, parent.Text("QBLinkID"));
     };
-    return RunSend(job, loop, SendAccount);
+    return RunSend(job, AccountLoop("MoveAccountsToQB", {job, "AccountID", check}), SendAccount);
 }
 
 SyncStatus MoveAccountsToQB_QBXML(const SendJob& job) {
-    SendLoop loop = AccountLoop("MoveAccountsToQB_QBXML");
-    loop.checkParent = [](SendRun& run, const Recordset& parent) {
+    const auto check = [](SendRun& run, const Recordset& parent) {
         return fp_GetUpdateXml(run, "AccountQueryRq", parent.Text("QBLinkID"));
     };
-    return RunSend(job, loop, SendAccount_QBXML);
+    return RunSend(job, AccountLoop("MoveAccountsToQB_QBXML", {job, "AccountID", check, GoesToQuickBooks_QBXML}),
+                   SendAccount_QBXML);
 }
 
 }  // namespace plqb

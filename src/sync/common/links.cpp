@@ -20,6 +20,8 @@ Reading Check(SendRun& run, std::string_view link, const std::function<Reading()
     if (reading.status == Reading::Failed) {
         run.Note(SyncStatus::Failed);
         if (after == AfterFailedCheck::AskToTransferRest) run.AskToTransferRest();
+    } else {
+        run.NoteAnswer(std::string(link), reading.status == Reading::Found);  // a child may ask about its parent
     }
     return reading;
 }

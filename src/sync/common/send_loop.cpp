@@ -92,7 +92,7 @@ private:
         Call(m_loop.beforeRows);
 
         const std::vector<int> rounds = RoundsOf(rows, m_loop);
-        if (m_loop.checkParent) {
+        if (m_loop.parentCheck) {
             for (const Recordset& row : rows) m_keys.insert(FamilyKeyOf(row, m_loop, m_loop.keyColumn));
         }
         for (int round = 0, last = std::ranges::max(rounds); round <= last; ++round) {
@@ -105,10 +105,16 @@ private:
     }
 
     void Visit(const Recordset& row, Progress& progress) {
-        const std::string key = row.Text(m_loop.keyColumn);
         m_loggedAs = LoggedAs(row);
-        if (!m_loop.takesStep || m_loop.takesStep(row)) progress.Advance(m_loop.item ? m_loop.item(row) : key);
-        if (IsFirstSight(row) && ParentIsReady(row, 0)) SendRow(row);
+        if (!m_loop.takesStep || m_loop.takesStep(row)) progress.Advance(ItemOf(row));
+        if (IsFirstSight(row)) {
+            if (m_loop.parentCheck) m_visited.insert(FamilyKeyOf(row, m_loop, m_loop.keyColumn));
+            if (ParentIsReady(row, 0)) {
+                SendRow(row);
+            } else if (!m_run.HasEnded()) {
+                ReportWaiting(row);
+            }
+        }
         if (m_loop.cancellable) HearStopRequest();
     }
 
@@ -116,20 +122,41 @@ private:
         return m_loop.loggedAs ? m_loop.loggedAs(row) : row.Text(m_loop.keyColumn);
     }
 
+    std::string ItemOf(const Recordset& row) const {
+        return m_loop.item ? m_loop.item(row) : row.Text(m_loop.keyColumn);
+    }
+
     bool IsFirstSight(const Recordset& row) {
         const std::string table = m_loop.tableColumn.empty() ? "" : row.Text(m_loop.tableColumn);
         return m_seen.insert(table + row.Text(m_loop.keyColumn)).second;
     }
 
-    /// Whether the row may go as far as its parent is concerned; a parent outside the rows may first be sent for it.
-    bool ParentIsReady(const Recordset& child, int depth) {
-        if (!m_loop.checkParent) return true;
-        const std::string parentKey = FamilyKeyOf(child, m_loop, m_loop.parentColumn);
-        if (parentKey.empty() || m_keys.contains(parentKey)) return true;
+    /// A parent, as far as its children are concerned.
+    struct Parent {
+        bool ready = false;
+        std::string item;  ///< what the progress window calls it
+    };
 
-        const auto [known, isNew] = m_readyParents.try_emplace(parentKey, false);  // a ring of lost parents waits
-        if (isNew) known->second = depth < kDeepest && MakeReady({child.Text(m_loop.parentColumn), parentKey}, depth);
-        return known->second;
+    /// Whether the row may go as far as its parent is concerned; the parent may first be sent for it.
+    bool ParentIsReady(const Recordset& child, int depth) {
+        if (!NeedsParentsRecord(child, depth)) return true;
+        const std::string parentKey = FamilyKeyOf(child, m_loop, m_loop.parentColumn);
+        // A parent among the rows that is still to come is one of a ring, which one of them must break.
+        if (parentKey.empty() || (m_keys.contains(parentKey) && !m_visited.contains(parentKey))) return true;
+
+        if (const auto known = m_parents.find(parentKey); known != m_parents.end()) return known->second.ready;
+        Parent& parent = m_parents[parentKey];  // not ready until made so, as a ring of lost parents stays
+        parent.item = child.Text(m_loop.parentColumn);
+        const bool ready = depth < kDeepest && MakeReady({child.Text(m_loop.parentColumn), parentKey}, depth);
+        parent.ready = ready;
+        return ready;
+    }
+
+    /// A row that is passed over unasked needs nothing of its parent; a parent that is sent for its child (at a depth)
+    /// has no record, so its send goes.
+    bool NeedsParentsRecord(const Recordset& child, int depth) const {
+        const std::optional<ParentCheck>& check = m_loop.parentCheck;
+        return check && (depth > 0 || !check->goes || check->goes(m_run, child));
     }
 
     /// A parent's key as its row holds it, and as `FamilyKeyOf` gives it.
@@ -141,31 +168,62 @@ private:
     /// Sends the parent first when QuickBooks has no record of it, its link being lost or empty.
     bool MakeReady(const ParentKey& parentKey, int depth) {
         const std::optional<Recordset> parent = RowOf(parentKey);
-        if (!parent) return true;
+        if (!parent) return true;  // a key that names no row names no parent
+        m_parents[parentKey.family].item = ItemOf(*parent);
 
-        const Reading reading = m_loop.checkParent(m_run, *parent);
-        if (reading.status == Reading::Failed) return false;  // shown, and asked about; the child waits
+        const std::string link = parent->Text("QBLinkID");
+        if (HasRecord(parentKey.family, link)) return true;
+        const std::optional<bool> answer = m_run.AnswerFor(link);
+        const Reading reading =
+            answer ? Reading{*answer ? Reading::Found : Reading::UnknownId} : m_loop.parentCheck->check(m_run, *parent);
+        if (reading.status == Reading::Failed) return false;  // shown, and asked about
         if (!reading.IsAbsent()) return true;
 
-        if (const std::string link = parent->Text("QBLinkID"); !IsBlank(link)) m_run.NoteLost(link);
+        if (!IsBlank(link)) m_run.NoteLost(link);
         if (!ParentIsReady(*parent, depth + 1)) return false;
-        if (IsFirstSight(*parent)) SendRow(*parent);
+        if (!HasTriedToAdd(parentKey.family)) SendRow(*parent);
         if (m_run.HasEnded()) return false;
 
-        // Until the parent has a record again, the child waits for a later run.
         const std::optional<Recordset> sent = RowOf(parentKey);
         const std::string newLink = sent ? sent->Text("QBLinkID") : "";
         return !IsBlank(newLink) && !m_run.HasLost(newLink);
     }
 
-    /// The row of the table with that key, whatever the run's filters say.
+    /// Whether the link names a record: QuickBooks said so in this run, or this run wrote it after an add.
+    bool HasRecord(const std::string& familyKey, const std::string& link) const {
+        if (IsBlank(link) || m_run.HasLost(link)) return false;
+        if (m_run.AnswerFor(link).value_or(false)) return true;
+        const auto sent = m_sent.find(familyKey);
+        return sent != m_sent.end() && sent->second.link != link;
+    }
+
+    bool HasTriedToAdd(const std::string& familyKey) const {
+        const auto sent = m_sent.find(familyKey);
+        return sent != m_sent.end() && sent->second.triedToAdd;
+    }
+
+    /// The row of the table with that key, whatever the run's filters say; the table is not read whole for one row.
     std::optional<Recordset> RowOf(const ParentKey& key) {
-        if (!m_job.everyRow || !m_loop.rowsOfKey) return std::nullopt;
-        Recordset rows = m_job.db.Open(m_loop.rowsOfKey(m_job.everyRow(), key.held));
+        const ParentCheck& check = *m_loop.parentCheck;
+        Recordset rows = m_job.db.Open("SELECT * FROM (" + check.everyRow() + ") Family WHERE " + check.keyColumn +
+                                       Sql{" = ?", key.held});
         // Keys of the tables of a union may coincide.
         while (!rows.Eof() && FamilyKeyOf(rows, m_loop, m_loop.keyColumn) != key.family) rows.MoveNext();
         if (rows.Eof()) return std::nullopt;
         return rows;
+    }
+
+    /// A child that stays out of QuickBooks, rather than go in at the top level or be refused there on every run.
+    void ReportWaiting(const Recordset& child) {
+        const std::string parent = FamilyKeyOf(child, m_loop, m_loop.parentColumn);
+        const Error error(
+            status::kInvalidReference,
+            fmt::format("'{}' was not sent: its parent '{}' has no record in QuickBooks, and could not be "
+                        "given one.",
+                        ItemOf(child), m_parents[parent].item));
+        m_loop.report(error);
+        if (!m_loop.logLead.empty()) LogError(fmt::format("{}{}", m_loop.logLead, LoggedAs(child)), error);
+        m_run.Note(SyncStatus::Failed);
     }
 
     void MoveOn(Recordset& rows) {
@@ -178,12 +236,18 @@ private:
 
     void SendRow(const Recordset& row) {
         m_loggedAs = LoggedAs(row);  // a parent may go first
+        const std::string link = m_loop.parentCheck ? row.Text("QBLinkID") : "";
         try {
             m_sendRow(m_run, row);
         } catch (const Error& error) {
             if (!m_loop.passesOverInvalid || error.Number() != errors::kRequestNotValid) throw;
             m_loop.report(error);
             m_run.Note(SyncStatus::DoneWithRefusals);
+        }
+        if (m_loop.parentCheck) {
+            // The row's own send adds it when QuickBooks has no record of its link, and says so when it asks.
+            const bool triedToAdd = IsBlank(link) || m_run.HasLost(link) || m_run.AnswerFor(link) == false;
+            m_sent.insert_or_assign(FamilyKeyOf(row, m_loop, m_loop.keyColumn), SentRow{link, triedToAdd});
         }
     }
 
@@ -198,8 +262,16 @@ private:
     SendRun m_run;
     std::string m_loggedAs;
     std::unordered_set<std::string> m_seen;
-    std::unordered_set<std::string> m_keys;                // of the rows, as `FamilyKeyOf` gives them
-    std::unordered_map<std::string, bool> m_readyParents;  // of parents outside the rows, whether their children may go
+
+    // With a parent check, by keys as `FamilyKeyOf` gives them:
+    struct SentRow {
+        std::string link;  ///< that it held when it was sent
+        bool triedToAdd;   ///< so that trying again would meet the same answer
+    };
+    std::unordered_set<std::string> m_keys;             // of the rows
+    std::unordered_set<std::string> m_visited;          // of the rows that the loop has come to
+    std::unordered_map<std::string, SentRow> m_sent;    // of the rows and parents sent
+    std::unordered_map<std::string, Parent> m_parents;  // of the parents that children have asked about
 };
 
 }  // namespace
@@ -245,8 +317,10 @@ Response SendRun::Send_QBXML(const MessageSet& document) {
     return response;
 }
 
-Sql RowsOfKey(const Sql& everyRow, SqlName keyColumn, const std::string& key) {
-    return "SELECT * FROM (" + everyRow + ") Family WHERE " + keyColumn + Sql{" = ?", key};
+std::optional<bool> SendRun::AnswerFor(const std::string& link) const {
+    const auto answer = m_answers.find(link);
+    if (answer == m_answers.end()) return std::nullopt;
+    return answer->second;
 }
 
 SyncStatus RunSend(const SendJob& job, const SendLoop& loop, const RowSender& sendRow) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/qbxml/request.h"
@@ -51,10 +52,37 @@ public:
     void NoteLost(std::string link) { m_lostLinks.insert(std::move(link)); }
     [[nodiscard]] bool HasLost(const std::string& link) const { return m_lostLinks.contains(link); }
 
+    /// What QuickBooks answered when it was last asked for the record of a link in this run: whether it has one.
+    void NoteAnswer(std::string link, bool found) { m_answers.insert_or_assign(std::move(link), found); }
+    [[nodiscard]] std::optional<bool> AnswerFor(const std::string& link) const;
+
 private:
     SyncStatus m_status = SyncStatus::Done;
     bool m_aborted = false;
     std::unordered_set<std::string> m_lostLinks;
+    std::unordered_map<std::string, bool> m_answers;
+};
+
+/// Makes sure that a parent has a record in QuickBooks before its child goes: under a lost or empty link QuickBooks
+/// would refuse the child, or take it at the top level of its list, on every run. A parent that QuickBooks has no
+/// record of is sent first, whether or not it is among the rows; one that is not is found among all of the table's
+/// rows, as a fetch imports a missing parent. A child whose parent still has no record does not go, and the run fails
+/// with a box and a log line that name them both. The row's link is in its `QBLinkID`.
+struct ParentCheck {
+    using Check = std::function<Reading(SendRun&, const Recordset& parent)>;
+    using Goes = std::function<bool(const SendRun&, const Recordset& row)>;
+
+    /// `check` asks QuickBooks for the record that a parent row links to, as the parent's own send would. The job
+    /// gives all of the table's rows, and `keyColumn` is the loop's, by which a parent is found among them. `goes`
+    /// says whether a row's send may go to QuickBooks at all: a parent is not asked about for a child that is passed
+    /// over unasked. By default every row's may.
+    ParentCheck(const SendJob& job, SqlName key, Check asks, Goes mayGo = {})
+        : everyRow(job.everyRow), keyColumn(key), check(std::move(asks)), goes(std::move(mayGo)) {}
+
+    std::function<Sql()> everyRow;
+    SqlName keyColumn;
+    Check check;
+    Goes goes;
 };
 
 struct SendLoop {
@@ -77,15 +105,8 @@ struct SendLoop {
     /// children; the other rows keep their order.
     std::string_view parentColumn;
 
-    /// Asks QuickBooks for the record that a parent row links to, as the parent's own send would. With it, a parent
-    /// that is not among the rows and that QuickBooks has no record of is found among all of the table's rows and sent
-    /// before its child, as a fetch imports a missing parent: under a lost link QuickBooks would refuse the child, and
-    /// every later run would meet the same refusal. While the parent's record cannot be found or made, the child waits.
-    std::function<Reading(SendRun&, const Recordset& parent)> checkParent;
-
-    /// Narrows all of the table's rows to those of one key, where such a parent is looked for: a table is not read
-    /// whole for one row. `RowsOfKey` makes such a query.
-    std::function<Sql(const Sql& everyRow, const std::string& key)> rowsOfKey;
+    /// For a list whose records QuickBooks files under their parent's.
+    std::optional<ParentCheck> parentCheck;
 
     /// What the progress window calls the row; by default its key.
     std::function<std::string(const Recordset& row)> item;
@@ -115,9 +136,6 @@ struct SendLoop {
     std::string_view groupColumn;
     std::function<void(SendRun&)> afterGroup;
 };
-
-/// Those of all of a table's rows whose key column holds the key: a `rowsOfKey`.
-Sql RowsOfKey(const Sql& everyRow, SqlName keyColumn, const std::string& key);
 
 SyncStatus RunSend(const SendJob& job, const SendLoop& loop,
                    const std::function<void(SendRun& run, const Recordset& row)>& sendRow);

@@ -210,10 +210,9 @@ SyncStatus MoveActivityToQB(const SendJob& job) {
     SendLoop loop = ActivityLoop("Sending Job Codes to QuickBooks...");
     loop.item = [](const Recordset& row) { return row.Text("ActivityDescription"); };
     loop.beforeQuery = TieProjectCodesByName;
-    loop.checkParent = [](SendRun& run, const Recordset& parent) {
+    loop.parentCheck = ParentCheck(job, "ActivityID", [](SendRun& run, const Recordset& parent) {
         return CheckLink(run, kServiceItemSource, parent.Text("QBLinkID"));
-    };
-    loop.rowsOfKey = [](const Sql& everyRow, const std::string& key) { return RowsOfKey(everyRow, "ActivityID", key); };
+    });
     return RunSend(job, loop, SendActivity);
 }
 

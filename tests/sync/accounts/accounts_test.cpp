@@ -1,6 +1,10 @@
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <ranges>
 
 #include "support/bridge_test.h"
+#include "support/sabotage.h"
 
 namespace plqb {
 namespace {
@@ -17,6 +21,40 @@ protected:
         fields.insert(fields.end(), {{"Name", name}, {"AccountType", "Expense"}});
         return IdOf(company.Add("Account", fields));
     }
+
+    /// Back to a host without accounts and a chart with only those of a new company file.
+    void StartOver() {
+        office.db.Execute(Sql{"DELETE FROM AccountList"});
+        for (const Element& account : company.All("Account") | std::views::drop(m_defaults)) {
+            company.Remove(IdOf(account));
+        }
+        company.ClearSent();
+        desktop.ClearHistory();
+    }
+
+    /// The accounts of that name, wherever they are in the chart.
+    std::vector<Element> AccountsNamed(std::string_view name) const {
+        std::vector<Element> accounts;
+        std::ranges::copy_if(company.All("Account"), std::back_inserter(accounts),
+                             [&](const Element& account) { return account.Text("Name") == name; });
+        return accounts;
+    }
+
+    /// After a send, the account "Fares" is in QuickBooks once, under the record that its parent's row links to; or
+    /// the send failed, nothing of that name is anywhere in the chart, and a box said why.
+    void ExpectFaresUnderTravelOrNowhere(bool sent, const HostRow& parent) {
+        const std::vector<Element> fares = AccountsNamed("Fares");
+        if (sent || !fares.empty()) {
+            ASSERT_THAT(fares, SizeIs(1));
+            EXPECT_EQ(fares.front().Text("ParentRef/ListID"), office.LinkOf(parent));
+            EXPECT_TRUE(company.Find("Account", office.LinkOf(parent)));
+        } else {
+            EXPECT_THAT(Boxes(), Contains(HasSubstr("'6110' was not sent: its parent '6100' has no record")));
+        }
+    }
+
+private:
+    std::size_t m_defaults = company.Count("Account");
 };
 INSTANTIATE_TEST_SUITE_P(, Accounts, kBothWays, CountryName);
 
@@ -97,20 +135,130 @@ TEST_P(Accounts, AddAgainALostParentThatIsNotAmongTheRowsBeforeItsChild) {
     }
 }
 
-TEST_P(Accounts, WaitWhileTheirLostParentCannotBeAddedAgain) {
+TEST_P(Accounts, StayOutOfQuickBooksAndFailTheRunWhileTheirLostParentCannotBeAddedAgain) {
     const std::string lost = AddAccount("Travel");
     AddRow("6100", "Travel", {{"QBLinkID", lost}});
     AddRow("6110", "Fares", {{"ParentAccountID", "6100"}});
-    bridge.SetPassedID("Fares");
     company.Remove(lost);
     AddAccount("Travel");  // made again by hand, so that the name is in use
 
-    for (int run = 0; run < 2; ++run) {
-        EXPECT_TRUE(Send(enAccounts));
+    for (const enTables table : {enAccounts, enAll}) {
+        bridge.SetPassedID(table == enAccounts ? "Fares" : "");  // the other tables take no account's name
+        EXPECT_FALSE(Send(table));
         EXPECT_FALSE(company.Find("Account", "Fares"));
     }
     EXPECT_THAT(TextsOf(company.Sent("AccountAddRq"), "AccountAdd/Name"), ElementsAre("Travel", "Travel"));
-    EXPECT_THAT(Boxes(), IsEmpty());
+    const std::string says = "'6110' was not sent: its parent '6100' has no record in QuickBooks";
+    EXPECT_THAT(Boxes(), ElementsAre(HasSubstr(says), HasSubstr(says)));
+    EXPECT_THAT(Log(), HasSubstr("Error in Account transfer to QB. Account ID = 6110\r\n"));
+    EXPECT_THAT(Log(), HasSubstr(says));
+}
+
+/// After whatever a user of QuickBooks did to a sent parent, its new child goes under the record that the parent's row
+/// links to, or nowhere; and when nowhere, the run says so.
+TEST_P(Accounts, GoUnderTheirParentsRecordOrNowhereWhateverWasDoneToIt) {
+    enum Outcome { Kept, AddedAgain, Refused };
+    struct Edit {
+        const char* name;
+        std::function<void(const std::string& parent)> edit;
+        Outcome outcome;
+    };
+    const Edit edits[] = {
+        {"left as it is", [](const std::string&) {}, Kept},
+        {"renamed",
+         [&](const std::string& parent) {
+             company.Change(parent, {{"Name", "Trips"}});
+         },
+         Kept},
+        {"renumbered",
+         [&](const std::string& parent) {
+             company.Change(parent, {{"AccountNumber", "6900"}});
+         },
+         Kept},
+        {"moved",
+         [&](const std::string& parent) {
+             company.Change(parent, {{"ParentRef", AddAccount("Costs")}});
+         },
+         Kept},
+        {"deleted", [&](const std::string& parent) { company.Remove(parent); }, AddedAgain},
+        {"deleted, and its name taken again",
+         [&](const std::string& parent) {
+             company.Remove(parent);
+             AddAccount("Travel");
+         },
+         Refused},
+    };
+    for (const bool amongTheRows : {true, false}) {
+        for (const Edit& each : edits) {
+            SCOPED_TRACE(testing::Message() << each.name << (amongTheRows ? ", among the rows" : ", outside them"));
+            StartOver();
+            const HostRow parent = AddRow("6100", "Travel", {{"QBLinkID", AddAccount("Travel")}});
+            const HostRow child = AddRow("6110", "Fares", {{"ParentAccountID", "6100"}});
+            bridge.SetPassedID(amongTheRows ? "" : "Fares");  // this table's first filter is the name
+            each.edit(office.LinkOf(parent));
+            const std::string link = office.LinkOf(parent);
+            company.ClearSent();
+
+            for (int run = 0; run < 2; ++run) {
+                const bool sent = Send(enAccounts);
+                EXPECT_EQ(sent, each.outcome != Refused);
+                ExpectFaresUnderTravelOrNowhere(sent, parent);
+                EXPECT_THAT(Boxes(), SizeIs(each.outcome == Refused ? run + 1 : 0));
+                const std::vector<Element> fares = AccountsNamed("Fares");
+                if (!sent || fares.empty()) continue;
+                EXPECT_EQ(office.LinkOf(child), IdOf(fares.front()));
+                EXPECT_EQ(office.LinkOf(parent) == link, each.outcome == Kept);
+            }
+            const std::size_t parentAdds = each.outcome == Kept ? 0 : each.outcome == AddedAgain ? 1 : 2;
+            EXPECT_THAT(company.Sent("AccountAddRq"), SizeIs(parentAdds + (each.outcome == Refused ? 0 : 1)));
+        }
+    }
+}
+
+TEST_P(Accounts, AskNoMoreAboutAParentWhoseChildIsPassedOverOrWhoseLinkTheRunHasChecked) {
+    const std::string travel = AddAccount("Travel");
+    AddRow("6100", "Travel", {{"QBLinkID", travel}});
+    AddRow("6110", "Fares", {{"ParentAccountID", "6100"}, {"QBLinkID", AddAccount("Fares", {{"ParentRef", travel}})}});
+
+    EXPECT_TRUE(Send(enAccounts));
+    // The SDK way checks each row's own link; the qbXML way passes linked rows over unasked.
+    EXPECT_THAT(company.Sent("AccountQueryRq"), SizeIs(IsAustralian() ? 0 : 2));
+    EXPECT_THAT(company.Sent("AccountAddRq"), IsEmpty());
+}
+
+/// The lost parent's add again, or its link, going wrong once leaves QuickBooks with the parent and the host with the
+/// dead link; no later send may then say that it succeeded without the child.
+TEST_P(Accounts, GoUnderTheirParentsRecordOrNowhereAfterAnySingleFault) {
+    const NamedSabotage faults[] = {
+        {"lost answer", OnRequest([](sandbox::Script& script) { script.LoseAnswer(); })},
+        {"undelivered request", RaiseBeforeRequest()},
+        {"failed host write", FailWrite()},
+    };
+    for (const bool amongTheRows : {true, false}) {
+        for (const auto& [name, sabotage] : faults) {
+            int nth = 1;
+            for (bool struck = true; struck && !HasFailure(); ++nth) {
+                SCOPED_TRACE(testing::Message() << name << ' ' << nth << (amongTheRows ? ", among the rows" : ""));
+                StartOver();
+                const std::string lost = AddAccount("Travel");
+                const HostRow parent = AddRow("6100", "Travel", {{"QBLinkID", lost}});
+                AddRow("6110", "Fares", {{"ParentAccountID", "6100"}});
+                bridge.SetPassedID(amongTheRows ? "" : "Fares");
+                company.Remove(lost);
+
+                struck = false;
+                sabotage(*this, nth, struck);
+                const bool sent = Send(enAccounts);
+                CallOff(*this);
+                if (sent) ExpectFaresUnderTravelOrNowhere(sent, parent);
+                for (int run = 0; run < 2; ++run) {
+                    desktop.ClearHistory();
+                    ExpectFaresUnderTravelOrNowhere(Send(enAccounts), parent);
+                }
+            }
+            EXPECT_GT(nth, 4) << "the sweep must reach the parent's add and its link";
+        }
+    }
 }
 
 TEST_P(Accounts, AreNotAddedAtTheTopLevelWhenTheParentCannotBeLookedUp) {

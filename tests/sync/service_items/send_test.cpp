@@ -187,6 +187,32 @@ TEST_P(ServiceItemSend, AddsAgainALostParentThatIsNotAmongTheRowsBeforeItsChild)
     }
 }
 
+TEST_P(ServiceItemSend, GiveALostParentWhoseNameIsTakenARetrysNameBeforeItsChildGoesUnderIt) {
+    for (const bool amongTheRows : {true, false}) {
+        SCOPED_TRACE(amongTheRows ? "among the rows" : "outside them");
+        office.db.Execute(Sql{"DELETE FROM pref_job_codes"});
+        for (const Element& item : company.All("ItemService")) company.Remove(IdOf(item));
+        const HostRow parent = AddLinkedCode("Design");
+        const std::string lost = office.LinkOf(parent);
+        company.Remove(lost);
+        AddItem("Design");  // made again by hand
+        const HostRow child = office.AddJobCode("Schematic", {{"parent_id", parent.key}});
+        bridge.SetPassedID(amongTheRows ? "" : child.key);
+        desktop.ClearHistory();
+
+        EXPECT_TRUE(Send(enActivities));
+        const Element item = company.Find("ItemService", office.LinkOf(child));
+        ASSERT_TRUE(item);
+        if (IsAustralian()) {  // this way sends no parents
+            EXPECT_EQ(item.Text("FullName"), "Schematic");
+        } else {
+            EXPECT_EQ(item.Text("FullName"), "1 Design:Schematic");
+            EXPECT_EQ(item.Text("ParentRef/ListID"), office.LinkOf(parent));
+        }
+        EXPECT_THAT(Boxes(), IsEmpty());
+    }
+}
+
 TEST_P(ServiceItemSend, KeepsAPercentageThatTheHostHasNoRateFor) {
     // The fetch of such an item leaves the rate 0. The qbXML way modifies in a form of its own, which QuickBooks
     // refuses for such an item, so only the SDK way has a price to write over the percentage.
