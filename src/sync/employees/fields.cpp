@@ -89,6 +89,16 @@ void KeepRetriedNames(RequestElement person, const HostNames& names, const Staff
     }
 }
 
+/// A person without a first name of their own was added with one made of their other names. Where QuickBooks still
+/// holds one made of names that have changed since, the modify makes it anew: else no fetch could tell it from a first
+/// name typed in QuickBooks, and the host would take it as the person's own.
+void RemakeFirstName(RequestElement person, const HostNames& names, const StaffRequest& request) {
+    const std::string held = request.record->Text("FirstName");
+    if (person["FirstName"].IsSet() || held.empty() || SentAttemptOf(held, names, request.staff, &SentNames::first))
+        return;
+    person["FirstName"].Set(NamesSentFor(names, {request.staff, true}).first);
+}
+
 /// QuickBooks names an employee after the three, with a blank between any two.
 std::string JoinedName(const std::vector<std::string>& parts) {
     std::vector<std::string> present;
@@ -140,7 +150,9 @@ private:
         const HostNames names{m_row["EmpFName"], m_row["EmpMI"], m_row["EmpLName"], m_row.Text("EmpName"),
                               m_row.Text("ContactID")};
         plqb::FillNames(m_person, names, m_request);
-        if (m_request.record != nullptr) KeepRetriedNames(m_person, names, m_request);
+        if (m_request.record == nullptr) return;
+        KeepRetriedNames(m_person, names, m_request);
+        RemakeFirstName(m_person, names, m_request);
     }
 
     void FillCommunications(Connection& db) const {
