@@ -7,6 +7,7 @@
 #include "services/state.h"
 #include "sync/common/contacts.h"
 #include "sync/common/import_loop.h"
+#include "sync/common/links.h"
 #include "sync/common/records.h"
 #include "sync/employees/employees.h"
 #include "sync/employees/fields.h"
@@ -40,11 +41,10 @@ PersonNames NamesToKeep(const Element& record, const HostNames& host, Staff staf
     // send made of the name that this fetch gives the host is the send's too.
     const auto keep = [&](const Value& hostValue, std::string_view field, std::string SentNames::*part,
                           const HostNames* fetched = nullptr) {
-        Value held = record.Get(field);
-        if (held.IsNull() || hostValue.Text() == held.Text()) return held;
-        const bool isSent = SentAttemptOf(held.Text(), host, staff, part) ||
-                            (fetched != nullptr && SentAttemptOf(held.Text(), *fetched, staff, part));
-        return isSent ? hostValue : held;
+        return NameToKeep(hostValue, record.Get(field), [&](std::string_view held) {
+            return SentAttemptOf(held, host, staff, part) ||
+                   (fetched != nullptr && SentAttemptOf(held, *fetched, staff, part));
+        });
     };
     HostNames fetched = host;
     fetched.contactName = keep(host.contactName, "Name", &SentNames::name).Text();
