@@ -87,6 +87,7 @@ TEST_P(StaffOnBothWays, NeverTakeAFirstNameThatTheirAddMadeOfTheirName) {
         const char* hostName;
         bool fetchesFirst;
         Value firstName;
+        bool removesInQuickBooks = false;
     };
     const Edit edits[] = {
         {"nothing", {}, nullptr, false, kNull},
@@ -96,6 +97,7 @@ TEST_P(StaffOnBothWays, NeverTakeAFirstNameThatTheirAddMadeOfTheirName) {
         {"renamed in QuickBooks", {{"Name", "Northgate Health"}}, nullptr, true, kNull},
         {"renamed in QuickBooks, sent before it is fetched", {{"Name", "Northgate Health"}}, nullptr, false, kNull},
         {"renumbered in QuickBooks", {{"Name", "7Northgate Clinic"}}, nullptr, true, kNull},
+        {"removed in QuickBooks", {}, nullptr, false, kNull, true},
         {"given a first name in QuickBooks", {{"FirstName", "Ada"}}, nullptr, true, "Ada"},
         {"renamed and given a first name in QuickBooks",
          {{"Name", "Northgate Health"}, {"FirstName", "Ada"}},
@@ -115,6 +117,7 @@ TEST_P(StaffOnBothWays, NeverTakeAFirstNameThatTheirAddMadeOfTheirName) {
         ASSERT_EQ(world.company.Find("Vendor", link).Text("Name"), "1Northgate Clinic");
 
         if (!edit.inQuickBooks.empty()) world.company.Change(link, edit.inQuickBooks);
+        if (edit.removesInQuickBooks) world.company.Remove(link);
         if (edit.hostName != nullptr) {
             world.office.Change(vendor, {{"contact_name", edit.hostName}, {"modify_date", kNowInUTC}});
         }
@@ -125,9 +128,10 @@ TEST_P(StaffOnBothWays, NeverTakeAFirstNameThatTheirAddMadeOfTheirName) {
             world.office.Change(vendor, {{"modify_date", kNowInUTC}});
             ASSERT_TRUE(world.Send(enVendors) && world.Fetch(enVendors));
         }
+        const std::string linkNow = world.office.Read(vendor).Text("QB_ID");
         const Recordset names =
-            IsAustralian() ? world.office.db.Open(
-                                 Sql{"SELECT EmpFName, EmpFName FROM Employee WHERE IsSub = -1 AND QBLinkID = ?", link})
+            IsAustralian() ? world.office.db.Open(Sql{
+                                 "SELECT EmpFName, EmpFName FROM Employee WHERE IsSub = -1 AND QBLinkID = ?", linkNow})
                            : world.office.db.Open(
                                  Sql{"SELECT contact.first_name, address.first_name FROM contact INNER JOIN address "
                                      "ON address.contact_id = contact.contact_id WHERE contact.contact_id = ?",
