@@ -138,6 +138,7 @@ bool SentName::IsRetry(std::string_view quickBooksName) const {
 }
 
 Value SentName::ToKeep(const Value& hostName, const Value& quickBooksName) const {
+    if (hostName.IsNull()) return quickBooksName;
     return NameToKeep(hostName, quickBooksName, [this](std::string_view name) { return AttemptOf(name).has_value(); });
 }
 

@@ -94,7 +94,8 @@ public:
     /// Whether QuickBooks' name is one that a retry made: an attempt after the first.
     [[nodiscard]] bool IsRetry(std::string_view quickBooksName) const;
 
-    /// The host's name when QuickBooks' is one that an add made of it; else QuickBooks' name.
+    /// The host's name when QuickBooks' is one that an add made of it; else QuickBooks' name, also where the host has
+    /// no name.
     [[nodiscard]] Value ToKeep(const Value& hostName, const Value& quickBooksName) const;
 
     /// Takes a modify's field out again where it would write another name over a retry's that QuickBooks holds.
