@@ -144,7 +144,7 @@ void RequestElement::SetCut(std::string_view text) const {
 }
 
 std::string RequestElement::Cut(std::string_view text) const {
-    return Left(qbxml::BlankForbidden(text), GetMaxLength());
+    return CutTo(text, GetMaxLength());
 }
 
 void RequestElement::SetCutIfPresent(const Value& text) const {
@@ -208,6 +208,16 @@ struct MessageSet::Document {
     std::optional<SdkEdition> edition;
     std::vector<Request> requests;
 };
+
+std::string CutTo(std::string_view text, std::size_t limit) {
+    return Left(qbxml::BlankForbidden(text), limit);
+}
+
+std::size_t MaxLengthAt(std::string_view path) {
+    const qbxml::Rule* rule = &qbxml::RequestSchema().Root().At(qbxml::kRequests);
+    for (const std::string& name : Split(path, "/")) rule = &rule->At(name);
+    return rule->maxLength;
+}
 
 MessageSet MessageSet::ForSdk(std::string_view country, QBVersion version) {
     return MessageSet(Document::ForSdk(qbxml::kRequests, country, version));

@@ -66,6 +66,13 @@ private:
     RequestNode* m_node;
 };
 
+/// What `RequestElement::Cut` writes in a field that takes at most `limit` characters.
+std::string CutTo(std::string_view text, std::size_t limit);
+
+/// The most characters that QuickBooks takes at that place of a request, such as "CustomerAddRq/CustomerAdd/Name".
+/// Raises `kInvalidArgument` for a place that requests do not have.
+std::size_t MaxLengthAt(std::string_view path);
+
 /// One request document, always with onError="continueOnError". It can be changed and extended after it was sent.
 ///
 /// Characters that XML forbids are written as blanks, and all others beyond ASCII as character references, so the text

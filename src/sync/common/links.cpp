@@ -104,23 +104,54 @@ Response RetryWhileNameInUse(const std::function<Response(int attempt)>& add) {
     }
 }
 
-std::optional<int> AttemptOf(std::string_view quickBooksName, const std::function<std::string(int attempt)>& sentAs) {
-    if (quickBooksName == sentAs(0)) return 0;
+std::string TriedName(std::string_view name, Numbering numbering, int attempt) {
+    switch (numbering) {
+        case Numbering::InFront: return NumberedName(name, attempt);
+        case Numbering::InFrontWithBlank: return attempt == 0 ? std::string(name) : fmt::format("{} {}", attempt, name);
+        case Numbering::Piled: break;
+    }
+    std::string tried(name);
+    for (int number = 1; number <= attempt; ++number) tried = NumberedName(tried, number);
+    return tried;
+}
+
+SentName::SentName(std::string name, std::size_t limit, Numbering numbering)
+    : m_tried([name = std::move(name), numbering](int attempt) { return TriedName(name, numbering, attempt); }),
+      m_limit(limit) {}
+
+SentName::SentName(std::function<std::string(int attempt)> tried, std::size_t limit)
+    : m_tried(std::move(tried)), m_limit(limit) {}
+
+std::string SentName::At(int attempt) const {
+    return CutTo(m_tried(attempt), m_limit);
+}
+
+std::optional<int> SentName::AttemptOf(std::string_view quickBooksName) const {
+    if (quickBooksName == At(0)) return 0;
     // Only a number in front can make a retry's name; most names have none, and cost no more than this.
     for (int attempt = 1; attempt < kMaxNameAttempts; ++attempt) {
-        if (quickBooksName.starts_with(std::to_string(attempt)) && quickBooksName == sentAs(attempt)) return attempt;
+        if (quickBooksName.starts_with(std::to_string(attempt)) && quickBooksName == At(attempt)) return attempt;
     }
     return std::nullopt;
 }
 
-bool IsRetriedName(std::string_view quickBooksName, const std::function<std::string(int attempt)>& sentAs) {
-    return AttemptOf(quickBooksName, sentAs).value_or(0) > 0;
+bool SentName::IsRetry(std::string_view quickBooksName) const {
+    return AttemptOf(quickBooksName).value_or(0) > 0;
+}
+
+Value SentName::ToKeep(const Value& hostName, const Value& quickBooksName) const {
+    if (hostName.IsNull()) return quickBooksName;
+    return NameToKeep(hostName, quickBooksName, [this](std::string_view name) { return AttemptOf(name).has_value(); });
+}
+
+void SentName::KeepRetry(RequestElement field, std::string_view quickBooksName) const {
+    if (field.IsSet() && field.Text() != quickBooksName && IsRetry(quickBooksName)) field.Unset();
 }
 
 Value NameToKeep(const Value& hostName, const Value& quickBooksName,
-                 const std::function<std::string(int attempt)>& sentAs) {
-    if (hostName.IsNull() || quickBooksName.IsNull() || hostName.Text() == quickBooksName.Text()) return quickBooksName;
-    return AttemptOf(quickBooksName.Text(), sentAs) ? hostName : quickBooksName;
+                 const std::function<bool(std::string_view quickBooksName)>& isSent) {
+    if (quickBooksName.IsNull() || hostName.Text() == quickBooksName.Text()) return quickBooksName;
+    return isSent(quickBooksName.Text()) ? hostName : quickBooksName;
 }
 
 void WriteLink(std::string_view hostKey, std::string_view quickBooksId, const std::function<void()>& statements) {

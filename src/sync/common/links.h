@@ -3,6 +3,7 @@
 // A link is the QuickBooks id kept on a host row. A row that loses its link, or never gets it, is added to the books a
 // second time; so every send checks, plans and writes its links through here.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,22 +59,56 @@ std::string NumberedName(std::string_view name, int attempt);
 /// limit to them, after which the response still says that the name is in use.
 Response RetryWhileNameInUse(const std::function<Response(int attempt)>& add);
 
-/// The attempt of an add under whose name QuickBooks holds a record: `sentAs(attempt)` is the name that the add writes
-/// then, cut as QuickBooks keeps it. Nothing when QuickBooks' name is none of them, that is, when it was changed there.
-///
-/// A send cuts a name to QuickBooks' limit, turns ":" into a blank and numbers a name that is in use. A fetch then
-/// keeps the host's name wherever QuickBooks' is one that a send made of it, or the next send would find the host row
-/// changed; and a modify does not write the host's name over a numbered one, which QuickBooks would refuse as in use.
-std::optional<int> AttemptOf(std::string_view quickBooksName, const std::function<std::string(int attempt)>& sentAs);
+/// How a retry of an add numbers a name that is in use.
+enum class Numbering {
+    InFront,           ///< "1Name", "2Name"
+    InFrontWithBlank,  ///< "1 Name", "2 Name"
+    Piled,             ///< "1Name", "21Name", "321Name": each retry numbers the name that the one before tried
+};
 
-/// Whether QuickBooks' name is one that a retry of the add made (an attempt after the first). A modify leaves such a
-/// name as it is: QuickBooks would refuse the host's own as in use, and with it everything else that the modify
-/// carries.
-bool IsRetriedName(std::string_view quickBooksName, const std::function<std::string(int attempt)>& sentAs);
+/// What a send makes of a host's name in one field of QuickBooks. An add writes the name as it is and each retry
+/// numbers it, and QuickBooks keeps what fits the field, with a blank for each character that XML forbids. Where
+/// QuickBooks would read a ":" as a level, the name that the first attempt writes has a blank there already.
+///
+/// A fetch then keeps the host's name wherever QuickBooks' is one that a send made of it, or the next send would find
+/// the host row changed; and a modify does not write the host's name over a retry's, which QuickBooks would refuse as
+/// in use, and with it everything else that the modify carries.
+class SentName {
+public:
+    /// `name` as the first attempt writes it, in a field of `limit` characters.
+    SentName(std::string name, std::size_t limit, Numbering numbering = Numbering::InFront);
+
+    /// A name that a retry numbers in a part of it: `tried(attempt)` is what the add writes then, before the cut.
+    SentName(std::function<std::string(int attempt)> tried, std::size_t limit);
+
+    /// What the add writes at that attempt, from 0, before the cut.
+    [[nodiscard]] std::string Tried(int attempt) const { return m_tried(attempt); }
+
+    /// The same, cut as QuickBooks keeps it.
+    [[nodiscard]] std::string At(int attempt) const;
+
+    /// The attempt under whose name QuickBooks holds the record. Nothing when QuickBooks' name is none of them, that
+    /// is, when it was changed there.
+    [[nodiscard]] std::optional<int> AttemptOf(std::string_view quickBooksName) const;
+
+    /// Whether QuickBooks' name is one that a retry made: an attempt after the first.
+    [[nodiscard]] bool IsRetry(std::string_view quickBooksName) const;
+
+    /// The host's name when QuickBooks' is one that an add made of it; else QuickBooks' name, also where the host has
+    /// no name.
+    [[nodiscard]] Value ToKeep(const Value& hostName, const Value& quickBooksName) const;
+
+    /// Takes a modify's field out again where it would write another name over a retry's that QuickBooks holds.
+    void KeepRetry(RequestElement field, std::string_view quickBooksName) const;
+
+private:
+    std::function<std::string(int attempt)> m_tried;
+    std::size_t m_limit;
+};
 
 /// The host's name when QuickBooks' is one that a send made of it; else QuickBooks' name.
 Value NameToKeep(const Value& hostName, const Value& quickBooksName,
-                 const std::function<std::string(int attempt)>& sentAs);
+                 const std::function<bool(std::string_view quickBooksName)>& isSent);
 
 /// Runs the statements that store a new link; call it straight after the add. When one fails, both ids are logged, so
 /// that the link can be made by hand, and the error is raised again to end the run.

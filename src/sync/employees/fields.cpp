@@ -32,45 +32,77 @@ void SetIfSupported(RequestElement field, std::string_view text) {
     }
 }
 
-Value WithoutVerticalTabs(const Value& text) {
-    return text.IsNull() ? Value() : RemoveVerticalTabs(text.Text());
+std::size_t LengthOf(std::string_view field) {
+    return MaxLengthAt(std::string("VendorAddRq/VendorAdd/") + std::string(field));
 }
 
-/// An add cannot do without one.
-std::string FirstNameOf(const HostNames& names, const StaffRequest& request) {
+/// The first name of an add, which cannot do without one.
+SentName FirstNameSent(const HostNames& names) {
     std::string name = names.first.Text();
-    if (!request.isAdd) return name;
     for (const std::string& other : {names.contactName, names.last.Text()}) {
         if (name.empty() && !IsBlank(other)) name = other;
     }
-    return NumberedName(name.empty() ? names.contactId + " - FROM PL" : name, request.attempt);
+    static const std::size_t limit = LengthOf("FirstName");
+    return {RemoveVerticalTabs(name.empty() ? names.contactId + " - FROM PL" : name), limit};
 }
 
-void FillNamesFromContact(RequestElement person, std::string_view contactName) {
-    const std::vector<std::string> words = Split(contactName, " ");
-    if (!words.empty()) person["FirstName"].SetCut(words[0]);
-    if (words.size() > 1) person["LastName"].SetCut(words[1]);
+/// What a send writes as each of a person's names, cut as QuickBooks keeps them; nothing where it writes none.
+struct NameFields {
+    std::optional<std::string> first, middle, last, name;
+};
+
+NameFields NameFieldsOf(const HostNames& names, const StaffRequest& request) {
+    static const std::size_t firstLength = LengthOf("FirstName");
+    static const std::size_t middleLength = LengthOf("MiddleName");
+    static const std::size_t lastLength = LengthOf("LastName");
+    static const std::size_t nameLength = LengthOf("Name");
+    const bool isVendor = request.staff == Staff::Vendor;
+    NameFields fields;
+    if (request.isAdd) {
+        fields.first = FirstNameSent(names).At(request.attempt);
+    } else if (!names.first.Text().empty()) {
+        fields.first = CutTo(RemoveVerticalTabs(names.first.Text()), firstLength);
+    }
+    if (!names.middle.IsNull()) fields.middle = CutTo(RemoveVerticalTabs(names.middle.Text()), middleLength);
+
+    if (names.last.IsNull()) {
+        if (!isVendor && !fields.first) {
+            const std::vector<std::string> words = Split(names.contactName, " ");
+            if (!words.empty()) fields.first = CutTo(words[0], firstLength);
+            if (words.size() > 1) fields.last = CutTo(words[1], lastLength);
+        }
+    } else if (names.last.Text() != kMissingData) {
+        const std::size_t room =
+            kFullNameLength - CharacterCount(fields.first.value_or("")) - CharacterCount(fields.middle.value_or(""));
+        fields.last = CutTo(Left(RemoveVerticalTabs(names.last.Text()), room), lastLength);
+    }
+    if (isVendor) {
+        fields.name =
+            request.isAdd ? fields.first.value_or("") : CutTo(RemoveVerticalTabs(names.contactName), nameLength);
+    }
+    return fields;
 }
 
 void FillNames(RequestElement person, const HostNames& names, const StaffRequest& request) {
-    const bool isVendor = request.staff == Staff::Vendor;
-    const RequestElement first = person["FirstName"];
-    const RequestElement middle = person["MiddleName"];
-    const std::string firstName = FirstNameOf(names, request);
-    if (!firstName.empty()) first.SetCut(RemoveVerticalTabs(firstName));
-    middle.SetCutIfPresent(WithoutVerticalTabs(names.middle));
-
-    if (names.last.IsNull()) {
-        if (!isVendor && !first.IsSet()) FillNamesFromContact(person, names.contactName);
-    } else if (names.last.Text() != kMissingData) {
-        const std::size_t room = kFullNameLength - CharacterCount(first.Text()) - CharacterCount(middle.Text());
-        person["LastName"].SetCut(Left(RemoveVerticalTabs(names.last.Text()), room));
-    }
-    if (isVendor) person["Name"].SetCut(request.isAdd ? first.Text() : RemoveVerticalTabs(names.contactName));
+    const NameFields fields = NameFieldsOf(names, request);
+    const auto set = [&](std::string_view field, const std::optional<std::string>& value) {
+        if (value) person[field].Set(*value);
+    };
+    set("FirstName", fields.first);
+    set("MiddleName", fields.middle);
+    set("LastName", fields.last);
+    set("Name", fields.name);
 }
 
-/// A person whom an add named as a retry keeps that name: QuickBooks would refuse the host's as in use, and so
-/// everything else that the modify carries.
+/// What a send made of one of the host's names at each attempt of an add.
+SentName PartSent(const HostNames& names, Staff staff, std::string SentNames::*part) {
+    return {[&names, staff, part](int attempt) {
+                return NamesSentFor(names, {staff, true, attempt}).*part;
+            },
+            std::string::npos};
+}
+
+/// A person whom an add named as a retry keeps that name.
 void KeepRetriedNames(RequestElement person, const HostNames& names, const StaffRequest& request) {
     static constexpr std::pair<std::string_view, std::string SentNames::*> kParts[] = {
         {"FirstName", &SentNames::first},
@@ -78,12 +110,18 @@ void KeepRetriedNames(RequestElement person, const HostNames& names, const Staff
         {"LastName", &SentNames::last},
         {"Name", &SentNames::name}};
     for (const auto& [field, part] : kParts) {
-        const std::string held = request.record->Text(field);
-        if (person[field].IsSet() && person[field].Text() != held &&
-            SentAttemptOf(held, names, request.staff, part).value_or(0) > 0) {
-            person[field].Unset();
-        }
+        PartSent(names, request.staff, part).KeepRetry(person[field], request.record->Text(field));
     }
+}
+
+/// A person without a first name of their own was added with one made of their other names. Where QuickBooks still
+/// holds one made of names that have changed since, the modify makes it anew: else no fetch could tell it from a first
+/// name typed in QuickBooks, and the host would take it as the person's own.
+void RemakeFirstName(RequestElement person, const HostNames& names, const StaffRequest& request) {
+    const std::string held = request.record->Text("FirstName");
+    if (person["FirstName"].IsSet() || held.empty() || SentAttemptOf(held, names, request.staff, &SentNames::first))
+        return;
+    person["FirstName"].Set(FirstNameSent(names).At(0));
 }
 
 /// QuickBooks names an employee after the three, with a blank between any two.
@@ -137,7 +175,9 @@ private:
         const HostNames names{m_row["EmpFName"], m_row["EmpMI"], m_row["EmpLName"], m_row.Text("EmpName"),
                               m_row.Text("ContactID")};
         plqb::FillNames(m_person, names, m_request);
-        if (m_request.record != nullptr) KeepRetriedNames(m_person, names, m_request);
+        if (m_request.record == nullptr) return;
+        KeepRetriedNames(m_person, names, m_request);
+        RemakeFirstName(m_person, names, m_request);
     }
 
     void FillCommunications(Connection& db) const {
@@ -242,13 +282,10 @@ bool IsVendorAddressee(std::string_view line, const Element& vendor, std::string
 }
 
 SentNames NamesSentFor(const HostNames& names, const StaffRequest& request) {
-    MessageSet set = fnCreateMsgSetRequest();
-    const RequestElement person = AppendAdd(set, NameOf(request.staff));
-    FillNames(person, names, {request.staff, request.isAdd, request.attempt});
-
-    SentNames sent{person["FirstName"].Text(), person["MiddleName"].Text(), person["LastName"].Text(), {}};
+    const NameFields fields = NameFieldsOf(names, request);
+    SentNames sent{fields.first.value_or(""), fields.middle.value_or(""), fields.last.value_or(""), {}};
     if (request.staff == Staff::Vendor) {
-        sent.name = person["Name"].Text();
+        sent.name = fields.name.value_or("");
     } else if (names.contactName == JoinedName({names.first.Text(), names.middle.Text(), names.last.Text()})) {
         sent.name = JoinedName({sent.first, sent.middle, sent.last});
     }
@@ -258,7 +295,7 @@ SentNames NamesSentFor(const HostNames& names, const StaffRequest& request) {
 std::optional<int> SentAttemptOf(std::string_view quickBooksValue, const HostNames& names, Staff staff,
                                  std::string SentNames::*part) {
     if (quickBooksValue == NamesSentFor(names, {staff, false}).*part) return 0;
-    return AttemptOf(quickBooksValue, [&](int attempt) { return NamesSentFor(names, {staff, true, attempt}).*part; });
+    return PartSent(names, staff, part).AttemptOf(quickBooksValue);
 }
 
 void AssignEmployeeFldValues(RequestElement person, const Recordset& row, const StaffRequest& request, Connection& db) {

@@ -36,12 +36,25 @@ void FillEmployee(RequestElement employee, const Recordset& row, bool isAdd) {
     employee["EmployeePayrollInfo/UseTimeDataToCreatePaychecks"].Set("UseTimeData");
 }
 
+std::size_t LengthOf(Staff staff, std::string_view field) {
+    return MaxLengthAt(NameOf(staff, "AddRq/") + NameOf(staff, "Add/") + std::string(field));
+}
+
+SentName FirstNameSent(const Recordset& row, Staff staff) {
+    return {row.Text("EmpFName"), LengthOf(staff, "FirstName")};
+}
+
+/// A vendor's name. An add names a person after their full name, with a retry's number in front of the first name; a
+/// firm, which has no person's name to be added under, and a modify after the contact.
+SentName VendorNameSent(const Recordset& row, bool isAdd) {
+    const std::size_t limit = LengthOf(Staff::Vendor, "Name");
+    if (!isAdd || IsBlank(FullNameOf(row, row.Text("EmpFName")))) return {row.Text("EmpName"), limit};
+    return {[&row](int attempt) { return FullNameOf(row, NumberedName(row.Text("EmpFName"), attempt)); }, limit};
+}
+
 void FillVendor(RequestElement vendor, const Recordset& row, const StaffRequest& request) {
-    // A firm has no person's name to be added under.
     const bool isPerson = !IsBlank(FullNameOf(row, row.Text("EmpFName")));
-    vendor["Name"].SetCut(request.isAdd && isPerson
-                              ? FullNameOf(row, NumberedName(row.Text("EmpFName"), request.attempt))
-                              : NumberedName(row.Text("EmpName"), request.attempt));
+    vendor["Name"].Set(VendorNameSent(row, request.isAdd).At(request.attempt));
     vendor["CompanyName"].SetCutIfPresent(row["EmpCompany"]);
 
     const RequestElement address = vendor["VendorAddress"];
@@ -54,28 +67,17 @@ void FillVendor(RequestElement vendor, const Recordset& row, const StaffRequest&
     if (request.isAdd) SetDate(vendor["OpenBalanceDate"], row["EmpDateHired"]);
 }
 
-void Fill(RequestElement person, const Recordset& row, const StaffRequest& request);
-
-/// A person whom an add named as a retry keeps that name: QuickBooks would refuse the host's as in use, and so
-/// everything else that the modify carries.
+/// A person whom an add named as a retry keeps that name.
 void KeepRetriedNames(RequestElement person, const Recordset& row, const StaffRequest& request) {
-    for (const std::string_view field : {"FirstName", "Name"}) {
-        const std::string held = request.record->Text(field);
-        const auto sentAs = [&](int attempt) {
-            MessageSet document = MessageSet::ForProcessor(kStaffVersion);
-            const RequestElement added = AppendAdd_QBXML(document, NameOf(request.staff));
-            Fill(added, row, {request.staff, true, attempt});
-            return added[field].Text();
-        };
-        if (person[field].IsSet() && person[field].Text() != held && IsRetriedName(held, sentAs)) {
-            person[field].Unset();
-        }
+    FirstNameSent(row, request.staff).KeepRetry(person["FirstName"], request.record->Text("FirstName"));
+    if (request.staff == Staff::Vendor) {
+        VendorNameSent(row, true).KeepRetry(person["Name"], request.record->Text("Name"));
     }
 }
 
 void Fill(RequestElement person, const Recordset& row, const StaffRequest& request) {
     if (!IsBlank(row.Text("EmpSalt"))) person["Salutation"].SetCut(row.Text("EmpSalt"));
-    if (!row.Text("EmpFName").empty()) person["FirstName"].SetCut(NumberedName(row.Text("EmpFName"), request.attempt));
+    if (!row.Text("EmpFName").empty()) person["FirstName"].Set(FirstNameSent(row, request.staff).At(request.attempt));
     person["MiddleName"].SetCutIfPresent(row["EmpMI"]);
     if (HasLastName(row)) person["LastName"].SetCut(row.Text("EmpLName"));
 

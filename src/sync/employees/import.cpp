@@ -7,6 +7,7 @@
 #include "services/state.h"
 #include "sync/common/contacts.h"
 #include "sync/common/import_loop.h"
+#include "sync/common/links.h"
 #include "sync/common/records.h"
 #include "sync/employees/employees.h"
 #include "sync/employees/fields.h"
@@ -36,14 +37,20 @@ PersonNames NamesOf(const Element& record, std::string name) {
 }
 
 PersonNames NamesToKeep(const Element& record, const HostNames& host, Staff staff) {
-    // Where the host has no name, an add sends another in its place: the first name of a firm is its own name.
-    const auto keep = [&](const Value& hostValue, std::string_view field, std::string SentNames::*part) {
-        Value held = record.Get(field);
-        if (held.IsNull() || hostValue.Text() == held.Text()) return held;
-        return SentAttemptOf(held.Text(), host, staff, part) ? hostValue : held;
+    // Where the host has no name, an add sends another in its place: the first name of a firm is its own name. What a
+    // send made of the name that this fetch gives the host is the send's too.
+    const auto keep = [&](const Value& hostValue, std::string_view field, std::string SentNames::*part,
+                          const HostNames* fetched = nullptr) {
+        return NameToKeep(hostValue, record.Get(field), [&](std::string_view held) {
+            return SentAttemptOf(held, host, staff, part) ||
+                   (fetched != nullptr && SentAttemptOf(held, *fetched, staff, part));
+        });
     };
-    return {keep(host.first, "FirstName", &SentNames::first), keep(host.middle, "MiddleName", &SentNames::middle),
-            keep(host.last, "LastName", &SentNames::last), keep(host.contactName, "Name", &SentNames::name).Text()};
+    HostNames fetched = host;
+    fetched.contactName = keep(host.contactName, "Name", &SentNames::name).Text();
+    return {keep(host.first, "FirstName", &SentNames::first, &fetched),
+            keep(host.middle, "MiddleName", &SentNames::middle, &fetched),
+            keep(host.last, "LastName", &SentNames::last, &fetched), fetched.contactName};
 }
 
 void FillNames(Recordset& row, const Element& record, const PersonNames& names, Staff staff) {

@@ -81,8 +81,9 @@ std::string PrefixedName(std::string_view projectId, const std::string& name) {
 
 }  // namespace
 
-std::string JobNameTriedBy(std::string_view name, int attempt) {
-    return NumberedName(Replace(name, ":", " "), attempt);
+SentName JobNameSent(std::string_view name) {
+    static const std::size_t limit = MaxLengthAt("CustomerAddRq/CustomerAdd/Name");
+    return {Replace(name, ":", " "), limit};
 }
 
 void QBAssignProjectFldValues(RequestElement job, const Recordset& row, const std::optional<NewJob>& added,

@@ -8,6 +8,7 @@
 
 #include "platform/database.h"
 #include "platform/qbxml/request.h"
+#include "sync/common/links.h"
 
 namespace plqb {
 
@@ -17,9 +18,9 @@ struct NewJob {
     std::string parentListId;
 };
 
-/// The name under which an add tries a project or a phase at that attempt: a colon would make a level of its own, and
-/// a retry's number goes in front.
-std::string JobNameTriedBy(std::string_view name, int attempt);
+/// What the add of a project or a phase makes of its name: a colon would make a level of its own, and a retry's number
+/// goes in front.
+SentName JobNameSent(std::string_view name);
 
 /// The project's address is the ship address; the bill address, phone, e-mail and contact are the client's.
 void QBAssignProjectFldValues(RequestElement job, const Recordset& row, const std::optional<NewJob>& added,

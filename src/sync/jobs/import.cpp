@@ -82,11 +82,7 @@ void FillAddress(Recordset& row, const Element& job, bool isNew) {
 
 /// The job's name, unless it is what a send made of the project's.
 std::string ProjectNameOf(const Recordset& project, const Element& job) {
-    const auto sentAs = [&](int attempt) {
-        MessageSet set = fnCreateMsgSetRequest();
-        return AppendAdd(set, "Customer")["Name"].Cut(JobNameTriedBy(project.Text("project_name"), attempt));
-    };
-    return NameToKeep(project["project_name"], job.Get("Name"), sentAs).Text();
+    return JobNameSent(project.Text("project_name")).ToKeep(project["project_name"], job.Get("Name")).Text();
 }
 
 void FillProject(ProjectRows& rows, const Element& job, const std::string& clientName, bool isNew) {

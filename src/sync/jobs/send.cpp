@@ -47,7 +47,7 @@ SyncStatus SendJobs(const SendJob& job, std::string_view progress, std::string_v
 }
 
 std::string JobNameOf(const Recordset& row) {
-    return JobNameTriedBy(row.Text("ProjectName"), 0);
+    return JobNameSent(row.Text("ProjectName")).Tried(0);
 }
 
 std::string RowText(const Recordset& row, std::string_view name) {
@@ -76,8 +76,9 @@ std::string RefusedAddText(const Response& response, const Recordset& row, std::
 std::optional<std::string> AddJob(SendRun& run, const Recordset& row, const NewJob& job,
                                   const std::function<Response(const NewJob&)>& add) {
     NewJob tried = job;
+    const SentName name = JobNameSent(job.name);
     const Response response = RetryWhileNameInUse([&](int attempt) {
-        tried.name = NumberedName(job.name, attempt);
+        tried.name = name.Tried(attempt);
         return add(tried);
     });
     if (response.IsOk()) return NewIdOf(response);

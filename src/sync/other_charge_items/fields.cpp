@@ -36,18 +36,13 @@ void SetActive(RequestElement item, const Recordset& row, const Value& yes = tru
 
 }  // namespace
 
-std::string NameTriedBy(std::string_view hostName, int attempt) {
-    std::string name(hostName);
-    for (int number = 1; number <= attempt; ++number) name = NumberedName(name, number);
-    return name;
-}
-
-std::string ItemNameSentAs(RequestElement name, std::string_view hostName, int attempt) {
-    return name.Cut(ItemNameOf(NameTriedBy(hostName, attempt)));
+SentName ExpenseCodeNameSent(std::string_view hostName) {
+    static const std::size_t limit = MaxLengthAt("ItemOtherChargeAddRq/ItemOtherChargeAdd/Name");
+    return {ItemNameOf(hostName), limit, Numbering::Piled};
 }
 
 void AssignExpenseCodeFldValues(RequestElement item, const Recordset& row, int attempt) {
-    item["Name"].Set(ItemNameSentAs(item["Name"], row.Text("ExpName"), attempt));
+    item["Name"].Set(ExpenseCodeNameSent(row.Text("ExpName")).At(attempt));
     SetActive(item, row);
     SetItemTaxCode(item);
 
@@ -59,14 +54,11 @@ void AssignExpenseCodeFldValues(RequestElement item, const Recordset& row, int a
 }
 
 void QBAssignExpCodeFldValues(RequestElement item, const Recordset& row, const Element& record) {
-    // An item that an add named as a retry keeps that name: QuickBooks would refuse the host's as in use, and so
-    // everything else that the modify carries.
     const std::string name = ItemNameOf(row.Text("ExpName"));
-    const auto sentAs = [&](int attempt) { return ItemNameSentAs(item["Name"], row.Text("ExpName"), attempt); };
-    if (Trim(name) != record.Text("Name") && !NamesSubItem(row.Text("ExpID"), record.Text("Name")) &&
-        !IsRetriedName(record.Text("Name"), sentAs)) {
+    if (Trim(name) != record.Text("Name") && !NamesSubItem(row.Text("ExpID"), record.Text("Name"))) {
         item["Name"].SetCut(name);
     }
+    ExpenseCodeNameSent(row.Text("ExpName")).KeepRetry(item["Name"], record.Text("Name"));
     SetActive(item, row);
 
     const Rates rates = RatesOf(row, Rounding::None);

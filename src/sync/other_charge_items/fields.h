@@ -8,15 +8,13 @@
 #include "platform/database.h"
 #include "platform/qbxml/request.h"
 #include "platform/qbxml/response.h"
+#include "sync/common/links.h"
 
 namespace plqb {
 
-/// The name that the add of an expense code tries at that attempt. The numbers pile up in front: 1Travel, 21Travel,
+/// What the add of an expense code makes of its name. The numbers of its retries pile up in front: 1Travel, 21Travel,
 /// 321Travel.
-std::string NameTriedBy(std::string_view hostName, int attempt);
-
-/// What an add writes as the name of an item for that attempt's name, into that `Name` element.
-std::string ItemNameSentAs(RequestElement name, std::string_view hostName, int attempt);
+SentName ExpenseCodeNameSent(std::string_view hostName);
 
 /// Fills an ItemOtherChargeAdd with that attempt's name.
 void AssignExpenseCodeFldValues(RequestElement item, const Recordset& row, int attempt);

@@ -33,11 +33,7 @@ void ImportExpenseCode(const FetchJob& job, const Element& item) {
 
     const ItemTerms terms =
         item.Name() == "ItemInventoryRet" ? ItemTerms{.cost = item.Get("PurchaseCost").Or(0).Money()} : TermsOf(item);
-    const std::string name =
-        NameToKeep(code["name"], item.Get("Name"), [&](int attempt) {
-            MessageSet set = fnCreateMsgSetRequest();
-            return ItemNameSentAs(AppendAdd(set, "ItemOtherCharge")["Name"], code.Text("name"), attempt);
-        }).Text();
+    const std::string name = ExpenseCodeNameSent(code.Text("name")).ToKeep(code["name"], item.Get("Name")).Text();
     code.Set({{"QBLinkID", item.Text("ListID")},
               {"name", Cut{name}},
               {"code", Cut{terms.description.Or(name).Text()}},

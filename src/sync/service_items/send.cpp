@@ -32,6 +32,11 @@ std::string NameOf(const Recordset& row) {
     return description.empty() ? "FROM PL" : ItemNameOf(description);
 }
 
+std::size_t NameLength() {
+    static const std::size_t length = MaxLengthAt("ItemServiceAddRq/ItemServiceAdd/Name");
+    return length;
+}
+
 /// Whatever its name says, the column holds the job code's active flag.
 bool IsActive(const Recordset& row) {
     return row["IsInActive"].Int() == 1;
@@ -66,23 +71,15 @@ std::string_view SalesDescriptionOf(const Recordset& row) {
     return row["flag_cap"].Or(0).Int() == 1 ? "Basic Services" : "Additional Services";
 }
 
-/// A retry's number goes in front of the name, with a blank between them.
-std::string NameTriedBy(const Recordset& row, int attempt) {
-    return NumberedName(attempt == 0 ? NameOf(row) : ' ' + NameOf(row), attempt);
-}
-
-/// Whether the item has the name of a retry of the row's add. The modify leaves it so: QuickBooks would refuse the
-/// row's own name as in use, and so everything else that the modify carries.
-bool HasRetriedName(const Recordset& row, const Element& record, RequestElement name,
-                    std::string (*nameTried)(const Recordset&, int)) {
-    const auto sentAs = [&](int attempt) { return name.Cut(nameTried(row, attempt)); };
-    return IsRetriedName(record.Text("Name"), sentAs);
+/// What the add makes of the row's name. This way's retries put their number in front of it, with a blank between.
+SentName NameSent(const Recordset& row) {
+    return {NameOf(row), NameLength(), Numbering::InFrontWithBlank};
 }
 
 MessageSet MakeAdd(const Recordset& row, const std::string& parentLink, int attempt) {
     MessageSet set = fnCreateMsgSetRequest();
     const RequestElement item = AppendAdd(set, "ItemService");
-    item["Name"].SetCut(NameTriedBy(row, attempt));
+    item["Name"].Set(NameSent(row).At(attempt));
     if (!parentLink.empty() && parentLink != kZeroKey) item["ParentRef/ListID"].Set(parentLink);
     if (!row.IsNull("IsInActive")) item["IsActive"].Set(IsActive(row));
     SetItemTaxCode(item);
@@ -96,10 +93,10 @@ MessageSet MakeModify(const Recordset& row, const Element& record) {
 
     // A sub-item's full name, which a fetch may have left in the row, is no reason to rename it.
     const std::string description = row.Text("ActivityDescription");
-    if (ItemNameOf(description) != record.Text("Name") && !NamesSubItem(description, record.Text("Name")) &&
-        !HasRetriedName(row, record, item["Name"], NameTriedBy)) {
+    if (ItemNameOf(description) != record.Text("Name") && !NamesSubItem(description, record.Text("Name"))) {
         item["Name"].SetCut(ItemNameOf(description));
     }
+    NameSent(row).KeepRetry(item["Name"], record.Text("Name"));
     if (!row.IsNull("IsInActive")) item["IsActive"].Set(IsActive(row));
 
     if (record.Has("SalesOrPurchase")) {
@@ -158,9 +155,9 @@ constexpr ItemExchange kQbxml{.send = SendItemRequest_QBXML,
                               .onRefusedAdd = ReportRefusedAddByCode,
                               .onRefusedModify = ReportRefusalByCode};
 
-/// This way's retries put the number directly in front of the name.
-std::string NameTriedBy_QBXML(const Recordset& row, int attempt) {
-    return NumberedName(NameOf(row), attempt);
+/// This way's retries put their number directly in front of the name.
+SentName NameSent_QBXML(const Recordset& row) {
+    return {NameOf(row), NameLength()};
 }
 
 void FillHead_QBXML(RequestElement item, const Recordset& row, std::string_view name) {
@@ -172,7 +169,7 @@ void AddActivity_QBXML(SendRun& run, const Recordset& row) {
     const auto listId = kQbxml.Add(run, [&](int attempt) {
         MessageSet document = MessageSet::ForProcessor();
         const RequestElement item = AppendAdd_QBXML(document, "ItemService");
-        FillHead_QBXML(item, row, NameTriedBy_QBXML(row, attempt));
+        FillHead_QBXML(item, row, NameSent_QBXML(row).Tried(attempt));
         FillNewTerms(item["SalesAndPurchase"], row, row.Text("ActivityDescription"));
         return document;
     });
@@ -198,7 +195,7 @@ void ModifyActivity_QBXML(SendRun& run, const Recordset& row, const Element& rec
         MessageSet document = MessageSet::ForProcessor();
         const RequestElement item = AppendMod(document, "ItemService", record);
         FillHead_QBXML(item, row, NameOf(row));
-        if (HasRetriedName(row, record, item["Name"], NameTriedBy_QBXML)) item["Name"].Unset();
+        NameSent_QBXML(row).KeepRetry(item["Name"], record.Text("Name"));
         FillChangedTerms(item["SalesAndPurchaseMod"], row, row.Text("ActivityDescription"));
         return document;
     });

@@ -79,6 +79,70 @@ TEST_P(StaffOnBothWays, KeepTheNamesThatTheirAddNumberedOrCut) {
         "Anna");
 }
 
+// A vendor without a first name is added with its name as the first name, numbered like the name where that is in
+// use. Whatever either side does to it next, that first name is the send's and never becomes the host's.
+TEST_P(StaffOnBothWays, NeverTakeAFirstNameThatTheirAddMadeOfTheirName) {
+    struct Edit {
+        const char* what;
+        sandbox::RecordFields inQuickBooks;
+        const char* hostName;
+        bool fetchesFirst;
+        Value firstName;
+        bool removesInQuickBooks = false;
+    };
+    const Edit edits[] = {
+        {"nothing", {}, nullptr, false, kNull},
+        {"renamed in the host", {}, "Northgate Health", false, kNull},
+        {"renamed in the host, fetched before it is sent", {}, "Northgate Health", true, kNull},
+        {"renamed in the host to a name in use", {}, "Harbor Prints", false, kNull},
+        {"renamed in QuickBooks", {{"Name", "Northgate Health"}}, nullptr, true, kNull},
+        {"renamed in QuickBooks, sent before it is fetched", {{"Name", "Northgate Health"}}, nullptr, false, kNull},
+        {"renumbered in QuickBooks", {{"Name", "7Northgate Clinic"}}, nullptr, true, kNull},
+        {"removed in QuickBooks", {}, nullptr, false, kNull, true},
+        {"given a first name in QuickBooks", {{"FirstName", "Ada"}}, nullptr, true, "Ada"},
+        {"renamed and given a first name in QuickBooks",
+         {{"Name", "Northgate Health"}, {"FirstName", "Ada"}},
+         nullptr,
+         true,
+         "Ada"},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        BridgeWorld world;
+        world.Play(GetParam());
+        world.company.Add("Customer", {{"Name", "Northgate Clinic"}});
+        world.company.Add("Customer", {{"Name", "Harbor Prints"}});
+        const HostRow vendor = world.office.AddVendor("Northgate Clinic");
+        ASSERT_TRUE(world.Send(enVendors) && world.Fetch(enVendors));
+        const std::string link = world.office.Read(vendor).Text("QB_ID");
+        ASSERT_EQ(world.company.Find("Vendor", link).Text("Name"), "1Northgate Clinic");
+
+        if (!edit.inQuickBooks.empty()) world.company.Change(link, edit.inQuickBooks);
+        if (edit.removesInQuickBooks) world.company.Remove(link);
+        if (edit.hostName != nullptr) {
+            world.office.Change(vendor, {{"contact_name", edit.hostName}, {"modify_date", kNowInUTC}});
+        }
+        if (edit.fetchesFirst) {
+            ASSERT_TRUE(world.Fetch(enVendors));
+        }
+        for (int round = 0; round < 2; ++round) {
+            world.office.Change(vendor, {{"modify_date", kNowInUTC}});
+            ASSERT_TRUE(world.Send(enVendors) && world.Fetch(enVendors));
+        }
+        const std::string linkNow = world.office.Read(vendor).Text("QB_ID");
+        const Recordset names =
+            IsAustralian() ? world.office.db.Open(Sql{
+                                 "SELECT EmpFName, EmpFName FROM Employee WHERE IsSub = -1 AND QBLinkID = ?", linkNow})
+                           : world.office.db.Open(
+                                 Sql{"SELECT contact.first_name, address.first_name FROM contact INNER JOIN address "
+                                     "ON address.contact_id = contact.contact_id WHERE contact.contact_id = ?",
+                                     vendor.key});
+        EXPECT_EQ(names.At(0), edit.firstName);
+        EXPECT_EQ(names.At(1), edit.firstName);
+        EXPECT_EQ(world.company.Count("Vendor"), 1U);
+    }
+}
+
 TEST_P(StaffOnBothWays, KeepTheirLinksWhenAModifyIsRefused) {
     const HostRow user = office.AddEmployee("Ann", "Lee");
     office.AddEmployee("Bo", "Ng");
