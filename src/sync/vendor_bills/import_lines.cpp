@@ -344,7 +344,7 @@ public:
 
     /// A line whose item now puts it in `table` leaves its row in the other table. True when that row stays, and the
     /// line is not to be added.
-    bool KeepsOut(const LineTable& table, const std::string& lineId) {
+    bool KeepsOutMovedLine(const LineTable& table, const std::string& lineId) {
         const auto [first, last] = m_onBill.equal_range(lineId);
         std::vector<BillRow> moved;
         for (auto each = first; each != last; ++each) {
@@ -360,7 +360,7 @@ public:
     }
 
     /// Whether a new line is the copy of a line whose row stays. Each such row keeps one line out.
-    bool KeepsOut(const LineTable& table, const Charge& charge, const std::string& lineId) {
+    bool KeepsOutCopy(const LineTable& table, const Charge& charge, const std::string& lineId) {
         for (BillRow& row : m_staying) {
             if (row.table != &table || !row.replacedBy.empty() || !TakesPlaceOf(charge, row)) continue;
             row.replacedBy = lineId;
@@ -486,11 +486,10 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
     const std::optional<PlacedItem> item = PlaceItem(db, line.Text("ItemRef/ListID"));
     if (!item) return;
     const LineTable& table = TableOf(*item);
-
-    const std::string lineId = line.Text("TxnLineID");
-    if (m_left->KeepsOut(table, lineId)) return;
+    if (m_left->KeepsOutMovedLine(table, line.Text("TxnLineID"))) return;
 
     // A line that is in the host already, sent from here or fetched before, joins this bill whatever else happens.
+    const std::string lineId = line.Text("TxnLineID");
     if (table.hasSlips) AdoptHeldSlip(line);
     (item->isActivity ? m_heldTimeEntries : m_heldExpenses).Adopt(line);
     std::optional<Recordset> row = OpenLine(db, table, lineId);
@@ -534,7 +533,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
         charge.cost = CostOf(line, charge.quantity, m_way);
         charge.taxPercent = TaxPercent(charge.amount, MoneyOf(line, "Tax1Amount"));
 
-        if (!row && m_left->KeepsOut(table, charge, lineId)) return;
+        if (!row && m_left->KeepsOutCopy(table, charge, lineId)) return;
         const bool isNew = !row;
         if (isNew) row = db.NewRow(table.name);
         if (item->isActivity) {
@@ -570,7 +569,7 @@ void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) {
                         .amount = amount,
                         .taxPercent = TaxPercent(amount, MoneyOf(line, "Tax1Amount"))};
 
-    if (!row && m_left->KeepsOut(kExpenses, charge, lineId)) return;
+    if (!row && m_left->KeepsOutCopy(kExpenses, charge, lineId)) return;
     const bool isNew = !row;
     if (isNew) row = db.NewRow(kExpenses.name);
     WriteExpense(*row, isNew, charge, m_bill, lineId, true);
