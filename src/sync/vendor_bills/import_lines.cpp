@@ -48,7 +48,8 @@ constexpr LineTable kTimeEntries{"TimeEntry",
                                  "TEBillStatus",
                                  false,
                                  "ActivityID",
-                                 "SELECT * FROM TimeEntry WHERE VendorBillID = ?",
+                                 "SELECT TEID, QBLinkID, ActivityID, ProjectID, TEHours, TECostRate FROM TimeEntry "
+                                 "WHERE VendorBillID = ?",
                                  "SELECT * FROM TimeEntry WHERE TEID = ?",
                                  "DELETE FROM TimeEntry WHERE TEID = ?;"};
 constexpr LineTable kExpenses{"ExpenseLog",
@@ -62,7 +63,8 @@ constexpr LineTable kExpenses{"ExpenseLog",
                               "ELBilled",
                               true,
                               "ExpID",
-                              "SELECT * FROM ExpenseLog WHERE VendorBillID = ?",
+                              "SELECT ELID, QBLinkID, ExpID, ProjectID, ELUnits, ELCost FROM ExpenseLog "
+                              "WHERE VendorBillID = ?",
                               "SELECT * FROM ExpenseLog WHERE ELID = ?",
                               "DELETE FROM ExpenseLog WHERE ELID = ?;"};
 
@@ -325,13 +327,15 @@ public:
     void Settle() {
         std::unordered_set<std::string> lineIds;
         if (!CollectLineIds(m_bill.bill, lineIds) || lineIds.empty()) return;
+        const std::string txnId = IdOf(m_bill.bill);
         std::vector<BillRow> left;
         for (const LineTable* table : {&kTimeEntries, &kExpenses}) {
             for (Recordset row = m_job.db.Open(Sql{table->selectOfBill, m_bill.vendorBillId}); !row.Eof();
                  row.MoveNext()) {
-                BillRow each = BillRowOf(row, *table);
                 // A row that never went out has no line to lose, and one that holds the bill's TxnID awaits its line.
-                if (each.lineId.empty() || each.lineId == IdOf(m_bill.bill)) continue;
+                const std::string lineId = row.Text("QBLinkID");
+                if (lineId.empty() || lineId == txnId) continue;
+                BillRow each = BillRowOf(row, *table);
                 if (lineIds.contains(each.lineId)) {
                     m_onBill.emplace(each.lineId, std::move(each));
                 } else {
