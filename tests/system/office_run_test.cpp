@@ -277,5 +277,46 @@ TEST_P(OfficeRun, LooksNothingUpByAReferenceThatQuickBooksLeavesOut) {
     EXPECT_THAT(lookupsByNullLink, IsEmpty());
 }
 
+// The user replaces the bill's prints line in QuickBooks by a copy: the office then holds its money once, in the rows
+// of the vendor bill and in the slips alike, and none of them keeps the line that is gone.
+TEST_P(OfficeRun, HoldsTheMoneyOfABillLineThatWasReplacedOnce) {
+    ASSERT_TRUE(RunOffice());
+    const Element bill = company.Find("Bill", "R-2207");
+    const std::vector<Element> items = bill.Children("ItemLineRet");
+    ASSERT_THAT(TextsOf(items, "Desc"), ElementsAre("Survey of the slipway", "Plan prints"));
+    const Element prints = items[1];
+    const auto copy = [](const Element& line, bool keepsId) {
+        sandbox::RecordFields fields{{"ItemRef", line.Text("ItemRef/ListID")},
+                                     {"Desc", line.Text("Desc")},
+                                     {"Quantity", line.Get("Quantity")},
+                                     {"Cost", line.Get("Cost")},
+                                     {"CustomerRef", line.Text("CustomerRef/ListID")}};
+        if (keepsId) fields.push_back({"TxnLineID", line.Text("TxnLineID")});
+        return Line("ItemLineRet", fields);
+    };
+    company.Change(IdOf(bill), {copy(items[0], true), copy(prints, false)});
+    const std::string copied = company.Find("Bill", "R-2207").Children("ItemLineRet").at(1).Text("TxnLineID");
+
+    ASSERT_TRUE(RunOffice());
+
+    using Amounts = std::vector<std::string>;
+    const auto held = [&](const Sql& query) {
+        Amounts amounts;
+        for (const Recordset& row : office.db.Open(query)) amounts.push_back(row["amount"].Money().ToText());
+        return amounts;
+    };
+    for (const std::string& link : {prints.Text("TxnLineID"), copied}) {
+        const bool isGone = link != copied;
+        SCOPED_TRACE(isGone ? "the line that is gone" : "its copy");
+        EXPECT_EQ(held(Sql{"SELECT ELChgAmt AS amount FROM ExpenseLog WHERE QBLinkID = ?", link}),
+                  isGone ? Amounts{} : Amounts{"42"});
+        // The qbXML way makes no slips of the item lines of bills.
+        EXPECT_EQ(held(Sql{"SELECT total AS amount FROM time_expense WHERE QBLinkID = ?", link}),
+                  isGone || IsAustralian() ? Amounts{} : Amounts{"42"});
+    }
+    EXPECT_THAT(Log(), HasSubstr("Move Vendor Bills to PL: The ExpenseLog row with QBLinkID = '" +
+                                 prints.Text("TxnLineID") + "' of Bill No. R-2207 is deleted"));
+}
+
 }  // namespace
 }  // namespace plqb

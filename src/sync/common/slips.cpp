@@ -1,5 +1,6 @@
 #include "sync/common/slips.h"
 
+#include "platform/text.h"
 #include "services/keys.h"
 
 namespace plqb {
@@ -24,6 +25,20 @@ bool HasSlip(Connection& db, std::string_view link) {
 bool IsSentSlip(Connection& db, std::string_view link) {
     return db.Exists(
         Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ? AND flag_approved = 1", NullIfEmpty(link)});
+}
+
+bool IsAnySlipInvoiced(Connection& db, std::string_view link) {
+    for (const Recordset& slip :
+         db.Open(Sql{"SELECT invoice_id, completion_image FROM time_expense WHERE QBLinkID = ?", NullIfEmpty(link)})) {
+        if (!slip.Text("invoice_id").empty() || EqualsNoCase(slip.Text("completion_image"), slip_image::kBilled)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void RemoveSlips(Connection& db, std::string_view link) {
+    db.Execute(Sql{"DELETE FROM time_expense WHERE QBLinkID = ?", NullIfEmpty(link)});
 }
 
 void EnsureMember(Connection& db, std::string_view projectId, std::string_view userId, Assignments columns) {

@@ -53,6 +53,7 @@ public:
         const HostBill host = WriteBill(*row, bill, vendorId, isNew);
 
         LineImport lines(m_job, m_way, host);
+        if (!isNew) lines.SettleLeftRows();
         LinesOutcome outcome;
         try {
             lines.ImportItemLines(outcome);
@@ -65,6 +66,7 @@ public:
 
         // A new bill that none of its lines reached is not kept.
         if (isNew && !outcome.isAnySaved && !outcome.isAnyInHost) return;
+        lines.ReportLeftRows();
         transaction.Commit();
     }
 

@@ -2,6 +2,7 @@
 
 // The one importer of bills, which both ways feed. What really differs between them is in `ImportWay`.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -61,27 +62,41 @@ struct LineFailure {
     int rowNumber;
 };
 
+class LeftRows;
+
 /// Writes the lines of one bill on the bill's connection, inside its transaction.
 class LineImport {
 public:
     LineImport(const FetchJob& job, const ImportWay& way, const HostBill& bill);
+    LineImport(const LineImport&) = delete;
+    LineImport& operator=(const LineImport&) = delete;
+    ~LineImport();
+
+    /// For a bill that comes again, before its lines: the rows of the bill whose lines QuickBooks no longer has on it
+    /// go, with the slips of those lines, unless they are billed or otherwise to stay; a line that replaced one that
+    /// stays is then not added beside it.
+    void SettleLeftRows();
+
+    /// Logs what became of the rows whose lines left the bill, once the bill is whole.
+    void ReportLeftRows() const;
 
     /// Throws `LineFailure` at the first item line that cannot be saved.
     void ImportItemLines(LinesOutcome& outcome);
 
     /// Any failure raises as it is.
-    void ImportExpenseLines(LinesOutcome& outcome) const;
+    void ImportExpenseLines(LinesOutcome& outcome);
 
 private:
     /// A slip sent on the qbXML way holds its line in ExpenseLog too, under the same key, and its row there follows it.
     void AdoptHeldSlip(const Element& line);
     void ImportItemLine(const Element& line, int rowNumber, LinesOutcome& outcome);
-    void ImportExpenseLine(const Element& line, LinesOutcome& outcome) const;
+    void ImportExpenseLine(const Element& line, LinesOutcome& outcome);
 
     const FetchJob& m_job;
     const ImportWay& m_way;
     const HostBill& m_bill;
     HeldRows m_heldSlips, m_heldTimeEntries, m_heldExpenses;
+    std::unique_ptr<LeftRows> m_left;
 };
 
 /// The host's activity or expense code for a QuickBooks item; an activity wins when both are linked to it.

@@ -1,10 +1,16 @@
+#include <fmt/core.h>
+
 #include <cmath>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/text.h"
 #include "services/dates.h"
 #include "services/keys.h"
 #include "services/line_lookups.h"
+#include "services/log.h"
 #include "sync/common/bills.h"
 #include "sync/common/slips.h"
 #include "sync/vendor_bills/import.h"
@@ -26,6 +32,10 @@ struct LineTable {
     std::string_view billingState;
     /// A slip sent as a bill is linked in time_expense as well.
     bool hasSlips;
+    std::string_view itemColumn;
+    SqlLiteral<1> selectOfBill;
+    SqlLiteral<1> selectByKey;
+    SqlLiteral<1> remove;
 };
 
 constexpr LineTable kTimeEntries{"TimeEntry",
@@ -37,7 +47,12 @@ constexpr LineTable kTimeEntries{"TimeEntry",
                                   {"TEDescription", "TEHours", "TECostRate"}},
                                  "UPDATE TimeEntry SET VendorBillID = ? WHERE QBLinkID = ?;",
                                  "TEBillStatus",
-                                 false};
+                                 false,
+                                 "ActivityID",
+                                 "SELECT TEID, QBLinkID, ActivityID, ProjectID, TEHours, TECostRate FROM TimeEntry "
+                                 "WHERE VendorBillID = ?",
+                                 "SELECT * FROM TimeEntry WHERE TEID = ?",
+                                 "DELETE FROM TimeEntry WHERE TEID = ?;"};
 constexpr LineTable kExpenses{"ExpenseLog",
                               "ELID",
                               {"SELECT * FROM ExpenseLog WHERE QBLinkID = ?",
@@ -47,7 +62,12 @@ constexpr LineTable kExpenses{"ExpenseLog",
                                {"ELDescription", "ELUnits", "ELCost"}},
                               "UPDATE ExpenseLog SET VendorBillID = ? WHERE QBLinkID = ?;",
                               "ELBilled",
-                              true};
+                              true,
+                              "ExpID",
+                              "SELECT ELID, QBLinkID, ExpID, ProjectID, ELUnits, ELCost FROM ExpenseLog "
+                              "WHERE VendorBillID = ?",
+                              "SELECT * FROM ExpenseLog WHERE ELID = ?",
+                              "DELETE FROM ExpenseLog WHERE ELID = ?;"};
 
 /// What one line charges, in the host's terms.
 struct Charge {
@@ -226,7 +246,181 @@ bool FollowSentLine(Recordset& twin, const Element& line, const ImportWay& way) 
     return true;
 }
 
+const LineTable& OtherTable(const LineTable& table) {
+    return &table == &kTimeEntries ? kExpenses : kTimeEntries;
+}
+
+/// The ids of all the bill's lines, those in item groups too. False when a line has none: then no row can be told to
+/// have lost its line.
+bool CollectLineIds(const Element& parent, std::unordered_set<std::string>& ids) {
+    for (const Element& line : parent.Children()) {
+        if (!line.Name().ends_with("LineRet")) continue;
+        std::string id = line.Text("TxnLineID");
+        if (id.empty() || !CollectLineIds(line, ids)) return false;
+        ids.insert(std::move(id));
+    }
+    return true;
+}
+
+/// Where the line of a row went. A slip of a line that has left the bill goes with the row; a line still on the bill
+/// is still its slip's.
+struct Departure {
+    std::string_view where;
+    bool takesSlips;
+};
+constexpr Departure kOffTheBill{"the line is no longer on the bill in QuickBooks", true};
+constexpr Departure kToTimeEntries{"the line's item now makes it a time entry", false};
+constexpr Departure kToExpenses{"the line's item now makes it an expense", false};
+
+/// Why a row stays although its line has left it; nothing when it goes.
+std::string_view WhyItStays(const FetchJob& job, const Recordset& row, const LineTable& table, const Element& bill,
+                            const Departure& departure) {
+    const std::string lineId = row.Text("QBLinkID");
+    if (IsBilled(row, table) || !row.Text("TransactionID").empty() ||
+        (departure.takesSlips && IsAnySlipInvoiced(job.db, lineId))) {
+        return "is on an invoice";
+    }
+    // The import keeps what the host made of its own slip, and so does not delete it either.
+    if (IsSentSlip(job.db, lineId)) return "went out from the host as a slip";
+    if (job.options.KeepsRow(row, kLastUpdated, bill)) return "is to stay as it is by the options of the run";
+    return {};
+}
+
+/// A row of a bill that comes again, with what it charges, by which the line that took its place is known.
+struct BillRow {
+    const LineTable* table;
+    std::string key;
+    std::string lineId;
+    std::string itemId;
+    std::string projectId;
+    double quantity;
+    Currency cost;
+    std::string_view whyItStays;
+    const Departure* departure = nullptr;
+    std::string replacedBy;  ///< the line that was not added in its place
+};
+
+BillRow BillRowOf(const Recordset& row, const LineTable& table) {
+    return {.table = &table,
+            .key = row.Text(table.key.Text()),
+            .lineId = row.Text("QBLinkID"),
+            .itemId = row.Text(table.itemColumn),
+            .projectId = row.Text("ProjectID"),
+            .quantity = row[table.rows.sent.quantity].Or(0).Double(),
+            .cost = row[table.rows.sent.rate].Or(0).Money()};
+}
+
+/// A copy of a line charges what the line did, for the same thing and the same project.
+bool TakesPlaceOf(const Charge& charge, const BillRow& row) {
+    return charge.itemId == row.itemId && charge.projectId == row.projectId && charge.quantity == row.quantity &&
+           charge.cost == row.cost;
+}
+
 }  // namespace
+
+/// The rows of a bill that comes again, by whether QuickBooks still has their lines on it. A line replaced in
+/// QuickBooks is a new line beside the row of the old one; the old row goes, or, when it must stay, keeps the new line
+/// out, so that the money is held once.
+class LeftRows {
+public:
+    LeftRows(const FetchJob& job, const HostBill& bill) : m_job(job), m_bill(bill) {}
+
+    void Settle() {
+        std::unordered_set<std::string> lineIds;
+        if (!CollectLineIds(m_bill.bill, lineIds) || lineIds.empty()) return;
+        const std::string txnId = IdOf(m_bill.bill);
+        std::vector<BillRow> left;
+        for (const LineTable* table : {&kTimeEntries, &kExpenses}) {
+            for (Recordset row = m_job.db.Open(Sql{table->selectOfBill, m_bill.vendorBillId}); !row.Eof();
+                 row.MoveNext()) {
+                // A row that never went out has no line to lose, and one that holds the bill's TxnID awaits its line.
+                const std::string lineId = row.Text("QBLinkID");
+                if (lineId.empty() || lineId == txnId) continue;
+                BillRow each = BillRowOf(row, *table);
+                if (lineIds.contains(each.lineId)) {
+                    m_onBill.emplace(each.lineId, std::move(each));
+                } else {
+                    left.push_back(std::move(each));
+                }
+            }
+        }
+        for (BillRow& row : left) Leave(std::move(row), kOffTheBill);
+    }
+
+    /// A line whose item now puts it in `table` leaves its row in the other table. True when that row stays, and the
+    /// line is not to be added.
+    bool KeepsOutMovedLine(const LineTable& table, const std::string& lineId) {
+        const auto [first, last] = m_onBill.equal_range(lineId);
+        std::vector<BillRow> moved;
+        for (auto each = first; each != last; ++each) {
+            if (each->second.table == &OtherTable(table)) moved.push_back(each->second);
+        }
+        bool isKeptOut = false;
+        for (BillRow& row : moved) {
+            if (Leave(std::move(row), &table == &kTimeEntries ? kToTimeEntries : kToExpenses)) continue;
+            m_staying.back().replacedBy = lineId;
+            isKeptOut = true;
+        }
+        return isKeptOut;
+    }
+
+    /// Whether a new line is the copy of a line whose row stays. Each such row keeps one line out.
+    bool KeepsOutCopy(const LineTable& table, const Charge& charge, const std::string& lineId) {
+        for (BillRow& row : m_staying) {
+            if (row.table != &table || !row.replacedBy.empty() || !TakesPlaceOf(charge, row)) continue;
+            row.replacedBy = lineId;
+            return true;
+        }
+        return false;
+    }
+
+    void Report() const {
+        for (const std::string& note : m_notes) WriteLog(note);
+        for (const BillRow& row : m_staying) {
+            const std::string_view table = row.table->name.Text();
+            if (row.replacedBy.empty()) {
+                WriteLog(
+                    fmt::format("Move Vendor Bills to PL: The {} row with QBLinkID = '{}' of Bill No. {} stays, "
+                                "because it {}, although {}",
+                                table, row.lineId, m_bill.number, row.whyItStays, row.departure->where));
+            } else {
+                WriteLog(
+                    fmt::format("Move Vendor Bills to PL: Skipping the line with TxnLineID = '{}' of Bill No. {}, "
+                                "because the {} row with QBLinkID = '{}', whose place it takes, {}, and the two "
+                                "would count the same money twice",
+                                row.replacedBy, m_bill.number, table, row.lineId, row.whyItStays));
+            }
+        }
+    }
+
+private:
+    /// The row has lost its line: it goes, unless it is to stay. True when it went.
+    bool Leave(BillRow row, const Departure& departure) {
+        Connection& db = m_job.db;
+        const Recordset held = db.Open(Sql{row.table->selectByKey, row.key});
+        if (held.Eof()) return true;
+        row.whyItStays = WhyItStays(m_job, held, *row.table, m_bill.bill, departure);
+        row.departure = &departure;
+        if (!row.whyItStays.empty()) {
+            m_staying.push_back(std::move(row));
+            return false;
+        }
+        db.Execute(Sql{row.table->remove, row.key});
+        if (departure.takesSlips) RemoveSlips(db, row.lineId);
+        m_notes.push_back(
+            fmt::format("Move Vendor Bills to PL: The {} row with QBLinkID = '{}' of Bill No. {} is "
+                        "deleted{}, because {}",
+                        row.table->name.Text(), row.lineId, m_bill.number,
+                        departure.takesSlips ? ", with any slip of its line" : "", departure.where));
+        return true;
+    }
+
+    const FetchJob& m_job;
+    const HostBill& m_bill;
+    std::unordered_multimap<std::string, BillRow> m_onBill;
+    std::vector<BillRow> m_staying;
+    std::vector<std::string> m_notes;
+};
 
 std::optional<PlacedItem> PlaceItem(Connection& db, std::string_view itemListId) {
     const Value link(itemListId);
@@ -257,7 +451,18 @@ LineImport::LineImport(const FetchJob& job, const ImportWay& way, const HostBill
       m_bill(bill),
       m_heldSlips(job.db, kSentSlips, bill.bill),
       m_heldTimeEntries(job.db, kTimeEntries.rows, bill.bill),
-      m_heldExpenses(job.db, kExpenses.rows, bill.bill) {}
+      m_heldExpenses(job.db, kExpenses.rows, bill.bill),
+      m_left(std::make_unique<LeftRows>(job, bill)) {}
+
+LineImport::~LineImport() = default;
+
+void LineImport::SettleLeftRows() {
+    m_left->Settle();
+}
+
+void LineImport::ReportLeftRows() const {
+    m_left->Report();
+}
 
 void LineImport::AdoptHeldSlip(const Element& line) {
     const std::optional<std::string> slipId = m_heldSlips.Adopt(line);
@@ -275,7 +480,7 @@ void LineImport::ImportItemLines(LinesOutcome& outcome) {
     }
 }
 
-void LineImport::ImportExpenseLines(LinesOutcome& outcome) const {
+void LineImport::ImportExpenseLines(LinesOutcome& outcome) {
     for (const Element& line : m_bill.bill.Children("ExpenseLineRet")) ImportExpenseLine(line, outcome);
 }
 
@@ -284,6 +489,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
     const std::optional<PlacedItem> item = PlaceItem(db, line.Text("ItemRef/ListID"));
     if (!item) return;
     const LineTable& table = TableOf(*item);
+    if (m_left->KeepsOutMovedLine(table, line.Text("TxnLineID"))) return;
 
     // A line that is in the host already, sent from here or fetched before, joins this bill whatever else happens.
     const std::string lineId = line.Text("TxnLineID");
@@ -330,6 +536,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
         charge.cost = CostOf(line, charge.quantity, m_way);
         charge.taxPercent = TaxPercent(charge.amount, MoneyOf(line, "Tax1Amount"));
 
+        if (!row && m_left->KeepsOutCopy(table, charge, lineId)) return;
         const bool isNew = !row;
         if (isNew) row = db.NewRow(table.name);
         if (item->isActivity) {
@@ -345,7 +552,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
     outcome.isAnySaved = true;
 }
 
-void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) const {
+void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) {
     Connection& db = m_job.db;
     const std::string lineId = line.Text("TxnLineID");
     std::optional<Recordset> row = OpenLine(db, kExpenses, lineId);
@@ -365,6 +572,7 @@ void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) c
                         .amount = amount,
                         .taxPercent = TaxPercent(amount, MoneyOf(line, "Tax1Amount"))};
 
+    if (!row && m_left->KeepsOutCopy(kExpenses, charge, lineId)) return;
     const bool isNew = !row;
     if (isNew) row = db.NewRow(kExpenses.name);
     WriteExpense(*row, isNew, charge, m_bill, lineId, true);

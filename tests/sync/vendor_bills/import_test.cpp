@@ -316,8 +316,12 @@ TEST_P(BillImport, TheOptionsProtectTheBillWithItsLines) {
         EXPECT_TRUE(Fetch(enVendorBill));
 
         ExpectRow(office.Linked("VendorBill", IdOf(bill)), {{"BillMemo", isRewritten ? "Second" : "Host"}});
-        EXPECT_EQ(office.Count("TimeEntry") + office.Count("ExpenseLog"), isRewritten ? 4 : 2);
-        if (!isRewritten) {
+        // The change replaced the lines: the rows of the old ones give way to those of the new.
+        EXPECT_EQ(office.Count("TimeEntry") + office.Count("ExpenseLog"), 2);
+        if (isRewritten) {
+            ExpectRow(office.Linked("TimeEntry", LineId(again, "ItemLineRet")), {{"TEHours", 3}});
+            ExpectRow(office.Linked("ExpenseLog", LineId(again, "ExpenseLineRet")), {{"ELCost", 6}});
+        } else {
             ExpectRow(office.Linked("TimeEntry", LineId(bill, "ItemLineRet")), {{"TEHours", 1}});
             ExpectRow(office.Linked("ExpenseLog", LineId(bill, "ExpenseLineRet")), {{"ELCost", 1}});
         }
@@ -474,6 +478,185 @@ TEST_P(BillImport, LinesFollowTheBillsDateUnlessTheHostDatedThemOtherwise) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, BillImport, kBothWays, CountryName);
+
+/// A bill of prints, drafting and a courier, fetched once, with the slip that a fetch of the expense log made of its
+/// prints. Then the user edits the prints line in QuickBooks, and the bill comes again.
+class BillLineEdit : public BillImport {
+protected:
+    static constexpr Currency kPrints = 42;
+
+    RecordField Prints(std::string_view lineId = {}, RecordFields fields = {}, const Value& item = {}) {
+        fields.insert(fields.begin(), {{"Desc", "Plan prints"}, {"Quantity", 12}, {"Cost", 3.5}});
+        if (!lineId.empty()) fields.insert(fields.begin(), {"TxnLineID", std::string(lineId)});
+        return Item(item.IsNull() ? Value(printing) : item, tower, std::move(fields));
+    }
+
+    void AddFetchedBill() {
+        bill = AddBill({{"RefNumber", "B-7"},
+                        Prints(),
+                        Item(drafting, tower, {{"Quantity", 2}, {"Cost", 40}}),
+                        Expense(tower, 48.6_money, {{"Memo", "Courier"}})});
+        printLine = LineId(bill, "ItemLineRet");
+        ASSERT_TRUE(Fetch(enVendorBill));
+        office.Add("time_expense", "time_expense_id",
+                   {{"slip_type_id", 2}, {"flag_approved", 0}, {"total", kPrints}, {"QBLinkID", printLine}});
+    }
+
+    /// The bill with these lines in place of its prints line, the others kept as they are.
+    void ChangePrints(RecordFields prints) {
+        RecordFields lines{Item(drafting, tower, {{"TxnLineID", LineId(bill, "ItemLineRet", 1)}}),
+                           Expense(tower, 48.6_money, {{"TxnLineID", LineId(bill, "ExpenseLineRet")}})};
+        lines.insert(lines.end(), prints.begin(), prints.end());
+        company.Change(IdOf(bill), lines);
+    }
+
+    /// Each line's money, as QuickBooks has it on all bills.
+    Currency HeldByQuickBooks() const {
+        Currency total;
+        for (const Element& each : company.All("Bill")) {
+            for (const Element& line : each.Children()) total += Currency::Parse(line.Text("Amount")).value_or(0);
+        }
+        return total;
+    }
+
+    Currency HeldByHost() {
+        Currency total = office.db.Scalar(Sql{"SELECT SUM(ELChgAmt) FROM ExpenseLog"}).Or(0).Money();
+        for (const Recordset& row : office.db.Open(Sql{"SELECT TEHours, TECostRate FROM TimeEntry"})) {
+            total += row["TECostRate"].Money() * row["TEHours"].Double();
+        }
+        return total;
+    }
+
+    /// How many rows of the older tables hold that line.
+    int RowsOf(const std::string& lineId) {
+        const Sql query{
+            "SELECT (SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?) + "
+            "(SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?)",
+            lineId, lineId};
+        return static_cast<int>(office.db.Scalar(query).Double());
+    }
+
+    Element bill;
+    std::string printLine;
+};
+
+// Whatever the user does to a line, each line's money is held once: the row of a line that has left the bill goes,
+// with the slip of that line, unless it must stay; and then the line that took its place is not added beside it.
+TEST_P(BillLineEdit, HoldsEachLinesMoneyOnceWhateverTheUserDoesToIt) {
+    enum class Logged { Nothing, Deleted, KeptOut, Stays };
+    const std::function<void()> replace = [&] { ChangePrints({Prints()}); };
+    const std::function<void()> remove = [&] { ChangePrints({}); };
+    const Sql nothing{"SELECT 1"};
+    const struct {
+        std::string_view name;
+        Sql inHost;  ///< what the host did to the line's row or slip before the edit
+        std::string_view option;
+        std::function<void()> edit;
+        Logged logged;
+        std::string_view why = "";
+    } kEdits[] = {
+        {"unchanged", nothing, "", [] {}, Logged::Nothing},
+        {"renumbered", nothing, "",
+         [&] {
+             company.Change(IdOf(bill), {{"RefNumber", "B-7a"}});
+         },
+         Logged::Nothing},
+        {"recounted", nothing, "",
+         [&] {
+             ChangePrints({Prints(printLine, {{"Quantity", 10}})});
+         },
+         Logged::Nothing},
+        {"removed", nothing, "", remove, Logged::Deleted, "the line is no longer on the bill in QuickBooks"},
+        {"replaced", nothing, "", replace, Logged::Deleted, "the line is no longer on the bill in QuickBooks"},
+        {"copied beside it", nothing, "",
+         [&] {
+             ChangePrints({Prints(printLine), Prints()});
+         },
+         Logged::Nothing},
+        {"moved to another bill", nothing, "",
+         [&] {
+             remove();
+             AddBill({{"RefNumber", "B-8"}, Prints()});
+         },
+         Logged::Deleted, "the line is no longer on the bill in QuickBooks"},
+        {"made a service", nothing, "", [&] { ChangePrints({Prints(printLine, {}, drafting)}); }, Logged::Deleted,
+         "the line's item now makes it a time entry"},
+        {"replaced, its row invoiced", Sql{"UPDATE ExpenseLog SET TransactionID = 'INV-1'"}, "", replace,
+         Logged::KeptOut, "is on an invoice"},
+        {"replaced, its row billed", Sql{"UPDATE ExpenseLog SET ELBilled = 'B'"}, "", replace, Logged::KeptOut,
+         "is on an invoice"},
+        {"replaced, its slip invoiced",
+         Sql{"UPDATE time_expense SET invoice_id = '{00000009-0000-0000-0000-000000000000}'"}, "", replace,
+         Logged::KeptOut, "is on an invoice"},
+        {"replaced, its slip sent from the host", Sql{"UPDATE time_expense SET flag_approved = 1"}, "", replace,
+         Logged::KeptOut, "went out from the host as a slip"},
+        {"replaced, its row changed in the host since",
+         Sql{"UPDATE ExpenseLog SET LastUpdated = ?", kNowInUTC + std::chrono::hours(24)}, "_OptMostRecent", replace,
+         Logged::KeptOut, "is to stay as it is by the options of the run"},
+        {"made a service, its row invoiced", Sql{"UPDATE ExpenseLog SET TransactionID = 'INV-1'"}, "",
+         [&] { ChangePrints({Prints(printLine, {}, drafting)}); }, Logged::KeptOut, "is on an invoice"},
+        {"removed, its row invoiced", Sql{"UPDATE ExpenseLog SET TransactionID = 'INV-1'"}, "", remove, Logged::Stays,
+         "is on an invoice"},
+    };
+    for (const auto& [name, inHost, option, edit, logged, why] : kEdits) {
+        SCOPED_TRACE(name);
+        for (const Element& each : company.All("Bill")) company.Remove(IdOf(each));
+        for (const Sql& clear : {Sql{"DELETE FROM VendorBill"}, Sql{"DELETE FROM TimeEntry"},
+                                 Sql{"DELETE FROM ExpenseLog"}, Sql{"DELETE FROM time_expense"}}) {
+            office.db.Execute(clear);
+        }
+        SetOption(option);
+        AddFetchedBill();
+        office.db.Execute(inHost);
+
+        system.Advance(std::chrono::minutes(1));
+        edit();
+        ASSERT_TRUE(Fetch(enVendorBill));
+
+        // A row that is on an invoice stays, even when its line is gone and nothing took its place.
+        const Currency onlyInHost = logged == Logged::Stays ? kPrints : 0;
+        EXPECT_EQ(HeldByHost(), HeldByQuickBooks() + onlyInHost) << "the money of each line is held once";
+        for (const Element& each : company.All("Bill")) {
+            for (const std::string& lineId : TextsOf(each.Children(), "TxnLineID")) {
+                EXPECT_LE(RowsOf(lineId), 1) << lineId;
+            }
+        }
+        const bool isRowKept = logged != Logged::Deleted;
+        EXPECT_EQ(office.db.Scalar(Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?", printLine}).Double(),
+                  isRowKept ? 1 : 0);
+        const bool isSlipKept = isRowKept || !why.starts_with("the line is no longer");
+        EXPECT_EQ(office.Count("time_expense"), isSlipKept ? 1 : 0)
+            << "the slip of a line that has left goes with its row";
+
+        const std::string row = "The ExpenseLog row with QBLinkID = '" + printLine + "'";
+        const std::string said = Log();
+        switch (logged) {
+            case Logged::Nothing: EXPECT_THAT(said, Not(HasSubstr(printLine))); break;
+            case Logged::Deleted:
+                EXPECT_THAT(said, HasSubstr(row + " of Bill No. B-7 is deleted" +
+                                            (isSlipKept ? "" : ", with any slip of its line") + ", because " +
+                                            std::string(why)));
+                break;
+            case Logged::KeptOut:
+                EXPECT_THAT(said, AllOf(HasSubstr("Move Vendor Bills to PL: Skipping the line with TxnLineID = '"),
+                                        HasSubstr(" of Bill No. B-7, because the ExpenseLog row with QBLinkID = '" +
+                                                  printLine + "', whose place it takes, " + std::string(why) +
+                                                  ", and the two would count the same money twice")));
+                break;
+            case Logged::Stays:
+                EXPECT_THAT(said, HasSubstr(row + " of Bill No. B-7 stays, because it " + std::string(why) +
+                                            ", although the line is no longer on the bill in QuickBooks"));
+                break;
+        }
+
+        const auto rows = simulation.RowCounts();
+        ASSERT_TRUE(Fetch(enVendorBill));
+        EXPECT_EQ(simulation.RowCounts(), rows) << "a second fetch finds nothing more to do";
+    }
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, BillLineEdit, kBothWays, CountryName);
 
 }  // namespace
 }  // namespace plqb
