@@ -4,6 +4,7 @@
 
 #include "platform/text.h"
 #include "services/cleaning.h"
+#include "services/dates.h"
 #include "services/log.h"
 #include "services/requests.h"
 #include "services/state.h"
@@ -120,8 +121,8 @@ private:
         return m_row.IsNull(column) ? Value() : RemoveVerticalTabs(m_row.Text(column));
     }
 
-    void SetDate(std::string_view field, std::string_view column) const {
-        if (!m_row.IsNull(column)) m_person[field].Set(m_row[column].Date());
+    void SetDate(std::string_view field, const Value& date) const {
+        if (!date.IsNull()) m_person[field].Set(date.Date());
     }
 
     void FillSalutation() const {
@@ -192,7 +193,7 @@ private:
 
     void FillVendor() const {
         m_person["CompanyName"].SetCutIfPresent(Clean("EmpCompany"));
-        if (m_request.isAdd) SetDate("OpenBalanceDate", "EmpDateHired");
+        if (m_request.isAdd) SetDate("OpenBalanceDate", HireDateOf(m_row));
         if (g_intSDKMajor >= 3 && !m_row.Text("EmpSSN").empty()) m_person["VendorTaxIdent"].Set(Clean("EmpSSN"));
     }
 
@@ -201,8 +202,8 @@ private:
         if (g_intSDKMajor != 1 && m_row["Status"].Or("1").Text() != "1") m_person["IsActive"].Set(false);
         if (!m_request.isAdd) return;
 
-        SetDate("HiredDate", "EmpDateHired");
-        SetDate("ReleasedDate", "EmpDateReleased");
+        SetDate("HiredDate", HireDateOf(m_row));
+        SetDate("ReleasedDate", m_row["EmpDateReleased"]);
         FillIdentityNumber();
         if (g_strQBCountry == "UK") m_person["BirthDate"].Set(kPlaceholderBirthDate);
         if (g_intSDKMajor >= 3) m_person["EmployeePayrollInfo/UseTimeDataToCreatePaychecks"].Set("DoNotUseTimeData");
@@ -258,6 +259,11 @@ std::optional<int> SentAttemptOf(std::string_view quickBooksValue, const HostNam
                                  std::string SentNames::*part) {
     if (quickBooksValue == NamesSentFor(names, {staff, false}).*part) return 0;
     return AttemptOf(quickBooksValue, [&](int attempt) { return NamesSentFor(names, {staff, true, attempt}).*part; });
+}
+
+Value HireDateOf(const Recordset& row) {
+    // The send query has it from the contact's stamp of creation.
+    return row.IsNull("EmpDateHired") ? Value() : Value(LocalDateOfStamp(row["EmpDateHired"].Date()));
 }
 
 void AssignEmployeeFldValues(RequestElement person, const Recordset& row, const StaffRequest& request, Connection& db) {

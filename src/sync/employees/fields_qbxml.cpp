@@ -31,7 +31,7 @@ void FillEmployee(RequestElement employee, const Recordset& row, bool isAdd) {
     SetPhone(employee["Mobile"], row["MobileNumber"]);
     if (!isAdd) return;
 
-    SetDate(employee["HiredDate"], row["EmpDateHired"]);
+    SetDate(employee["HiredDate"], HireDateOf(row));
     SetDate(employee["ReleasedDate"], row["EmpDateReleased"]);
     employee["EmployeePayrollInfo/UseTimeDataToCreatePaychecks"].Set("UseTimeData");
 }
@@ -51,7 +51,7 @@ void FillVendor(RequestElement vendor, const Recordset& row, const StaffRequest&
     address["Addr3"].SetCutIfPresent(row["EmpStreet2"]);
 
     if (!row.Text("EmpSSN").empty()) vendor["VendorTaxIdent"].Set("ACN-" + row.Text("EmpSSN"));
-    if (request.isAdd) SetDate(vendor["OpenBalanceDate"], row["EmpDateHired"]);
+    if (request.isAdd) SetDate(vendor["OpenBalanceDate"], HireDateOf(row));
 }
 
 void Fill(RequestElement person, const Recordset& row, const StaffRequest& request);
