@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+
 #include "platform/qbxml/response.h"
 
 namespace plqb::bench {
@@ -159,20 +161,25 @@ void AddHostInvoice(World& world, int i) {
           {"invoiced_amount", 5}});
 }
 
+/// A payment of the library trust for the reading room, made yesterday; `kind` says what it is.
+sandbox::HostRow AddReadingRoomPayment(World& world, Assignments kind) {
+    const sandbox::Sample& sample = world.sample;
+    return world.simulation.office.Add("transaction_table", "trans_id",
+                                       {{"contact_id", sample.libraryTrust.key},
+                                        {"project_id", sample.readingRoom.key},
+                                        {"clc_project_name", "Reading Room"},
+                                        {"transaction_date", DaysAgo(world, 1)},
+                                        {"modify_date", world.simulation.system.Now()}},
+                                       kind);
+}
+
 /// A retainer deposit of the reading room.
 void AddHostPayment(World& world, int) {
     sandbox::Office& office = world.simulation.office;
     const sandbox::Sample& sample = world.sample;
     const DateTime date = DaysAgo(world, 1);
-    const sandbox::HostRow payment = office.Add("transaction_table", "trans_id",
-                                                {{"contact_id", sample.libraryTrust.key},
-                                                 {"project_id", sample.readingRoom.key},
-                                                 {"clc_project_name", "Reading Room"},
-                                                 {"transaction_date", date},
-                                                 {"amount", 250},
-                                                 {"flag_retainer", 1},
-                                                 {"clc_retainer", 250},
-                                                 {"modify_date", world.simulation.system.Now()}});
+    const sandbox::HostRow payment =
+        AddReadingRoomPayment(world, {{"amount", 250}, {"flag_retainer", 1}, {"clc_retainer", 250}});
     if (world.IsAustralian()) {
         office.Add("Payment", "PayID",
                    {{"PayID", payment.key}, {"ClientID", sample.libraryTrust.key}, {"PayDate", date}, {"PayAmt", 250}});
@@ -426,6 +433,54 @@ void SendLongVendorBill(World& world, int lines, bool readsLinesBack) {
     EditHalfTheLines(world, company.All("Bill").back());
 }
 
+/// One payment of the library trust, applied to as many invoices of the reading room as there are records, each held
+/// on both sides; `isDated` gives the invoices a date of modification, as the host does once it changes one.
+void PayManyInvoices(World& world, int invoices, bool isDated) {
+    sandbox::Office& office = world.simulation.office;
+    const sandbox::Sample& sample = world.sample;
+    const sandbox::HostRow payment = AddReadingRoomPayment(world, {{"flag_payment", 1}});
+    if (world.IsAustralian()) office.Add("Payment", "PayID", {{"PayID", payment.key}, {"PayDate", DaysAgo(world, 1)}});
+
+    const std::string job = office.LinkOf(sample.readingRoom);
+    for (int i = 0; i < invoices; ++i) {
+        const std::string number = Name("M", i);
+        const std::string txnId = IdOf(world.simulation.company.Add(
+            "Invoice", {{"CustomerRef", job},
+                        {"RefNumber", number},
+                        {"TxnDate", DaysAgo(world, 20)},
+                        Line("InvoiceLineRet", {{"ItemRef", IdOf(sample.consulting)}, {"Amount", 120}})}));
+        const Value modified = isDated ? Value(world.simulation.system.Now()) : Value();
+        if (world.IsAustralian()) {
+            office.Add("TransactionTable", "TransactionID",
+                       {{"ProjectID", sample.readingRoom.key},
+                        {"TransactionInvNum", number},
+                        {"InvoiceDate", DaysAgo(world, 20)},
+                        {"QBLinkID", txnId}});
+            office.Add("TransactionTable", "TransactionID",
+                       {{"PayID", payment.key},
+                        {"ProjectID", sample.readingRoom.key},
+                        {"TransactionInvNum", number},
+                        {"TransactionPayAmtApplied", 100},
+                        {"LastUpdated", modified}});
+            continue;
+        }
+        const sandbox::HostRow invoice = office.Add("invoice", "invoice_id",
+                                                    {{"project_id", sample.readingRoom.key},
+                                                     {"contact_id", sample.libraryTrust.key},
+                                                     {"invoice_number", number},
+                                                     {"invoice_date", DaysAgo(world, 20)},
+                                                     {"invoice_amount", 120},
+                                                     {"invoice_remaining", 120},
+                                                     {"QBLinkID", txnId},
+                                                     {"modify_date", modified}});
+        office.Add("transaction_items", "transaction_item_id",
+                   {{"trans_id", payment.key},
+                    {"project_id", sample.readingRoom.key},
+                    {"invoice_id", invoice.key},
+                    {"amount", 100}});
+    }
+}
+
 }  // namespace
 
 std::span<const Case> Cases() {
@@ -441,14 +496,31 @@ const Case kLinkedBillFetched{
         SendLongVendorBill(world, lines, true);
     }};
 
+const Case kUndatedPaymentSent{
+    "a payment's applications", Way::Send, enPayments, nullptr, true, [](World& world, int invoices) {
+        PayManyInvoices(world, invoices, false);
+    }};
+const Case kDatedPaymentSent{
+    "a payment's applications to dated invoices", Way::Send, enPayments, nullptr, true, [](World& world, int invoices) {
+        PayManyInvoices(world, invoices, true);
+    }};
+
+namespace {
+
+/// After those of `Cases()`, in this order.
+const Case* const kOtherCases[] = {&kHeldBillFetched, &kLinkedBillFetched, &kUndatedPaymentSent, &kDatedPaymentSent};
+
+}  // namespace
+
 const Case& CaseNumbered(std::size_t number) {
     if (number < Cases().size()) return Cases()[number];
-    return number == Cases().size() ? kHeldBillFetched : kLinkedBillFetched;
+    return *kOtherCases[number - Cases().size()];
 }
 
 std::size_t NumberOf(const Case& what) {
-    if (&what == &kHeldBillFetched) return Cases().size();
-    if (&what == &kLinkedBillFetched) return Cases().size() + 1;
+    const auto other = std::ranges::find(kOtherCases, &what);
+    if (other != std::end(kOtherCases))
+        return Cases().size() + static_cast<std::size_t>(other - std::begin(kOtherCases));
     return static_cast<std::size_t>(&what - Cases().data());
 }
 

@@ -30,7 +30,12 @@ std::span<const Case> Cases();
 extern const Case kHeldBillFetched;
 extern const Case kLinkedBillFetched;
 
-/// Those of `Cases()` first, then the two bills, for `bench --once`.
+/// The send of one payment applied to as many invoices as there are records, each of which QuickBooks has: invoices
+/// that the host never changed, and invoices that it did, and so dated.
+extern const Case kUndatedPaymentSent;
+extern const Case kDatedPaymentSent;
+
+/// Those of `Cases()` first, then the two bills and the two payments, for `bench --once`.
 const Case& CaseNumbered(std::size_t number);
 std::size_t NumberOf(const Case& what);
 

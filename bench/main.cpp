@@ -5,8 +5,8 @@
 // `bench TEXT` runs only the cases whose entity contains the text. `bench --instructions [TEXT]` also counts, under
 // valgrind's callgrind, the instructions of each transfer and of its floor at 1,000 records, and those of the transfers
 // whose time grew by more than twelve times at 10,000: measures that load on the machine does not move, at the price
-// of minutes. Last come the lookup of one client in a large table and the fetch of a bill of many lines whose rows hold
-// its TxnID, each with its bounds.
+// of minutes. Last come the lookup of one client in a large table, the fetch of a bill of many lines whose rows hold
+// its TxnID, and the send of a payment applied to many invoices that the host never changed, each with its bounds.
 
 #include <fmt/core.h>
 
@@ -153,58 +153,69 @@ void PrintLookup(const std::string& country) {
                     .c_str());
 }
 
-/// A held bill's lines cost at most this many times those of the same bill with its lines linked.
-constexpr double kHeldTarget = 2;
+/// A record of many parts costs at most this many times the same record in the form that it is set against.
+constexpr double kAgainstTarget = 2;
 
-/// The fetch of a bill of many lines whose rows hold its TxnID, half of its lines edited in QuickBooks: at 100 and at
-/// 1,000 lines, and against the same fetch with the rows linked to their lines. By instructions when they are counted,
-/// else by the clock; a bound that is missed is marked.
-void PrintHeldBill(const std::string& country, bool countsInstructions) {
+/// A transfer of one record of many parts, at 100 and at 1,000 parts, set against the same transfer of a like record
+/// that it must stay near.
+struct ManyParts {
+    std::string_view title;
+    const Case& measured;
+    const Case& against;
+    std::string_view parts;         ///< what the record is made of
+    std::string_view measuredName;  ///< in the ratio of the one to the other
+    std::string_view againstName;
+};
+
+const ManyParts kHeldBill{
+    "fetch a held bill, half edited", kHeldBillFetched, kLinkedBillFetched, "lines", "held", "linked"};
+const ManyParts kUndatedPayment{
+    "send a payment to undated invoices", kUndatedPaymentSent, kDatedPaymentSent, "applications", "undated", "dated"};
+
+/// Linear in the parts, and within the bound of the other record; by instructions when they are counted, else by the
+/// clock. A bound that is missed is marked.
+void PrintManyParts(const ManyParts& row, const std::string& country, bool countsInstructions) {
     constexpr int kShort = 100;
     constexpr int kLong = 1'000;
-    const auto fastest = [&](const Case& what, int lines) {
-        const Run run{what, country, lines};
+    const auto fastest = [&](const Case& what, int parts) {
+        const Run run{what, country, parts};
         return Faster(Faster(Transfer(run), Transfer(run)), Transfer(run));
     };
-    const Measure shortHeld = fastest(kHeldBillFetched, kShort);
-    const Measure held = fastest(kHeldBillFetched, kLong);
-    const Measure linked = fastest(kLinkedBillFetched, kLong);
+    const Measure shortMeasured = fastest(row.measured, kShort);
+    const Measure measured = fastest(row.measured, kLong);
+    const Measure against = fastest(row.against, kLong);
 
-    std::optional<double> shortHeldCount, heldCount, linkedCount;
+    std::optional<double> shortCount, measuredCount, againstCount;
     if (countsInstructions) {
+        const auto count = [&](const Case& what, int parts) {
+            return Instructions({what, country, parts}, static_cast<int>(NumberOf(what)));
+        };
         std::vector<std::jthread> counts;
-        counts.emplace_back([&] {
-            shortHeldCount =
-                Instructions({kHeldBillFetched, country, kShort}, static_cast<int>(NumberOf(kHeldBillFetched)));
-        });
-        counts.emplace_back([&] {
-            heldCount = Instructions({kHeldBillFetched, country, kLong}, static_cast<int>(NumberOf(kHeldBillFetched)));
-        });
-        counts.emplace_back([&] {
-            linkedCount =
-                Instructions({kLinkedBillFetched, country, kLong}, static_cast<int>(NumberOf(kLinkedBillFetched)));
-        });
+        counts.emplace_back([&] { shortCount = count(row.measured, kShort); });
+        counts.emplace_back([&] { measuredCount = count(row.measured, kLong); });
+        counts.emplace_back([&] { againstCount = count(row.against, kLong); });
     }
-    const bool byInstructions = shortHeldCount && heldCount && linkedCount;
-    const double growth = byInstructions ? *heldCount / *shortHeldCount : held.seconds / shortHeld.seconds;
-    const double overLinked = byInstructions ? *heldCount / *linkedCount : held.seconds / linked.seconds;
+    const bool byInstructions = shortCount && measuredCount && againstCount;
+    const double growth = byInstructions ? *measuredCount / *shortCount : measured.seconds / shortMeasured.seconds;
+    const double overAgainst = byInstructions ? *measuredCount / *againstCount : measured.seconds / against.seconds;
     std::string missed;
     if (growth > kGrowthTarget)
-        missed += fmt::format(" ! more than {:.0f} times the work for 10 times the lines", kGrowthTarget);
-    if (overLinked > kHeldTarget)
-        missed += fmt::format(" ! more than {:.0f} times the linked bill's work", kHeldTarget);
-    const std::string counts = byInstructions ? fmt::format(" ({:.1f} / {:.1f} / {:.1f} million instructions)",
-                                                            *heldCount / 1e6, *shortHeldCount / 1e6, *linkedCount / 1e6)
-                                              : "";
+        missed += fmt::format(" ! more than {:.0f} times the work for 10 times the {}", kGrowthTarget, row.parts);
+    if (overAgainst > kAgainstTarget)
+        missed += fmt::format(" ! more than {:.0f} times the {} record's work", kAgainstTarget, row.againstName);
+    const std::string counts = byInstructions
+                                   ? fmt::format(" ({:.1f} / {:.1f} / {:.1f} million instructions)",
+                                                 *measuredCount / 1e6, *shortCount / 1e6, *againstCount / 1e6)
+                                   : "";
     std::printf(
         "%s\n",
-        fmt::format("| fetch a held bill, half edited | {} | {} lines {:.3f} s, linked {:.3f} s; {} lines {:.3f} s | "
-                    "{} lines / {}: x{:.2f}, held / linked: x{:.2f}, {}{} | {:.0f} / {:.0f} statements, {:.0f} / "
-                    "{:.0f} scan steps{}{}{}{}",
-                    WayName(country), kLong, held.seconds, linked.seconds, kShort, shortHeld.seconds, kLong, kShort,
-                    growth, overLinked, byInstructions ? "by instructions" : "by the clock", counts, held.statements,
-                    linked.statements, held.scanSteps, linked.scanSteps, missed, Trouble(shortHeld), Trouble(held),
-                    Trouble(linked))
+        fmt::format("| {} | {} | {} {} {:.3f} s, {} {:.3f} s; {} {} {:.3f} s | {} {} / {}: x{:.2f}, {} / {}: "
+                    "x{:.2f}, {}{} | {:.0f} / {:.0f} statements, {:.0f} / {:.0f} scan steps{}{}{}{}",
+                    row.title, WayName(country), kLong, row.parts, measured.seconds, row.againstName, against.seconds,
+                    kShort, row.parts, shortMeasured.seconds, kLong, row.parts, kShort, growth, row.measuredName,
+                    row.againstName, overAgainst, byInstructions ? "by instructions" : "by the clock", counts,
+                    measured.statements, against.statements, measured.scanSteps, against.scanSteps, missed,
+                    Trouble(shortMeasured), Trouble(measured), Trouble(against))
             .c_str());
 }
 
@@ -246,9 +257,10 @@ int main(int argc, char** argv) {
         std::printf("\n");
         for (const std::string country : {"US", "AU"}) PrintLookup(country);
     }
-    if (std::string_view("held bill").find(only) != std::string_view::npos) {
+    for (const ManyParts* row : {&kHeldBill, &kUndatedPayment}) {
+        if (row->title.find(only) == std::string_view::npos) continue;
         std::printf("\n");
-        for (const std::string country : {"US", "AU"}) PrintHeldBill(country, countsInstructions);
+        for (const std::string country : {"US", "AU"}) PrintManyParts(*row, country, countsInstructions);
     }
     return 0;
 }

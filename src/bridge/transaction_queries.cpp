@@ -35,7 +35,8 @@ Sql ExpenseLogQuery(QueryBuilder& query) {
 Sql TimeEntriesQuery(QueryBuilder& query) {
     const bool withMemo = IsOptionOn("QBSEND", "_Time Entries_MapTENotes");
     query.Start(Sql{"SELECT clc_project_name, time_expense_id As TEID, "
-                    "ISNULL(slip_date, TimeEntry.create_date) As TEDate, hours As TEHours, hours As aHours, "
+                    "ISNULL(slip_date, TimeEntry.create_date) As TEDate, slip_date As TESlipDate, hours As TEHours, "
+                    "hours As aHours, "
                     "charge_status_id As TEBill, TimeEntry.bill_rate As TEBillRate, "
                     "TimeEntry.description As TEDescription, TimeEntry.qblinkid As [QBLinkID], Null As TECompTime, "
                     "TimeEntry.phase_id As [ProjectID], Employee.USER_ID As [EmployeeID], "

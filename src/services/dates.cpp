@@ -15,10 +15,27 @@ DateTime Today() {
     return Now().Date();
 }
 
-DateTime LocalToUTC(DateTime time) {
-    // A stamp a few hours off costs less than a record left unsent, so a zone that cannot be read counts as UTC.
+namespace {
+
+/// UTC minus local time. A stamp a few hours off costs less than a record left unsent, so a zone that cannot be read
+/// counts as UTC.
+std::chrono::minutes OffsetNow() {
     const TimeZone zone = OrOnError(TimeZone{}, [] { return TheSystem().CurrentTimeZone(); });
-    return time + (zone.isDaylightTime ? zone.bias + zone.daylightBias : zone.bias);
+    return zone.isDaylightTime ? zone.bias + zone.daylightBias : zone.bias;
+}
+
+}  // namespace
+
+DateTime LocalToUTC(DateTime time) {
+    return time + OffsetNow();
+}
+
+DateTime UTCToLocal(DateTime time) {
+    return time - OffsetNow();
+}
+
+DateTime LocalDateOfStamp(DateTime stamp) {
+    return stamp == stamp.Date() ? stamp : UTCToLocal(stamp).Date();
 }
 
 bool IsDaylightSavingTime() {

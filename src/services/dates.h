@@ -17,6 +17,14 @@ DateTime Today();
 /// By the offset that is in force now, whatever the date.
 DateTime LocalToUTC(DateTime time);
 
+/// The other way, by the same offset.
+DateTime UTCToLocal(DateTime time);
+
+/// The date on this machine's calendar of a stamp that the host keeps in UTC, for a record date taken from it, as the
+/// other record dates of a send are local. A date alone is a date that someone gave, such as a hire date that came
+/// from QuickBooks, and is kept as it is.
+DateTime LocalDateOfStamp(DateTime stamp);
+
 /// The host keeps the times at which its rows were made and changed in UTC, the clock of the most-recent comparison.
 inline DateTime NowUTC() {
     return LocalToUTC(Now());

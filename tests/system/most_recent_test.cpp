@@ -445,10 +445,11 @@ TEST_P(Stamps, LetTheLaterEditWinEachFetchAndTheSendAfterIt) {
 // day has begun and in UTC it has not: whatever the library stamps is in UTC, so no stamp lies after the sync.
 
 /// The stamps of creation and change of every host table, each counting the rows that lie after a moment. The
-/// `create_date` of a project is its start, a date of the record itself, but for a placeholder.
+/// `create_date` of a project is its start, a date of the record itself, but for a placeholder; so is that of an
+/// employee's contact, its hire date, which the import brings from QuickBooks as the local day.
 constexpr SqlLiteral<1> kStampsAfter[] = {
     "SELECT COUNT(*) FROM contact WHERE modify_date > ?",
-    "SELECT COUNT(*) FROM contact WHERE create_date > ?",
+    "SELECT COUNT(*) FROM contact WHERE create_date > ? AND contact_id NOT IN (SELECT contact_id FROM user_table)",
     "SELECT COUNT(*) FROM address WHERE modify_date > ?",
     "SELECT COUNT(*) FROM address WHERE create_date > ?",
     "SELECT COUNT(*) FROM Project WHERE modify_date > ?",

@@ -63,9 +63,8 @@ void ItemExchange::Modify(SendRun& run, const LoggedItem& item, const std::funct
     if (IsRefusalTakenAsDone(response)) {
         // Counted as done, as the sender has it; but the item in QuickBooks was left as it was.
         WriteLog(fmt::format(
-            "Modifying Activity : '{}' was refused by QB and taken as done. Activity ID = {}, Error Code = {}, "
-            "Error Message = {}",
-            item.name, item.key, status::kCannotModify, response.statusMessage));
+            "Modifying {} : '{}' was refused by QB and taken as done. {} ID = {}, Error Code = {}, Error Message = {}",
+            kind, item.name, kind, item.key, status::kCannotModify, response.statusMessage));
     }
     if (response.IsOk()) return;
 

@@ -45,6 +45,9 @@ struct ItemExchange {
     void (*onRefusedAdd)(SendRun& run, const Response& response);
     void (*onRefusedModify)(SendRun& run, const Response& response);
 
+    /// What the log calls a row of the send where it tells of a refusal that counts as done.
+    std::string_view kind = "Activity";
+
     /// Repeats the add while the name is in use, and returns the new ListID; nothing after a failure.
     std::optional<std::string> Add(SendRun& run, const std::function<MessageSet(int attempt)>& build) const;
 

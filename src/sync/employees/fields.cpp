@@ -4,6 +4,7 @@
 
 #include "platform/text.h"
 #include "services/cleaning.h"
+#include "services/dates.h"
 #include "services/log.h"
 #include "services/requests.h"
 #include "services/state.h"
@@ -155,8 +156,8 @@ private:
         return m_row.IsNull(column) ? Value() : RemoveVerticalTabs(m_row.Text(column));
     }
 
-    void SetDate(std::string_view field, std::string_view column) const {
-        if (!m_row.IsNull(column)) m_person[field].Set(m_row[column].Date());
+    void SetDate(std::string_view field, const Value& date) const {
+        if (!date.IsNull()) m_person[field].Set(date.Date());
     }
 
     void FillSalutation() const {
@@ -229,7 +230,7 @@ private:
 
     void FillVendor() const {
         m_person["CompanyName"].SetCutIfPresent(Clean("EmpCompany"));
-        if (m_request.isAdd) SetDate("OpenBalanceDate", "EmpDateHired");
+        if (m_request.isAdd) SetDate("OpenBalanceDate", HireDateOf(m_row));
         if (g_intSDKMajor >= 3 && !m_row.Text("EmpSSN").empty()) m_person["VendorTaxIdent"].Set(Clean("EmpSSN"));
     }
 
@@ -238,8 +239,8 @@ private:
         if (g_intSDKMajor != 1 && m_row["Status"].Or("1").Text() != "1") m_person["IsActive"].Set(false);
         if (!m_request.isAdd) return;
 
-        SetDate("HiredDate", "EmpDateHired");
-        SetDate("ReleasedDate", "EmpDateReleased");
+        SetDate("HiredDate", HireDateOf(m_row));
+        SetDate("ReleasedDate", m_row["EmpDateReleased"]);
         FillIdentityNumber();
         if (g_strQBCountry == "UK") m_person["BirthDate"].Set(kPlaceholderBirthDate);
         if (g_intSDKMajor >= 3) m_person["EmployeePayrollInfo/UseTimeDataToCreatePaychecks"].Set("DoNotUseTimeData");
@@ -296,6 +297,11 @@ std::optional<int> SentAttemptOf(std::string_view quickBooksValue, const HostNam
                                  std::string SentNames::*part) {
     if (quickBooksValue == NamesSentFor(names, {staff, false}).*part) return 0;
     return PartSent(names, staff, part).AttemptOf(quickBooksValue);
+}
+
+Value HireDateOf(const Recordset& row) {
+    // The send query has it from the contact's stamp of creation.
+    return row.IsNull("EmpDateHired") ? Value() : Value(LocalDateOfStamp(row["EmpDateHired"].Date()));
 }
 
 void AssignEmployeeFldValues(RequestElement person, const Recordset& row, const StaffRequest& request, Connection& db) {

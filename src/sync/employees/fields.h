@@ -58,6 +58,9 @@ SentNames NamesSentFor(const HostNames& names, const StaffRequest& request);
 std::optional<int> SentAttemptOf(std::string_view quickBooksValue, const HostNames& names, Staff staff,
                                  std::string SentNames::*part);
 
+/// An employee's hire date, a vendor's opening-balance date: the day on which the host made the contact.
+Value HireDateOf(const Recordset& row);
+
 void AssignEmployeeFldValues(RequestElement person, const Recordset& row, const StaffRequest& request, Connection& db);
 void AssignEmployeeFldValues_QBXML(RequestElement person, const Recordset& row, const StaffRequest& request);
 

@@ -31,7 +31,7 @@ void FillEmployee(RequestElement employee, const Recordset& row, bool isAdd) {
     SetPhone(employee["Mobile"], row["MobileNumber"]);
     if (!isAdd) return;
 
-    SetDate(employee["HiredDate"], row["EmpDateHired"]);
+    SetDate(employee["HiredDate"], HireDateOf(row));
     SetDate(employee["ReleasedDate"], row["EmpDateReleased"]);
     employee["EmployeePayrollInfo/UseTimeDataToCreatePaychecks"].Set("UseTimeData");
 }
@@ -64,7 +64,7 @@ void FillVendor(RequestElement vendor, const Recordset& row, const StaffRequest&
     address["Addr3"].SetCutIfPresent(row["EmpStreet2"]);
 
     if (!row.Text("EmpSSN").empty()) vendor["VendorTaxIdent"].Set("ACN-" + row.Text("EmpSSN"));
-    if (request.isAdd) SetDate(vendor["OpenBalanceDate"], row["EmpDateHired"]);
+    if (request.isAdd) SetDate(vendor["OpenBalanceDate"], HireDateOf(row));
 }
 
 /// A person whom an add named as a retry keeps that name.

@@ -42,7 +42,8 @@ constexpr ItemExchange kSdk{.send = SendItemRequest,
                             .addFailure = {"AssignExpenseCodeFldValues", ShowProcedureError},
                             .modifyFailure = {"QBAssignExpCodeFldValues"},
                             .onRefusedAdd = ReportRefusedExpenseCode,
-                            .onRefusedModify = ReportRefusal};
+                            .onRefusedModify = ReportRefusal,
+                            .kind = "Expense Code"};
 
 void AddExpenseCode(SendRun& run, const Recordset& row) {
     const auto listId = kSdk.Add(run, [&](int attempt) {
@@ -75,7 +76,8 @@ constexpr ItemExchange kQbxml{.send = SendItemRequest_QBXML,
                               .addFailure = {"QBXMLExpenseFldValues"},
                               .modifyFailure = {"QBXMLExpenseFldValues"},
                               .onRefusedAdd = ReportRefusedAddByCode,
-                              .onRefusedModify = ReportRefusalByCode};
+                              .onRefusedModify = ReportRefusalByCode,
+                              .kind = "Expense Code"};
 
 void AddExpenseCode_QBXML(SendRun& run, const Recordset& row) {
     const auto listId = kQbxml.Add(run, [&](int attempt) {

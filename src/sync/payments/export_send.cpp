@@ -121,8 +121,15 @@ private:
         LinkPayment(m_run.db, application.payId, txnId, [&] {
             LinkPaymentRow(m_run.db, application.payId, isComplete ? txnId : "");
             m_way.linkApplication(m_run.db, application, txnId);
+            if (application.isUndated && !m_isStamped) Stamp(application);
         });
         return Then::NextApplication;
+    }
+
+    /// A stamp of the whole payment is the same for each application, and would rewrite all of them for each.
+    void Stamp(const Application& application) {
+        m_way.stamp(m_run.db, application);
+        m_isStamped = m_way.stampsThePayment;
     }
 
     Then HandleRefusal(const Response& response, const Application& application) {
@@ -148,6 +155,7 @@ private:
     Holdbacks& m_holdbacks;
     const Recordset& m_row;
     std::size_t m_unsent = 0;
+    bool m_isStamped = false;  ///< every application of the payment is dated
 };
 
 SyncStatus MovePayments(const SendJob& job, const ExportWay& way) {

@@ -67,10 +67,11 @@ std::optional<OpenInvoice> ReadInvoice(SendRun& run, const Application& applicat
 
 void LinkApplication(Connection& db, const Application& application, std::string_view txnId) {
     if (application.hasSiblings) SaveLinkOfApplication(db, application.key, txnId);
-    if (application.isUndated) {
-        db.Execute(Sql{"UPDATE [TRANSACTION_ITEMS] SET modify_date = ? WHERE (Trans_ID = ?);", NowUTC().Date(),
-                       application.payId});
-    }
+}
+
+void StampApplications(Connection& db, const Application& application) {
+    db.Execute(Sql{"UPDATE [TRANSACTION_ITEMS] SET modify_date = ? WHERE (Trans_ID = ?);", NowUTC().Date(),
+                   application.payId});
 }
 
 // The qbXML way, which trusts its links.
@@ -117,10 +118,11 @@ std::optional<OpenInvoice> GetQBInvoiceBalance_QBXML(SendRun& run, const Applica
 void LinkApplication_QBXML(Connection& db, const Application& application, std::string_view txnId) {
     LinkPaymentRow_QBXML(db, application.payId, txnId);
     db.Execute(Sql{"UPDATE TransactionTable SET QBLinkID = ? WHERE (TransactionID = ?);", txnId, application.key});
-    if (application.isUndated) {
-        db.Execute(Sql{"UPDATE TransactionTable SET LastUpdated = ? WHERE (TransactionID = ?);", NowUTC().Date(),
-                       application.key});
-    }
+}
+
+void StampApplication_QBXML(Connection& db, const Application& application) {
+    db.Execute(Sql{"UPDATE TransactionTable SET LastUpdated = ? WHERE (TransactionID = ?);", NowUTC().Date(),
+                   application.key});
 }
 
 }  // namespace
@@ -132,6 +134,8 @@ constinit const ExportWay kSdkExport{.channel = kSdkChannel,
                                      .unsentApplications = UnsentApplications,
                                      .readInvoice = ReadInvoice,
                                      .linkApplication = LinkApplication,
+                                     .stamp = StampApplications,
+                                     .stampsThePayment = true,
                                      .noTotal = "0.00",
                                      .skipsUnsavable = true};
 
@@ -142,6 +146,7 @@ constinit const ExportWay kQbxmlExport{.channel = kQbxmlChannel,
                                        .unsentApplications = UnsentApplications_QBXML,
                                        .readInvoice = GetQBInvoiceBalance_QBXML,
                                        .linkApplication = LinkApplication_QBXML,
+                                       .stamp = StampApplication_QBXML,
                                        .checkName = "Cheque",
                                        .noTotal = "0"};
 

@@ -47,6 +47,10 @@ struct ExportWay {
     /// Everything but the link of the payment's own row.
     void (*linkApplication)(Connection& db, const Application& application, std::string_view txnId);
 
+    /// Dates a sent application that was undated; where `stampsThePayment`, every application of its payment with it.
+    void (*stamp)(Connection& db, const Application& application);
+    bool stampsThePayment = false;
+
     /// In place of the edition's own name for a check.
     std::string_view checkName;
 

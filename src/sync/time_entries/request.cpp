@@ -25,6 +25,12 @@ std::chrono::seconds DurationOf(double hours) {
     return std::chrono::seconds(std::llround(std::min(hours, kMostHours) * 3600));
 }
 
+/// A slip without a date of its own is dated by the day on which the host made it.
+Value DateOf(const Recordset& slip) {
+    const Value date = slip["TEDate"];
+    return slip.IsNull("TESlipDate") && !date.IsNull() ? Value(LocalDateOfStamp(date.Date())) : date;
+}
+
 Value NotesOf(const Recordset& slip, const RequestSettings& settings) {
     if (settings.mapsMemoToNotes && !slip.IsNull("TEMemo")) return StripRTF(slip.Text("TEMemo"));
     return slip["TEDescription"];
@@ -57,7 +63,7 @@ std::optional<TimeEntry> DescribeEntry(Connection& db, const Recordset& slip, co
     if (hours < 0) return std::nullopt;
 
     return TimeEntry{.links = links,
-                     .date = slip["TEDate"],
+                     .date = DateOf(slip),
                      .rate = slip["TEBillRate"],
                      .duration = DurationOf(hours),
                      .classId = GetQBClassIDForLine(db, {.job = links.job, .serviceItem = links.serviceItem}),

@@ -1,5 +1,7 @@
 #include <fmt/core.h>
 
+#include <ranges>
+
 #include "platform/text.h"
 #include "support/bridge_test.h"
 #include "sync/common/contacts.h"
@@ -367,6 +369,72 @@ TEST_P(StaffOnBothWays, TakeTheirRatesFromThePayrollWhenAsked) {
     const Recordset row = IsAustralian() ? office.Linked("Employee", link) : office.Linked("user_hr", link);
     EXPECT_EQ(row[IsAustralian() ? "EmpBillRate" : "bill_rate"], 50_money);
     EXPECT_EQ(row[IsAustralian() ? "EmpCostRate" : "cost_rate"], 20_money);
+}
+
+// The host stamps a contact's creation in UTC. The day that a send makes of it is the local one, as every other record
+// date of the send is; a date alone, such as a hire date that came from QuickBooks, stays the day that it is.
+TEST_P(StaffOnBothWays, TakeTheirHireAndOpeningDatesFromTheLocalDayOnWhichTheHostMadeThem) {
+    using namespace std::chrono_literals;
+    struct Place {
+        const char* name;
+        TimeZone zone;
+        DateTime localNow;
+        const char* today;
+    };
+    const Place places[] = {
+        {"Sydney in summer, in the morning",
+         {.bias = -10h, .daylightBias = -1h, .isDaylightTime = true},
+         {2013, 3, 5, 6, 30},
+         "2013-03-05"},
+        {"New York in winter, in the evening", {.bias = 5h, .daylightBias = -1h}, {2013, 3, 4, 21, 0}, "2013-03-04"},
+        {"Kolkata at noon", {.bias = -330min}, {2013, 3, 4, 12, 0}, "2013-03-04"},
+    };
+    // QuickBooks keeps no opening-balance date on the vendor, so it is read from the last add that made the vendor.
+    const auto sentDate = [&](const HostRow& person, bool isVendor) {
+        if (!isVendor) return company.Find("Employee", office.LinkOf(person)).Text("HiredDate");
+        const std::string name = company.Find("Vendor", office.Read(person).Text("QB_ID")).Text("Name");
+        for (const Element& add : company.Sent("VendorAddRq") | std::views::reverse) {
+            if (add.Text("VendorAdd/Name") == name) return add.Text("VendorAdd/OpenBalanceDate");
+        }
+        return std::string("no add");
+    };
+
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        system.SetTimeZone(place.zone);
+        system.SetNow(place.localNow);
+        const std::string n = std::to_string(&place - places);
+        // One of each under a name that QuickBooks has in use, so that its add is a retry.
+        company.Add("Customer", {{"Name", "Ann Lee" + n}});
+        company.Add("Customer", {{"Name", "Harbor Prints " + n}});
+        const HostRow employees[] = {office.AddEmployee("Ann", "Lee" + n), office.AddEmployee("Tom", "Ray" + n)};
+        const HostRow vendors[] = {office.AddVendor("Harbor Prints " + n), office.AddVendor("Keel Labs " + n)};
+        const HostRow hired = office.AddEmployee("Eve", "Cole" + n);
+        const HostRow opened = office.AddVendor("Dune Survey " + n);
+        office.db.Execute(Sql{"UPDATE contact SET create_date = ? WHERE contact_id IN (?, ?)", DateTime(2012, 6, 1),
+                              office.Read(hired).Text("contact_id"), opened.key});
+
+        ASSERT_TRUE(Send(enEmployees) && Send(enVendors));
+        ASSERT_EQ(company.Find("Employee", office.LinkOf(employees[0])).Text("FirstName"), "1Ann");
+        ASSERT_EQ(company.Find("Vendor", office.Read(vendors[0]).Text("QB_ID")).Text("Name"), "1Harbor Prints " + n);
+        for (const HostRow& employee : employees) EXPECT_EQ(sentDate(employee, false), place.today);
+        for (const HostRow& vendor : vendors) EXPECT_EQ(sentDate(vendor, true), place.today);
+        EXPECT_EQ(sentDate(hired, false), "2012-06-01");
+        EXPECT_EQ(sentDate(opened, true), "2012-06-01");
+
+        // Deleted in QuickBooks and changed in the host two days later: added again, made on the same day.
+        const std::string deleted = office.Read(vendors[1]).Text("QB_ID");
+        company.Remove(office.LinkOf(employees[1]));
+        company.Remove(deleted);
+        system.SetNow(place.localNow + 48h);
+        office.db.Execute(Sql{"UPDATE contact SET modify_date = ? WHERE contact_id IN (?, ?)", system.Now(),
+                              office.Read(employees[1]).Text("contact_id"), vendors[1].key});
+        ASSERT_TRUE(Send(enEmployees) && Send(enVendors));
+        ASSERT_NE(office.Read(vendors[1]).Text("QB_ID"), deleted);
+        EXPECT_EQ(sentDate(employees[1], false), place.today);
+        EXPECT_EQ(sentDate(vendors[1], true), place.today);
+    }
+    EXPECT_THAT(Boxes(), IsEmpty());
 }
 
 TEST(IdentityNumbers, AreSentInTheCountrysFormAndNeverLoggedOrShown) {

@@ -145,9 +145,10 @@ TEST(ExpenseCodeRefusals, AreLoggedWhenQuickBooksRefusedAChangeThatCountsAsDone)
     EXPECT_EQ(world.company.Find("ItemOtherCharge", alone).Get("SalesOrPurchase/Price").Money(), 12);
     EXPECT_EQ(world.company.Find("ItemOtherCharge", both).Get("SalesAndPurchase/PurchaseCost").Money(), 20);
     EXPECT_THAT(world.Boxes(), IsEmpty());
-    EXPECT_THAT(world.Log(), HasSubstr("Modifying Activity : 'Council permits' was refused by QB and taken as done. "
-                                       "Activity ID = " +
-                                       refused.key + ", Error Code = 3170, Error Message = "));
+    EXPECT_THAT(world.Log(),
+                HasSubstr("Modifying Expense Code : 'Council permits' was refused by QB and taken as done. "
+                          "Expense Code ID = " +
+                          refused.key + ", Error Code = 3170, Error Message = "));
     EXPECT_THAT(world.Log(), Not(HasSubstr("'Fares' was refused")));
 }
 

@@ -148,6 +148,70 @@ TEST_P(PaymentSend, SendsTheRestOfAPaymentOnceItsInvoiceAndProjectAreLinked) {
     EXPECT_EQ(office.LinkOf(payment), bridge.NewQBLinkID());
 }
 
+// The SDK way dates every application of a payment at once, when its first undated one is sent; a statement for each
+// would rewrite the whole payment as many times as it has applications. The older tables date each row of its own.
+TEST_P(PaymentSend, DatesTheApplicationsOfUndatedInvoicesWithOneStatementForEachPaymentOrRow) {
+    constexpr DateTime kChanged{2013, 2, 1};
+    struct Case {
+        std::vector<bool> dated;  ///< of each invoice paid; on the qbXML way the application row is dated
+        bool firstGoes;           ///< else the first invoice's project has no job in QuickBooks
+        int statements;
+        std::vector<Value> dates;  ///< of the application rows afterwards
+    };
+    const Value today = kNow.Date();
+    const std::vector<Case> cases =
+        isAustralian ? std::vector<Case>{{{false, false, false}, true, 3, {today, today, today}},
+                                         {{true, false, false}, true, 2, {kChanged, today, today}},
+                                         {{true, true, true}, true, 0, {kChanged, kChanged, kChanged}},
+                                         {{false, false, true}, false, 1, {kNull, today, kChanged}}}
+                     : std::vector<Case>{{{false, false, false}, true, 1, {today, today, today}},
+                                         {{true, false, false}, true, 1, {today, today, today}},
+                                         {{true, true, true}, true, 0, {kNull, kNull, kNull}},
+                                         {{false, false, true}, false, 1, {today, today, today}}};
+    int statements = 0;
+    database.SetHook([&](const sandbox::Statement& statement) {
+        if (statement.Contains(isAustralian ? "SET LastUpdated" : "TRANSACTION_ITEMS] SET modify_date")) ++statements;
+    });
+    const HostRow annex = AddProject("Annex");
+    const std::string annexJob = office.LinkOf(annex);
+
+    for (const Case& each : cases) {
+        SCOPED_TRACE(&each - cases.data());
+        const int first = static_cast<int>(company.Count("Invoice"));
+        std::vector<SharedInvoice> invoices;
+        for (std::size_t i = 0; i < each.dated.size(); ++i) {
+            invoices.push_back(Bill(i == 0 ? annex : tower, std::to_string(first + i), 100));
+        }
+        const HostRow payment = Pay({{invoices[0], 10}, {invoices[1], 20}, {invoices[2], 30}});
+        const Sql applications =
+            isAustralian
+                ? Sql{"SELECT TransactionID As Id FROM TransactionTable WHERE PayID = ?", payment.key}
+                : Sql{"SELECT transaction_item_id As Id FROM transaction_items WHERE trans_id = ?", payment.key};
+        std::vector<std::string> rows;
+        for (const Recordset& row : office.db.Open(applications)) rows.push_back(row.Text("Id"));
+        for (std::size_t i = 0; i < each.dated.size(); ++i) {
+            if (!each.dated[i]) continue;
+            office.db.Execute(
+                isAustralian
+                    ? Sql{"UPDATE TransactionTable SET LastUpdated = ? WHERE TransactionID = ?", kChanged, rows[i]}
+                    : Sql{"UPDATE invoice SET modify_date = ? WHERE invoice_id = ?", kChanged, invoices[i].row.key});
+        }
+        office.Change(annex, {{"QBLinkID", each.firstGoes ? annexJob : ""}});
+        statements = 0;
+
+        EXPECT_TRUE(Send(enPayments));
+        EXPECT_EQ(statements, each.statements);
+        std::vector<Value> dates;
+        for (const std::string& row : rows) {
+            dates.push_back(office.db.Scalar(
+                isAustralian ? Sql{"SELECT LastUpdated FROM TransactionTable WHERE TransactionID = ?", row}
+                             : Sql{"SELECT modify_date FROM transaction_items WHERE transaction_item_id = ?", row}));
+        }
+        EXPECT_EQ(dates, each.dates);
+    }
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
 TEST_P(PaymentSend, GoesOnAfterARefusalAsItsStatusAndTheUserSay) {
     struct Case {
         int status;

@@ -39,6 +39,34 @@ TEST_P(TimeSend, AddsASlipOnce) {
     EXPECT_THAT(Boxes(), IsEmpty());
 }
 
+// A slip without a date of its own goes on the local day of the host's stamp of its creation, which is in UTC; its own
+// date, and a date alone, go as they are.
+TEST_P(TimeSend, DatesASlipWithoutADateByTheLocalDayOnWhichTheHostMadeIt) {
+    using namespace std::chrono_literals;
+    // Sydney in summer, in the morning, when in UTC it is still the day before.
+    system.SetTimeZone({.bias = -10h, .daylightBias = -1h, .isDaylightTime = true});
+    system.SetNow({2013, 3, 5, 6, 30});
+    constexpr DateTime kMadeInUTC{2013, 3, 4, 19, 0};
+    struct Case {
+        Value slipDate, created;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {kNull, kMadeInUTC, "2013-03-05"},
+        {kNull, DateTime(2013, 3, 4, 12, 59), "2013-03-04"},
+        {kNull, DateTime(2013, 2, 27), "2013-02-27"},
+        {DateTime(2013, 3, 1), kMadeInUTC, "2013-03-01"},
+        {DateTime(2013, 3, 1, 20, 0), kMadeInUTC, "2013-03-01"},
+    };
+    for (const Case& each : cases) AddSlip({{"slip_date", each.slipDate}, {"create_date", each.created}});
+
+    ASSERT_TRUE(Send(enTimeEntries));
+    std::vector<std::string> sent;
+    for (const Case& each : cases) sent.emplace_back(each.sent);
+    EXPECT_EQ(TextsOf(company.Sent("TimeTrackingAddRq"), "TimeTrackingAdd/TxnDate"), sent);
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
 TEST_P(TimeSend, CapsADayAndOnlyLogsHoursThatQuickBooksDoesNotTake) {
     for (const Value& hours : {Value(-1), Value(), Value(30), Value(0)}) AddSlip({{"hours", hours}});
 
