@@ -158,15 +158,13 @@ SyncStatus ImportBills(const FetchJob& job, const ImportWay& way, const Run& run
 
 constinit const ImportWay kSdkWay{.keepsTimeOfCreation = true,
                                   .blankNumberIsNone = true,
-                                  .absentQuantity = 1,
-                                  .absentCost = 1,
+                                  .lineDefaults = kSdkLineDefaults,
                                   .relinksEveryRow = false,
                                   .countsItemGroups = true};
 
 constinit const ImportWay kQbxmlWay{.keepsTimeOfCreation = false,
                                     .blankNumberIsNone = false,
-                                    .absentQuantity = 0,
-                                    .absentCost = 0,
+                                    .lineDefaults = {.absentQuantity = 0, .absentCost = 0},
                                     .relinksEveryRow = true,
                                     .countsItemGroups = false};
 

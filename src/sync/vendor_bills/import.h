@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/currency.h"
+#include "sync/common/bill_rows.h"
 #include "sync/common/bills.h"
 #include "sync/common/job.h"
 
@@ -20,11 +21,8 @@ struct ImportWay {
     /// Whether a RefNumber of nothing but blanks counts as none, and the bill gets a generated number.
     bool blankNumberIsNone;
 
-    /// What an item line without Quantity is taken to count.
-    double absentQuantity;
-
-    /// What an item line without Cost and without Amount is taken to cost.
-    Currency absentCost;
+    /// What an item line without Quantity or Cost is taken to count and cost.
+    LineDefaults lineDefaults;
 
     /// A line that the host already holds joins the bill: every row with its TxnLineID, or the one row found.
     bool relinksEveryRow;
@@ -62,8 +60,6 @@ struct LineFailure {
     int rowNumber;
 };
 
-class LeftRows;
-
 /// Writes the lines of one bill on the bill's connection, inside its transaction.
 class LineImport {
 public:
@@ -98,13 +94,6 @@ private:
     HeldRows m_heldSlips, m_heldTimeEntries, m_heldExpenses;
     std::unique_ptr<LeftRows> m_left;
 };
-
-/// The host's activity or expense code for a QuickBooks item; an activity wins when both are linked to it.
-struct PlacedItem {
-    bool isActivity = false;
-    std::string id;
-};
-std::optional<PlacedItem> PlaceItem(Connection& db, std::string_view itemListId);
 
 /// Whether the import of the line gets as far as its customer: its item is placed, and the run's options do not keep
 /// the host's row of it.

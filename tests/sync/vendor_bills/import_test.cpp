@@ -491,12 +491,16 @@ protected:
         return Item(item.IsNull() ? Value(printing) : item, tower, std::move(fields));
     }
 
-    void AddFetchedBill() {
+    void AddBillOfPrints() {
         bill = AddBill({{"RefNumber", "B-7"},
                         Prints(),
                         Item(drafting, tower, {{"Quantity", 2}, {"Cost", 40}}),
                         Expense(tower, 48.6_money, {{"Memo", "Courier"}})});
         printLine = LineId(bill, "ItemLineRet");
+    }
+
+    void AddFetchedBill() {
+        AddBillOfPrints();
         ASSERT_TRUE(Fetch(enVendorBill));
         office.Add("time_expense", "time_expense_id",
                    {{"slip_type_id", 2}, {"flag_approved", 0}, {"total", kPrints}, {"QBLinkID", printLine}});
@@ -525,6 +529,28 @@ protected:
             total += row["TECostRate"].Money() * row["TEHours"].Double();
         }
         return total;
+    }
+
+    /// What the rows of the older tables, and the slips, hold of that line.
+    Currency RowsHold(const std::string& lineId) {
+        Currency total =
+            office.db.Scalar(Sql{"SELECT SUM(ELChgAmt) FROM ExpenseLog WHERE QBLinkID = ?", lineId}).Or(0).Money();
+        for (const Recordset& row :
+             office.db.Open(Sql{"SELECT TEHours, TECostRate FROM TimeEntry WHERE QBLinkID = ?", lineId})) {
+            total += row["TECostRate"].Money() * row["TEHours"].Double();
+        }
+        return total;
+    }
+    Currency SlipsHold(const std::string& lineId) {
+        return office.db.Scalar(Sql{"SELECT SUM(total) FROM time_expense WHERE QBLinkID = ?", lineId}).Or(0).Money();
+    }
+
+    void ClearAll() {
+        for (const Element& each : company.All("Bill")) company.Remove(IdOf(each));
+        for (const Sql& clear : {Sql{"DELETE FROM VendorBill"}, Sql{"DELETE FROM TimeEntry"},
+                                 Sql{"DELETE FROM ExpenseLog"}, Sql{"DELETE FROM time_expense"}}) {
+            office.db.Execute(clear);
+        }
     }
 
     /// How many rows of the older tables hold that line.
@@ -600,11 +626,7 @@ TEST_P(BillLineEdit, HoldsEachLinesMoneyOnceWhateverTheUserDoesToIt) {
     };
     for (const auto& [name, inHost, option, edit, logged, why] : kEdits) {
         SCOPED_TRACE(name);
-        for (const Element& each : company.All("Bill")) company.Remove(IdOf(each));
-        for (const Sql& clear : {Sql{"DELETE FROM VendorBill"}, Sql{"DELETE FROM TimeEntry"},
-                                 Sql{"DELETE FROM ExpenseLog"}, Sql{"DELETE FROM time_expense"}}) {
-            office.db.Execute(clear);
-        }
+        ClearAll();
         SetOption(option);
         AddFetchedBill();
         office.db.Execute(inHost);
@@ -654,6 +676,99 @@ TEST_P(BillLineEdit, HoldsEachLinesMoneyOnceWhateverTheUserDoesToIt) {
         EXPECT_EQ(simulation.RowCounts(), rows) << "a second fetch finds nothing more to do";
     }
     EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+// The slips that a fetch of the expense log makes of a bill's item and expense lines hold each line's money once as
+// well: the copy of a line whose row stays is no slip beside the old line's, whichever fetch comes first, and loses a
+// slip made of it before the row had to stay; the copy of a line whose row goes is a slip. The qbXML way makes no
+// slips.
+TEST_P(BillLineEdit, GivesNoSlipToTheCopyOfALineWhoseRowStaysWhicheverFetchComesFirst) {
+    const struct {
+        std::string_view name;
+        std::vector<enTables> fetches;
+    } kOrders[] = {{"expense log first", {enExpenseLog, enVendorBill}},
+                   {"vendor bills first", {enVendorBill, enExpenseLog}},
+                   {"all", {enAll}}};
+    const struct {
+        std::string_view kind;
+        Currency money;
+        std::function<void()> replace;
+    } kLines[] = {{"ItemLineRet", kPrints, [&] { ChangePrints({Prints()}); }},
+                  {"ExpenseLineRet", 48.6_money, [&] {
+                       company.Change(IdOf(bill), {Expense(tower, 48.6_money, {{"Memo", "Courier"}})});
+                   }}};
+    enum class Invoiced { Nothing, Row, Slip };
+    const struct {
+        std::string_view name;
+        Invoiced invoiced;
+        bool isInvoicedLate = false;  ///< only after a fetch of the expense log alone had made a slip of the copy
+    } kEdits[] = {
+        {"replaced", Invoiced::Nothing},
+        {"replaced, its row invoiced", Invoiced::Row},
+        {"replaced, its slip invoiced", Invoiced::Slip},
+        {"replaced, its row invoiced once its copy had a slip", Invoiced::Row, true},
+    };
+    for (const auto& [order, fetches] : kOrders) {
+        for (const auto& [kind, money, replace] : kLines) {
+            for (const auto& [name, invoiced, isInvoicedLate] : kEdits) {
+                SCOPED_TRACE(std::string(order) + ", " + std::string(kind) + ": " + std::string(name));
+                const auto fetch = [&] {
+                    for (const enTables each : fetches) ASSERT_TRUE(Fetch(each));
+                };
+                ClearAll();
+                AddBillOfPrints();
+                const std::string old = LineId(bill, kind);
+                const auto invoice = [&] {
+                    if (invoiced == Invoiced::Row) {
+                        office.db.Execute(Sql{"UPDATE ExpenseLog SET TransactionID = 'INV-1' WHERE QBLinkID = ?", old});
+                    }
+                    if (invoiced == Invoiced::Slip) {
+                        office.db.Execute(
+                            Sql{"UPDATE time_expense SET invoice_id = '{00000009-0000-0000-0000-000000000000}' WHERE "
+                                "QBLinkID = ?",
+                                old});
+                    }
+                };
+                fetch();
+                if (!isInvoicedLate) invoice();
+
+                system.Advance(std::chrono::minutes(1));
+                replace();
+                if (isInvoicedLate) {
+                    ASSERT_TRUE(Fetch(enExpenseLog));
+                    invoice();
+                }
+                fetch();
+
+                // Each edit leaves the copy last among the lines of its kind.
+                const std::string copy = TextsOf(company.Find("Bill", IdOf(bill)).Children(kind), "TxnLineID").back();
+                const bool isKeptOut = invoiced == Invoiced::Row || (invoiced == Invoiced::Slip && !IsAustralian());
+                const std::string& holder = isKeptOut ? old : copy;
+                const Currency slipped = IsAustralian() ? 0 : money;
+                for (const std::string& link : {old, copy}) {
+                    SCOPED_TRACE(link == old ? "the line that is gone" : "its copy");
+                    EXPECT_EQ(RowsHold(link), link == holder ? money : 0);
+                    EXPECT_EQ(SlipsHold(link), link == holder ? slipped : 0);
+                }
+                EXPECT_EQ(HeldByHost(), HeldByQuickBooks()) << "the bill's rows hold each line's money once";
+                EXPECT_EQ(office.db.Scalar(Sql{"SELECT SUM(total) FROM time_expense"}).Or(0).Money(),
+                          IsAustralian() ? 0 : HeldByQuickBooks())
+                    << "the slips hold each line's money once";
+                if (isKeptOut) {
+                    EXPECT_THAT(Log(), HasSubstr("Skipping the line with TxnLineID = '" + copy +
+                                                 "' of Bill No. B-7, because the ExpenseLog row with QBLinkID = '" +
+                                                 old + "', whose place it takes, is on an invoice"));
+                }
+
+                const auto rows = simulation.RowCounts();
+                fetch();
+                EXPECT_EQ(simulation.RowCounts(), rows) << "a second round finds nothing more to do";
+                EXPECT_EQ(SlipsHold(holder), slipped);
+            }
+        }
+    }
+    // The bare customers of this QuickBooks stop the fetch of the customers within a fetch of all, not of the bills.
+    EXPECT_THAT(Boxes(), Each(Not(AnyOf(HasSubstr("Bill"), HasSubstr("Expense")))));
 }
 
 INSTANTIATE_TEST_SUITE_P(, BillLineEdit, kBothWays, CountryName);
