@@ -681,8 +681,11 @@ TEST_P(BillLineEdit, HoldsEachLinesMoneyOnceWhateverTheUserDoesToIt) {
 // The slips that a fetch of the expense log makes of a bill's item and expense lines hold each line's money once as
 // well: the copy of a line whose row stays is no slip beside the old line's, whichever fetch comes first, and loses a
 // slip made of it before the row had to stay; the copy of a line whose row goes is a slip. The qbXML way makes no
-// slips.
+// slips, but its fetch of the expense log writes the rows of a bill's expense lines, and holds their money once in them
+// by the same rule.
 TEST_P(BillLineEdit, GivesNoSlipToTheCopyOfALineWhoseRowStaysWhicheverFetchComesFirst) {
+    // The qbXML fetch of the expense log gives a row the owner of its project, and skips a line whose project has none.
+    office.db.Execute(Sql{"UPDATE Project SET EmployeeID = 'BEST'"});
     const struct {
         std::string_view name;
         std::vector<enTables> fetches;
@@ -763,7 +766,14 @@ TEST_P(BillLineEdit, GivesNoSlipToTheCopyOfALineWhoseRowStaysWhicheverFetchComes
                 const auto rows = simulation.RowCounts();
                 fetch();
                 EXPECT_EQ(simulation.RowCounts(), rows) << "a second round finds nothing more to do";
+                EXPECT_EQ(RowsHold(holder), money);
+                EXPECT_EQ(HeldByHost(), HeldByQuickBooks());
                 EXPECT_EQ(SlipsHold(holder), slipped);
+                // The qbXML fetch of the expense log reads no item lines of bills.
+                if (isKeptOut && (kind == "ExpenseLineRet" || !IsAustralian())) {
+                    EXPECT_THAT(Log(), HasSubstr("Move Expenses to PL: Skipping the line with TxnLineID = '" + copy +
+                                                 "' of Bill No. B-7"));
+                }
             }
         }
     }
