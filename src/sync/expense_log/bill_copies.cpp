@@ -33,7 +33,7 @@ bool BillCopies::IsKeptOut(const Element& line) {
     const std::string lineId = line.Text("TxnLineID");
     if (!IsItemLine(line)) {
         return !HasRow(kExpenses, lineId) &&
-               m_left->KeepsOutCopy(kExpenses, ChargeOfExpenseLine(line, std::move(projectId)), lineId);
+               m_left->KeepsOutCopy(kExpenses, ChargeOfExpenseLine(db, line, std::move(projectId)), lineId);
     }
     const std::optional<PlacedItem> item = PlaceItem(db, line.Text("ItemRef/ListID"));
     if (!item || HasRow(TableOf(*item), lineId)) return false;

@@ -263,7 +263,7 @@ void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) {
     if (projectId.empty()) return;
     if (row && IsBilled(*row, kExpenses)) return;
 
-    const Charge charge = ChargeOfExpenseLine(line, projectId);
+    const Charge charge = ChargeOfExpenseLine(db, line, projectId);
     // On the qbXML way a fetch of the expense log writes a row of the line before this bill has it, and may have done
     // so for a copy before the old row had to stay. A row that is on an invoice is not undone here.
     const bool isOnlyFetched =
