@@ -269,7 +269,10 @@ void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) {
     const bool isOnlyFetched =
         row && row->Text("VendorBillID") != m_bill.vendorBillId && row->Text("TransactionID").empty();
     if ((!row || isOnlyFetched) && m_left->KeepsOutCopy(kExpenses, charge, lineId)) {
-        if (row) db.Execute(Sql{kExpenses.remove, row->Text(kExpenses.key.Text())});
+        if (!row) return;
+        const std::string key = row->Text(kExpenses.key.Text());
+        row.reset();  // closed before its row is deleted under it
+        db.Execute(Sql{kExpenses.remove, key});
         return;
     }
     const bool isNew = !row;
