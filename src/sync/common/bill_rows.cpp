@@ -76,7 +76,9 @@ BillRow BillRowOf(const Recordset& row, const LineTable& table) {
 
 /// A copy of a line charges what the line did, for the same thing and the same project.
 bool TakesPlaceOf(const Charge& charge, const BillRow& row) {
-    return charge.itemId == row.itemId && charge.projectId == row.projectId && charge.quantity == row.quantity &&
+    const bool isSameItem =
+        charge.itemId == row.itemId || (!charge.classItemId.empty() && charge.classItemId == row.itemId);
+    return isSameItem && charge.projectId == row.projectId && charge.quantity == row.quantity &&
            charge.cost == row.cost;
 }
 
@@ -129,16 +131,20 @@ Charge ChargeOfItemLine(Connection& db, const Element& line, const PlacedItem& i
     return charge;
 }
 
-Charge ChargeOfExpenseLine(const Element& line, std::string projectId) {
+Charge ChargeOfExpenseLine(Connection& db, const Element& line, std::string projectId) {
     const std::string memo = line.Text("Memo");
     const Currency amount = MoneyOf(line, "Amount");
+    const std::string classId = line.Text("ClassRef/ListID");
     return {.itemId = std::string(kImportedExpenseCode),
             .projectId = std::move(projectId),
             .description = memo.empty() ? std::string(kNoDescription) : Left(memo, kMemoLength),
             .quantity = 1,
             .cost = amount,
             .amount = amount,
-            .taxPercent = TaxPercent(amount, MoneyOf(line, "Tax1Amount"))};
+            .taxPercent = TaxPercent(amount, MoneyOf(line, "Tax1Amount")),
+            .classItemId = classId.empty()
+                               ? std::string()
+                               : db.Scalar(Sql{"SELECT ExpID FROM Expense WHERE QBLinkID = ?", classId}).Text()};
 }
 
 bool IsBilled(const Recordset& row, const LineTable& table) {

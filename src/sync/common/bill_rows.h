@@ -103,11 +103,14 @@ struct Charge {
     Currency cost;
     Currency amount;
     double taxPercent = 0;
+    /// The expense code of an expense line's class. The qbXML fetch of the expense log books the line's row to it, and
+    /// a row may so name it in place of `itemId`.
+    std::string classItemId;
 };
 
 Charge ChargeOfItemLine(Connection& db, const Element& line, const PlacedItem& item, std::string projectId,
                         const LineDefaults& defaults);
-Charge ChargeOfExpenseLine(const Element& line, std::string projectId);
+Charge ChargeOfExpenseLine(Connection& db, const Element& line, std::string projectId);
 
 /// A row that has been billed in the host is not changed from here.
 bool IsBilled(const Recordset& row, const LineTable& table);

@@ -5,9 +5,9 @@
 #include "platform/text.h"
 #include "services/line_lookups.h"
 #include "services/log.h"
-#include "sync/common/bill_rows.h"
 #include "sync/common/bills.h"
 #include "sync/common/phases.h"
+#include "sync/expense_log/bill_copies.h"
 #include "sync/expense_log/owners.h"
 #include "sync/expense_log/placeholders.h"
 #include "sync/expense_log/slip.h"
@@ -68,7 +68,7 @@ public:
           m_transaction(std::move(transaction)),
           m_payee(ResolvePayee(job.db, PayeeOf(m_transaction, kind).Text("ListID"), placeholders.userId)),
           m_heldSlips(job.db, kSentSlips, m_transaction),
-          m_left(WeighLeftRows()) {}
+          m_copies(job, m_transaction, kind) {}
 
     void Run() {
         const std::vector<Element> lines = LinesOf(m_transaction);
@@ -86,7 +86,7 @@ public:
         if (isPaidToJob && std::ranges::none_of(lines, [&](const Element& line) { return IsAccountedFor(line); })) {
             ImportWhole(payee);
         }
-        if (m_left) m_left->ReportCopies("Move Expenses to PL");
+        m_copies.Report();
     }
 
 private:
@@ -110,47 +110,10 @@ private:
         return (IsChargedToJob(line) && IsPostedToRetainer(line)) || HasSlip(m_job.db, line.Text("TxnLineID"));
     }
 
-    /// The rows of the bill that the host holds as a vendor bill that stay although their lines have left it. Nothing
-    /// for a check, a card charge, a bill that the host does not hold, or one without such rows.
-    [[nodiscard]] std::optional<LeftRows> WeighLeftRows() const {
-        if (m_kind != ExpenseKind::Bill) return std::nullopt;
-        const Recordset held = FindByLink(
-            m_job.db, Sql{"SELECT VendorBillID, BillNumber FROM VendorBill WHERE QBLinkID = ?", IdOf(m_transaction)});
-        if (held.Eof()) return std::nullopt;
-        std::optional<LeftRows> left(std::in_place, m_job,
-                                     HeldBill{m_transaction, held.Text("VendorBillID"), held.Text("BillNumber")});
-        left->Weigh();
-        if (!left->IsAnyStaying()) return std::nullopt;
-        return left;
-    }
-
-    /// Whether the line is a copy that the fetch of the vendor bill keeps out, as it took the place of a line whose
-    /// row stays: that row, and the slip of the old line, hold its money.
-    bool IsCopyKeptOut(const Element& line) {
-        if (!m_left) return false;
-        Connection& db = m_job.db;
-        std::string projectId = ProjectOf(db, line);
-        if (projectId.empty()) return false;
-        const std::string lineId = line.Text("TxnLineID");
-        if (!IsItemLine(line)) {
-            return !HasRow(kExpenses, lineId) &&
-                   m_left->KeepsOutCopy(kExpenses, ChargeOfExpenseLine(line, std::move(projectId)), lineId);
-        }
-        const std::optional<PlacedItem> item = PlaceItem(db, line.Text("ItemRef/ListID"));
-        if (!item || HasRow(TableOf(*item), lineId)) return false;
-        return m_left->KeepsOutCopy(TableOf(*item),
-                                    ChargeOfItemLine(db, line, *item, std::move(projectId), kSdkLineDefaults), lineId);
-    }
-
-    /// A line of which the vendor bill holds a row is no copy.
-    [[nodiscard]] bool HasRow(const LineTable& table, const std::string& lineId) const {
-        return m_job.db.Exists(Sql{table.rows.selectByLink, lineId});
-    }
-
     void ImportLine(const Element& line) {
         const Element job = line["CustomerRef"];
         EnsurePhaseFor(m_job.db, job);
-        if (IsPostedToRetainer(line) || IsCopyKeptOut(line)) return;
+        if (IsPostedToRetainer(line) || m_copies.IsKeptOut(line)) return;
 
         const std::string link = LinkOfLine(line);
         std::optional<Recordset> slip = OpenSlip(m_job, link, m_transaction);
@@ -261,7 +224,7 @@ private:
     Element m_transaction;
     Payee m_payee;
     HeldRows m_heldSlips;
-    std::optional<LeftRows> m_left;
+    BillCopies m_copies;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "services/line_lookups.h"
 #include "services/log.h"
 #include "services/state.h"
+#include "sync/expense_log/bill_copies.h"
 #include "sync/expense_log/placeholders.h"
 #include "sync/expense_log/transactions.h"
 
@@ -125,7 +126,8 @@ void FillAmounts(Recordset& row, const Element& line, const Header& header, bool
     }
 }
 
-void ImportLine(const FetchJob& job, const Element& line, const Header& header, const Purpose& purpose) {
+void ImportLine(const FetchJob& job, const Element& line, const Header& header, const Purpose& purpose,
+                BillCopies& copies) {
     const std::string link = LinkOfLine(line);
     Recordset row = job.db.Edit(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ?", link});
     const bool isNew = row.Eof();
@@ -133,6 +135,8 @@ void ImportLine(const FetchJob& job, const Element& line, const Header& header, 
 
     const std::optional<Recordset> project = FindProject(job.db, line["CustomerRef"], header.kind);
     if (!project) return;
+    // The row of the line that this one replaced holds its money; the fetch of the vendor bill leaves it out too.
+    if (isNew && copies.IsKeptOut(line)) return;
 
     if (isNew) {
         row.AddNew();
@@ -150,9 +154,13 @@ void ImportLine(const FetchJob& job, const Element& line, const Header& header, 
 void ImportTransaction(const FetchJob& job, const Element& transaction, ExpenseKind kind) {
     WaitForPayee(transaction, kind);
     const Header header = ReadHeader(job.db, transaction, kind);
+    BillCopies copies(job, transaction, kind);
     for (const Element& line : transaction.Children()) {
-        if (const std::optional<Purpose> purpose = PurposeOf(line, header)) ImportLine(job, line, header, *purpose);
+        if (const std::optional<Purpose> purpose = PurposeOf(line, header)) {
+            ImportLine(job, line, header, *purpose, copies);
+        }
     }
+    copies.Report();
 }
 
 MessageSet MakeQuery(ExpenseKind kind, const QueryFilters& filters) {

@@ -263,8 +263,18 @@ void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) {
     if (projectId.empty()) return;
     if (row && IsBilled(*row, kExpenses)) return;
 
-    const Charge charge = ChargeOfExpenseLine(line, projectId);
-    if (!row && m_left->KeepsOutCopy(kExpenses, charge, lineId)) return;
+    const Charge charge = ChargeOfExpenseLine(db, line, projectId);
+    // On the qbXML way a fetch of the expense log writes a row of the line before this bill has it, and may have done
+    // so for a copy before the old row had to stay. A row that is on an invoice is not undone here.
+    const bool isOnlyFetched =
+        row && row->Text("VendorBillID") != m_bill.vendorBillId && row->Text("TransactionID").empty();
+    if ((!row || isOnlyFetched) && m_left->KeepsOutCopy(kExpenses, charge, lineId)) {
+        if (!row) return;
+        const std::string key = row->Text(kExpenses.key.Text());
+        row.reset();  // closed before its row is deleted under it
+        db.Execute(Sql{kExpenses.remove, key});
+        return;
+    }
     const bool isNew = !row;
     if (isNew) row = db.NewRow(kExpenses.name);
     WriteExpense(*row, isNew, charge, m_bill, lineId, true);

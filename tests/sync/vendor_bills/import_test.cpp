@@ -491,11 +491,16 @@ protected:
         return Item(item.IsNull() ? Value(printing) : item, tower, std::move(fields));
     }
 
+    /// The courier's expense line, in `courierClass` when there is one.
+    RecordField Courier(RecordFields fields = {}) const {
+        fields.insert(fields.begin(), {"Memo", "Courier"});
+        if (!courierClass.empty()) fields.insert(fields.begin(), {"ClassRef", courierClass});
+        return Expense(tower, 48.6_money, std::move(fields));
+    }
+
     void AddBillOfPrints() {
-        bill = AddBill({{"RefNumber", "B-7"},
-                        Prints(),
-                        Item(drafting, tower, {{"Quantity", 2}, {"Cost", 40}}),
-                        Expense(tower, 48.6_money, {{"Memo", "Courier"}})});
+        bill = AddBill(
+            {{"RefNumber", "B-7"}, Prints(), Item(drafting, tower, {{"Quantity", 2}, {"Cost", 40}}), Courier()});
         printLine = LineId(bill, "ItemLineRet");
     }
 
@@ -509,7 +514,7 @@ protected:
     /// The bill with these lines in place of its prints line, the others kept as they are.
     void ChangePrints(RecordFields prints) {
         RecordFields lines{Item(drafting, tower, {{"TxnLineID", LineId(bill, "ItemLineRet", 1)}}),
-                           Expense(tower, 48.6_money, {{"TxnLineID", LineId(bill, "ExpenseLineRet")}})};
+                           Courier({{"TxnLineID", LineId(bill, "ExpenseLineRet")}})};
         lines.insert(lines.end(), prints.begin(), prints.end());
         company.Change(IdOf(bill), lines);
     }
@@ -564,6 +569,7 @@ protected:
 
     Element bill;
     std::string printLine;
+    std::string courierClass;
 };
 
 // Whatever the user does to a line, each line's money is held once: the row of a line that has left the bill goes,
@@ -681,22 +687,29 @@ TEST_P(BillLineEdit, HoldsEachLinesMoneyOnceWhateverTheUserDoesToIt) {
 // The slips that a fetch of the expense log makes of a bill's item and expense lines hold each line's money once as
 // well: the copy of a line whose row stays is no slip beside the old line's, whichever fetch comes first, and loses a
 // slip made of it before the row had to stay; the copy of a line whose row goes is a slip. The qbXML way makes no
-// slips.
+// slips, but its fetch of the expense log writes the rows of a bill's expense lines, and holds their money once in them
+// by the same rule.
 TEST_P(BillLineEdit, GivesNoSlipToTheCopyOfALineWhoseRowStaysWhicheverFetchComesFirst) {
+    // The qbXML fetch of the expense log gives a row the owner of its project, and skips a line whose project has none.
+    // It books an expense line to the expense code of the line's class, where the fetch of the vendor bill does not.
+    office.db.Execute(Sql{"UPDATE Project SET EmployeeID = 'BEST'"});
+    const std::string courier = IdOf(company.Add("Class", {{"Name", "Courier"}}));
+    office.Add("Expense", "ExpID", {{"ExpID", "COURIER:"}, {"ExpDescription", "Courier"}, {"QBLinkID", courier}});
     const struct {
         std::string_view name;
         std::vector<enTables> fetches;
     } kOrders[] = {{"expense log first", {enExpenseLog, enVendorBill}},
                    {"vendor bills first", {enVendorBill, enExpenseLog}},
                    {"all", {enAll}}};
+    const std::function<void()> replaceCourier = [&] { company.Change(IdOf(bill), {Courier()}); };
     const struct {
         std::string_view kind;
         Currency money;
         std::function<void()> replace;
+        std::string_view inClass = "";
     } kLines[] = {{"ItemLineRet", kPrints, [&] { ChangePrints({Prints()}); }},
-                  {"ExpenseLineRet", 48.6_money, [&] {
-                       company.Change(IdOf(bill), {Expense(tower, 48.6_money, {{"Memo", "Courier"}})});
-                   }}};
+                  {"ExpenseLineRet", 48.6_money, replaceCourier},
+                  {"ExpenseLineRet", 48.6_money, replaceCourier, courier}};
     enum class Invoiced { Nothing, Row, Slip };
     const struct {
         std::string_view name;
@@ -709,9 +722,11 @@ TEST_P(BillLineEdit, GivesNoSlipToTheCopyOfALineWhoseRowStaysWhicheverFetchComes
         {"replaced, its row invoiced once its copy had a slip", Invoiced::Row, true},
     };
     for (const auto& [order, fetches] : kOrders) {
-        for (const auto& [kind, money, replace] : kLines) {
+        for (const auto& [kind, money, replace, inClass] : kLines) {
             for (const auto& [name, invoiced, isInvoicedLate] : kEdits) {
-                SCOPED_TRACE(std::string(order) + ", " + std::string(kind) + ": " + std::string(name));
+                SCOPED_TRACE(std::string(order) + ", " + std::string(kind) + (inClass.empty() ? "" : " in a class") +
+                             ": " + std::string(name));
+                courierClass = inClass;
                 const auto fetch = [&] {
                     for (const enTables each : fetches) ASSERT_TRUE(Fetch(each));
                 };
@@ -763,7 +778,14 @@ TEST_P(BillLineEdit, GivesNoSlipToTheCopyOfALineWhoseRowStaysWhicheverFetchComes
                 const auto rows = simulation.RowCounts();
                 fetch();
                 EXPECT_EQ(simulation.RowCounts(), rows) << "a second round finds nothing more to do";
+                EXPECT_EQ(RowsHold(holder), money);
+                EXPECT_EQ(HeldByHost(), HeldByQuickBooks());
                 EXPECT_EQ(SlipsHold(holder), slipped);
+                // The qbXML fetch of the expense log reads no item lines of bills.
+                if (isKeptOut && (kind == "ExpenseLineRet" || !IsAustralian())) {
+                    EXPECT_THAT(Log(), HasSubstr("Move Expenses to PL: Skipping the line with TxnLineID = '" + copy +
+                                                 "' of Bill No. B-7"));
+                }
             }
         }
     }
