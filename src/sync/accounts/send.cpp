@@ -122,15 +122,14 @@ SyncStatus MoveAccountsToQB(const SendJob& job) {
     const auto check = [](SendRun& run, const Recordset& parent) {
         return CheckLink(run, kAccountSource, parent.Text("QBLinkID"));
     };
-    return RunSend(job, AccountLoop("MoveAccountsToQB", {job, "AccountID", check}), SendAccount);
+    return RunSend(job, AccountLoop("MoveAccountsToQB", {job, check}), SendAccount);
 }
 
 SyncStatus MoveAccountsToQB_QBXML(const SendJob& job) {
     const auto check = [](SendRun& run, const Recordset& parent) {
         return fp_GetUpdateXml(run, "AccountQueryRq", parent.Text("QBLinkID"));
     };
-    return RunSend(job, AccountLoop("MoveAccountsToQB_QBXML", {job, "AccountID", check, GoesToQuickBooks_QBXML}),
-                   SendAccount_QBXML);
+    return RunSend(job, AccountLoop("MoveAccountsToQB_QBXML", {job, check, GoesToQuickBooks_QBXML}), SendAccount_QBXML);
 }
 
 }  // namespace plqb

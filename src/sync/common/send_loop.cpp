@@ -39,7 +39,7 @@ std::vector<int> RoundsOf(Recordset& rows, const SendLoop& loop) {
     std::unordered_map<std::string, std::size_t> positions;  // of the first row of each key
     std::vector<std::string> parents;
     for (const Recordset& row : rows) {
-        positions.try_emplace(FamilyKeyOf(row, loop, loop.keyColumn), parents.size());
+        positions.try_emplace(FamilyKeyOf(row, loop, loop.keyColumn.Text()), parents.size());
         parents.push_back(FamilyKeyOf(row, loop, loop.parentColumn));
     }
     positions.erase("");
@@ -93,7 +93,7 @@ private:
 
         const std::vector<int> rounds = RoundsOf(rows, m_loop);
         if (m_loop.parentCheck) {
-            for (const Recordset& row : rows) m_keys.insert(FamilyKeyOf(row, m_loop, m_loop.keyColumn));
+            for (const Recordset& row : rows) m_keys.insert(FamilyKeyOf(row, m_loop, m_loop.keyColumn.Text()));
         }
         for (int round = 0, last = std::ranges::max(rounds); round <= last; ++round) {
             rows.MoveFirst();
@@ -108,7 +108,7 @@ private:
         m_loggedAs = LoggedAs(row);
         if (!m_loop.takesStep || m_loop.takesStep(row)) progress.Advance(ItemOf(row));
         if (IsFirstSight(row)) {
-            if (m_loop.parentCheck) m_visited.insert(FamilyKeyOf(row, m_loop, m_loop.keyColumn));
+            if (m_loop.parentCheck) m_visited.insert(FamilyKeyOf(row, m_loop, m_loop.keyColumn.Text()));
             if (ParentIsReady(row, 0)) {
                 SendRow(row);
             } else if (!m_run.HasEnded()) {
@@ -119,16 +119,16 @@ private:
     }
 
     std::string LoggedAs(const Recordset& row) const {
-        return m_loop.loggedAs ? m_loop.loggedAs(row) : row.Text(m_loop.keyColumn);
+        return m_loop.loggedAs ? m_loop.loggedAs(row) : row.Text(m_loop.keyColumn.Text());
     }
 
     std::string ItemOf(const Recordset& row) const {
-        return m_loop.item ? m_loop.item(row) : row.Text(m_loop.keyColumn);
+        return m_loop.item ? m_loop.item(row) : row.Text(m_loop.keyColumn.Text());
     }
 
     bool IsFirstSight(const Recordset& row) {
         const std::string table = m_loop.tableColumn.empty() ? "" : row.Text(m_loop.tableColumn);
-        return m_seen.insert(table + row.Text(m_loop.keyColumn)).second;
+        return m_seen.insert(table + row.Text(m_loop.keyColumn.Text())).second;
     }
 
     /// A parent, as far as its children are concerned.
@@ -205,10 +205,10 @@ private:
     /// The row of the table with that key, whatever the run's filters say; the table is not read whole for one row.
     std::optional<Recordset> RowOf(const ParentKey& key) {
         const ParentCheck& check = *m_loop.parentCheck;
-        Recordset rows = m_job.db.Open("SELECT * FROM (" + check.everyRow() + ") Family WHERE " + check.keyColumn +
+        Recordset rows = m_job.db.Open("SELECT * FROM (" + check.everyRow() + ") Family WHERE " + m_loop.keyColumn +
                                        Sql{" = ?", key.held});
         // Keys of the tables of a union may coincide.
-        while (!rows.Eof() && FamilyKeyOf(rows, m_loop, m_loop.keyColumn) != key.family) rows.MoveNext();
+        while (!rows.Eof() && FamilyKeyOf(rows, m_loop, m_loop.keyColumn.Text()) != key.family) rows.MoveNext();
         if (rows.Eof()) return std::nullopt;
         return rows;
     }
@@ -247,7 +247,7 @@ private:
         if (m_loop.parentCheck) {
             // The row's own send adds it when QuickBooks has no record of its link, and says so when it asks.
             const bool triedToAdd = IsBlank(link) || m_run.HasLost(link) || m_run.AnswerFor(link) == false;
-            m_sent.insert_or_assign(FamilyKeyOf(row, m_loop, m_loop.keyColumn), SentRow{link, triedToAdd});
+            m_sent.insert_or_assign(FamilyKeyOf(row, m_loop, m_loop.keyColumn.Text()), SentRow{link, triedToAdd});
         }
     }
 

@@ -73,14 +73,13 @@ struct ParentCheck {
     using Goes = std::function<bool(const SendRun&, const Recordset& row)>;
 
     /// `check` asks QuickBooks for the record that a parent row links to, as the parent's own send would. The job
-    /// gives all of the table's rows, and `keyColumn` is the loop's, by which a parent is found among them. `goes`
-    /// says whether a row's send may go to QuickBooks at all: a parent is not asked about for a child that is passed
-    /// over unasked. By default every row's may.
-    ParentCheck(const SendJob& job, SqlName key, Check asks, Goes mayGo = {})
-        : everyRow(job.everyRow), keyColumn(key), check(std::move(asks)), goes(std::move(mayGo)) {}
+    /// gives all of the table's rows, among which a parent is found by the loop's key column. `goes` says whether a
+    /// row's send may go to QuickBooks at all: a parent is not asked about for a child that is passed over unasked. By
+    /// default every row's may.
+    ParentCheck(const SendJob& job, Check asks, Goes mayGo = {})
+        : everyRow(job.everyRow), check(std::move(asks)), goes(std::move(mayGo)) {}
 
     std::function<Sql()> everyRow;
-    SqlName keyColumn;
     Check check;
     Goes goes;
 };
@@ -95,8 +94,8 @@ struct SendLoop {
 
     std::string_view progress;  ///< "Sending Clients to QuickBooks..."
 
-    /// A key is sent once, however often the query's joins repeat it.
-    std::string_view keyColumn;
+    /// A key is sent once, however often the query's joins repeat it. A parent check finds a parent's row by it.
+    SqlName keyColumn = "";
 
     /// For a union of tables, whose keys may coincide: says which one the row is from.
     std::string_view tableColumn;

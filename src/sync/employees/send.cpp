@@ -18,7 +18,7 @@ constexpr int kNoAccessToPersonalData = 3261;
 constexpr DateColumns kStaffDates{"LastUpdated", "EmpDateHired"};
 constexpr ErrorReport kFillFailure{"AssignEmployeeFldValues"};
 
-SyncStatus SendStaff(const SendJob& job, Staff staff, std::string_view keyColumn, std::string_view itemColumn,
+SyncStatus SendStaff(const SendJob& job, Staff staff, SqlName keyColumn, std::string_view itemColumn,
                      void (*sendRow)(SendRun&, const Recordset&, Staff)) {
     const std::string progress = "Sending " + NameOf(staff, "s to QuickBooks...");
     return RunSend(job,
@@ -169,8 +169,8 @@ void SendThroughSdk(SendRun& run, const Recordset& row, Staff staff) {
 // The qbXML way.
 
 /// Only an employee's row has an EmployeeID.
-std::string_view KeyColumn_QBXML(Staff staff) {
-    return staff == Staff::Vendor ? "ContactID" : "EmployeeID";
+SqlName KeyColumn_QBXML(Staff staff) {
+    return staff == Staff::Vendor ? SqlName("ContactID") : SqlName("EmployeeID");
 }
 
 /// Whether the request could be filled. When it could not, nothing of the row is sent, and the run ends.
@@ -198,7 +198,7 @@ void Add_QBXML(SendRun& run, const Recordset& row, Staff staff) {
         return;
     }
 
-    const std::string key = row.Text(KeyColumn_QBXML(staff));
+    const std::string key = row.Text(KeyColumn_QBXML(staff).Text());
     const std::string listId = NewIdOf(response);
     WriteLink(key, listId, [&] {
         StoreLink(run.db, row, staff, listId);
@@ -226,7 +226,7 @@ SyncStatus MoveEmployeesToQB(const SendJob& job, Staff staff) {
 }
 
 SyncStatus MoveEmployeesToQB_QBXML(const SendJob& job, Staff staff) {
-    return SendStaff(job, staff, KeyColumn_QBXML(staff), KeyColumn_QBXML(staff), SendThroughQbxml);
+    return SendStaff(job, staff, KeyColumn_QBXML(staff), KeyColumn_QBXML(staff).Text(), SendThroughQbxml);
 }
 
 }  // namespace plqb

@@ -207,7 +207,7 @@ SyncStatus MoveActivityToQB(const SendJob& job) {
     SendLoop loop = ActivityLoop("Sending Job Codes to QuickBooks...");
     loop.item = [](const Recordset& row) { return row.Text("ActivityDescription"); };
     loop.beforeQuery = TieProjectCodesByName;
-    loop.parentCheck = ParentCheck(job, "ActivityID", [](SendRun& run, const Recordset& parent) {
+    loop.parentCheck = ParentCheck(job, [](SendRun& run, const Recordset& parent) {
         return CheckLink(run, kServiceItemSource, parent.Text("QBLinkID"));
     });
     return RunSend(job, loop, SendActivity);
