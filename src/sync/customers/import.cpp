@@ -59,28 +59,26 @@ Value LineOf(const Element& address, std::string_view field) {
 
 /// What the host held of a client's address before the import; nothing for a new client.
 struct HeldAddress {
-    std::string company, street, street2;
+    std::string company, street;
 
     explicit HeldAddress(const Recordset& address)
-        : company(address.Text("company_name")), street(address.Text("address1")), street2(address.Text("address2")) {}
+        : company(address.Text("company_name")), street(address.Text("address1")) {}
 };
 
 /// Whether the streets stand below an addressee in the first line. The send puts them in the second and third lines,
-/// below the company that the add wrote or the placeholder, and a modify leaves the first line as it was. So the first
-/// line is no street when it is the company, as QuickBooks has it or the host had it, or repeats the second line; nor,
-/// once the host holds a street and QuickBooks has a line below the first, when it is not that street, for it may be a
-/// company renamed since on either side. A first line stays a street where the host took it as one, from an address
-/// written in QuickBooks, and where nothing stands below it.
+/// below the company that the add wrote or the placeholder, and a modify leaves the first line as it was. Of three
+/// lines the first is the addressee in any case, and so is a first line that the second repeats, as after a modify of
+/// an address written in QuickBooks with its street on top. Else a first line that is the street the host holds stays
+/// a street, whatever it names; a first line that is the company, as QuickBooks has it or the host had it, names the
+/// client; and so does a first line above the street the host holds, for it may be a company renamed since on either
+/// side. Any other first line was typed in QuickBooks as a street, with whatever stands below it.
 bool HasStreetsBelow(const Element& customer, const Element& bill, const HeldAddress& held) {
     const std::string first = LineOf(bill, "Addr1").Text();
     const std::string second = LineOf(bill, "Addr2").Text();
-    if (bill.Has("Addr3") || first.empty() || EqualsNoCase(first, second) ||
-        NamesAddressee(first, {customer.Text("CompanyName"), held.company}))
-        return true;
-    if (held.street.empty() || !bill.Has("Addr2")) return false;
-    const bool keepsStreetOnTop =
-        EqualsNoCase(first, held.street) || (!held.street2.empty() && EqualsNoCase(second, held.street2));
-    return !keepsStreetOnTop;
+    if (bill.Has("Addr3") || first.empty() || EqualsNoCase(first, second)) return true;
+    if (!held.street.empty() && EqualsNoCase(first, held.street)) return false;
+    return NamesAddressee(first, {customer.Text("CompanyName"), held.company}) ||
+           (!held.street.empty() && EqualsNoCase(second, held.street));
 }
 
 void FillAddress(Recordset& address, const Element& customer, const HeldAddress& held) {

@@ -43,12 +43,28 @@ void FillNames(RequestElement customer, const Recordset& row) {
     if (!IsBlank(row.Text("ClientMainSalt"))) customer["Salutation"].Set(row.Text("ClientMainSalt"));
 }
 
-void FillBillAddress(RequestElement address, const Recordset& row, bool isAdd) {
+/// Whether a modify renames the company that QuickBooks' first line names. The add wrote the company there, above the
+/// streets, and a fetch knows that line from a street typed in QuickBooks only by the company's name; so the line
+/// follows a rename made in the host.
+bool RenamesCompanyLine(const Recordset& row, const Element& customer) {
+    const std::string company = row.Text("ClientCompany");
+    const std::string first = customer.Text("BillAddress/Addr1");
+    return !company.empty() && !NamesAddressee(first, {company}) &&
+           NamesAddressee(first, {customer.Text("CompanyName")});
+}
+
+/// `customer` is the record that a modify changes; none for an add.
+void FillBillAddress(RequestElement address, const Recordset& row, const Element* customer) {
+    const bool isAdd = customer == nullptr;
     if (isAdd && !row.Text("ClientCompany").empty())
         address["Addr1"].SetCut(BlankVerticalTabs(row.Text("ClientCompany")));
     if (!row.IsNull("ClientStreet")) address["Addr2"].SetCut(BlankVerticalTabs(row.Text("ClientStreet")));
     if (!row.IsNull("ClientStreet2")) address["Addr3"].SetCut(BlankVerticalTabs(row.Text("ClientStreet2")));
-    if (!address.IsSet()) address["Addr1"].Set(kNoAddressLine);
+    if (!address.IsSet()) {
+        address["Addr1"].Set(kNoAddressLine);
+    } else if (!isAdd && RenamesCompanyLine(row, *customer)) {
+        address["Addr1"].SetCut(BlankVerticalTabs(row.Text("ClientCompany")));
+    }
 
     address["City"].SetCut(BlankCommas(BlankVerticalTabs(row.Text("ClientCity"))));
     address[StateElement(g_strQBCountry)].SetCut(row.Text("ClientState"));
@@ -66,10 +82,10 @@ void FillCommunications(RequestElement customer, const Recordset& row, Connectio
     if (!email.IsNull()) customer["Email"].Set(RemoveVerticalTabs(email.Text()));
 }
 
-/// All but the name, which a modify never changes.
-void QBAssignCustomerFldValues(RequestElement customer, const Recordset& row, bool isAdd, Connection& db) {
+/// All but the name, which a modify never changes. `record` is the customer that a modify changes; none for an add.
+void QBAssignCustomerFldValues(RequestElement customer, const Recordset& row, const Element* record, Connection& db) {
     FillNames(customer, row);
-    FillBillAddress(customer["BillAddress"], row, isAdd);
+    FillBillAddress(customer["BillAddress"], row, record);
     FillCommunications(customer, row, db);
 }
 
@@ -96,7 +112,7 @@ void AddCustomer(SendRun& run, const Recordset& row) {
     const Response response = RetryWhileNameInUse([&](int attempt) {
         const RequestElement customer = AppendAdd(set, "Customer");
         customer["Name"].SetCut(NumberedName(GetClientName(row), attempt));
-        QBAssignCustomerFldValues(customer, row, true, run.db);
+        QBAssignCustomerFldValues(customer, row, nullptr, run.db);
         return DoRequest(set);
     });
 
@@ -109,7 +125,7 @@ void AddCustomer(SendRun& run, const Recordset& row) {
 
 void ModifyCustomer(SendRun& run, const Recordset& row, const Element& customer) {
     MessageSet set = fnCreateMsgSetRequest();
-    QBAssignCustomerFldValues(AppendMod(set, "Customer", customer), row, false, run.db);
+    QBAssignCustomerFldValues(AppendMod(set, "Customer", customer), row, &customer, run.db);
 
     if (const Response response = DoRequest(set); !response.IsOk()) {
         Inform(RefusalText(response, row), "Error");

@@ -285,11 +285,8 @@ bool IsVendorAddressee(std::string_view line, const Element& vendor, std::string
 SentNames NamesSentFor(const HostNames& names, const StaffRequest& request) {
     const NameFields fields = NameFieldsOf(names, request);
     SentNames sent{fields.first.value_or(""), fields.middle.value_or(""), fields.last.value_or(""), {}};
-    if (request.staff == Staff::Vendor) {
-        sent.name = fields.name.value_or("");
-    } else if (names.contactName == JoinedName({names.first.Text(), names.middle.Text(), names.last.Text()})) {
-        sent.name = JoinedName({sent.first, sent.middle, sent.last});
-    }
+    sent.name =
+        request.staff == Staff::Vendor ? fields.name.value_or("") : JoinedName({sent.first, sent.middle, sent.last});
     return sent;
 }
 

@@ -45,7 +45,8 @@ struct HostNames {
 };
 
 /// What a send writes as a person's names, cut as QuickBooks keeps them; empty where it writes none. An employee's
-/// name is the one that QuickBooks makes of the other three, and only when the host's is made of its three alike.
+/// name is the one that QuickBooks makes of the other three, also where the host's name is not made of its own three
+/// alike: the add of a person without a first name sends the whole name as the first.
 struct SentNames {
     std::string first, middle, last, name;
 };

@@ -97,16 +97,22 @@ bool FillStreetBelowCompany(Recordset& row, const Element& vendor, const Element
     return false;
 }
 
+/// A first line that names the vendor is no street, unless it is the street that the host holds: a building may bear
+/// the firm's name. Where the lines below move up and none takes the second street's place, a second street that is
+/// now the first is not held twice.
 void FillStreets(Recordset& row, const Element& record, const Element& address, Staff staff,
                  const std::string& heldCompany) {
     if (staff == Staff::Vendor && FillStreetBelowCompany(row, record, address, heldCompany)) return;
 
-    const bool startsWithName =
-        staff == Staff::Vendor && address.Has("Addr1") && IsVendorAddressee(address.Text("Addr1"), record, heldCompany);
-    if (!startsWithName || address.Has("Addr2")) {
-        row.SetCutIfPresent("address1", address.Get(startsWithName ? "Addr2" : "Addr1"));
-        row.SetCutIfPresent("address2", address.Get(startsWithName ? "Addr3" : "Addr2"));
-    }
+    const std::string first = address.Text("Addr1");
+    const bool isHeldStreet = !row.Text("address1").empty() && EqualsNoCase(first, row.Text("address1"));
+    const bool startsWithName = staff == Staff::Vendor && address.Has("Addr1") && !isHeldStreet &&
+                                IsVendorAddressee(first, record, heldCompany);
+    if (startsWithName && !address.Has("Addr2")) return;
+    row.SetCutIfPresent("address1", address.Get(startsWithName ? "Addr2" : "Addr1"));
+    row.SetCutIfPresent("address2", address.Get(startsWithName ? "Addr3" : "Addr2"));
+    if (startsWithName && !address.Has("Addr3") && EqualsNoCase(row.Text("address2"), row.Text("address1")))
+        row.Set("address2", Value());
 }
 
 void FillAddress(Recordset& row, const Element& record, const PersonNames& names, Staff staff) {

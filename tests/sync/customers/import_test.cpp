@@ -122,7 +122,9 @@ TEST_P(CustomerImport, TakeBackTheStreetsAsTheSendPlacedThemRoundAfterRound) {
                               {"Quay", kNull, "12 Quay Street", kNull},
                               {"Harbor Museum", kNull, kNull, kNull},
                               {"Harbor Trust", "Harbor Trust", kNull, kNull},
-                              {"Clinic", "Northgate Clinic", "88 Elm Avenue", "Suite 2"}};
+                              {"Clinic", "Northgate Clinic", "88 Elm Avenue", "Suite 2"},
+                              {"Dock House", "Dock House", "Dock House", "7 Dock Street"},
+                              {"Mill House", "Mill House", "Mill House", kNull}};
     std::vector<HostRow> rows;
     for (const Client& client : clients) {
         rows.push_back(office.AddClient(client.name, {{"company_name", client.company}},
@@ -282,6 +284,8 @@ TEST(ClientStreets, StayStreetsWhateverIsDoneToTheClientOnEitherSide) {
     const Edit renamedInHost = inHost("company_name", "Hillcrest Schools");
     const Edit renamedInQuickBooks = inQuickBooks({{"CompanyName", "Hillcrest Schools"}});
     const Edit streetInQuickBooks = inQuickBooks({{"BillAddress/Addr2", "410 Summit Road"}});
+    const Edit retypedInQuickBooks =
+        inQuickBooks({{"BillAddress/Addr1", "500 New Road"}, {"BillAddress/Addr2", "Floor 2"}});
     struct Case {
         const char* edit;
         Edit apply;
@@ -302,7 +306,12 @@ TEST(ClientStreets, StayStreetsWhateverIsDoneToTheClientOnEitherSide) {
         {"company renamed in the host, then street edited in QuickBooks", both(renamedInHost, streetInQuickBooks),
          "410 Summit Road|"},
         {"company renamed in QuickBooks, then in the host", both(renamedInQuickBooks, renamedInHost),
-         "400 Summit Road|"}};
+         "400 Summit Road|"},
+        {"both lines typed again in QuickBooks", retypedInQuickBooks, "500 New Road|Floor 2"},
+        {"street moved up in QuickBooks",
+         inQuickBooks({{"BillAddress/Addr1", "400 Summit Road"}, {"BillAddress/Addr2", kNull}}), "400 Summit Road|"},
+        {"company renamed in the host, then both lines typed again in QuickBooks",
+         both(renamedInHost, retypedInQuickBooks), "500 New Road|Floor 2"}};
     struct Start {
         const char* entered;
         bool isOfTheHost;
@@ -344,6 +353,95 @@ TEST(ClientStreets, StayStreetsWhateverIsDoneToTheClientOnEitherSide) {
                     << "after round " << round;
                 const Element bill = world.company.Find("Customer", link)["BillAddress"];
                 EXPECT_EQ(bill.Text("Addr2") + '|' + bill.Text("Addr3"), each.streets) << "after round " << round;
+            }
+        }
+    }
+}
+
+/// Lines typed in QuickBooks, one or all at once, reach the host as typed, over an address that the host's add wrote
+/// below the company or that was written in QuickBooks with its street on top; and rounds in which nobody edits, also
+/// after a company changed on one side and fetched twice, leave the streets as they are. Under either option, and both
+/// sides settle.
+TEST(ClientStreets, ComeInAsTypedAndStayAsTheyAreUnderEitherOption) {
+    using Edit = std::function<void(BridgeWorld&, const HostRow&, const std::string&)>;
+    const auto inQuickBooks = [](sandbox::RecordFields fields) {
+        return [fields](BridgeWorld& world, const HostRow&, const std::string& link) {
+            world.company.Change(link, fields);
+        };
+    };
+    const Edit companyInHost = [](BridgeWorld& world, const HostRow& client, const std::string&) {
+        world.office.db.Execute(
+            Sql{"UPDATE address SET company_name = 'Summit Schools' WHERE contact_id = ?", client.key});
+        world.office.Change(client, {{"modify_date", BridgeWorld::kNowInUTC + std::chrono::hours(1)}});
+    };
+    struct Case {
+        const char* edit;
+        Edit apply;
+        const char *streetsOfHost,
+            *streetsOfQuickBooks;  ///< as the client's add wrote its address, and as written there
+    };
+    const Case cases[] = {
+        {"nothing", inQuickBooks({}), "400 Summit Road|Floor 2", "3 Mill Lane|Unit 4"},
+        {"company changed in QuickBooks", inQuickBooks({{"CompanyName", "Summit Schools"}}), "400 Summit Road|Floor 2",
+         "3 Mill Lane|Unit 4"},
+        {"company changed in the host", companyInHost, "400 Summit Road|Floor 2", "3 Mill Lane|Unit 4"},
+        {"first line typed again in QuickBooks", inQuickBooks({{"BillAddress/Addr1", "5 Mill Lane"}}), nullptr,
+         "5 Mill Lane|Unit 4"},
+        {"second line typed again in QuickBooks", inQuickBooks({{"BillAddress/Addr2", "Unit 5"}}), nullptr,
+         "3 Mill Lane|Unit 5"},
+        {"both lines typed again in QuickBooks",
+         inQuickBooks({{"BillAddress/Addr1", "5 Mill Lane"}, {"BillAddress/Addr2", "Unit 5"}}), nullptr,
+         "5 Mill Lane|Unit 5"},
+        {"all lines typed again in QuickBooks",
+         inQuickBooks(
+             {{"BillAddress/Addr1", "500 New Road"}, {"BillAddress/Addr2", "Floor 3"}, {"BillAddress/Addr3", kNull}}),
+         "500 New Road|Floor 3", "500 New Road|Floor 3"}};
+    for (const bool isMostRecent : {false, true}) {
+        for (const bool isOfTheHost : {true, false}) {
+            for (const Case& each : cases) {
+                const char* expected = isOfTheHost ? each.streetsOfHost : each.streetsOfQuickBooks;
+                if (expected == nullptr) continue;
+                SCOPED_TRACE(fmt::format("{}, {}, {}", each.edit,
+                                         isOfTheHost ? "entered in the host" : "entered in QuickBooks",
+                                         isMostRecent ? "most recent" : "options off"));
+                BridgeWorld world;
+                world.bridge.SetUsePreferencesKX(isMostRecent);
+                HostRow client{"contact", "contact_id", ""};
+                std::string link;
+                if (isOfTheHost) {
+                    client = world.office.AddClient("Summit School Board", {{"company_name", "Summit School Board"}},
+                                                    {{"company_name", "Summit School Board"},
+                                                     {"address1", "400 Summit Road"},
+                                                     {"address2", "Floor 2"}});
+                    ASSERT_TRUE(world.Send(enClients));
+                    link = world.office.LinkOf(client);
+                } else {
+                    link = IdOf(world.company.Add("Customer", {{"Name", "Mill Studio"},
+                                                               {"CompanyName", "Mill Studio"},
+                                                               {"BillAddress/Addr1", "3 Mill Lane"},
+                                                               {"BillAddress/Addr2", "Unit 4"}}));
+                }
+                ASSERT_TRUE(world.Fetch(enClients));
+                client.key = world.office.Linked("contact", link).Text("contact_id");
+                const auto hostStreets = [&] {
+                    const Recordset address = world.office.db.Open(
+                        Sql{"SELECT address1, address2 FROM address WHERE contact_id = ?", client.key});
+                    return address.Text("address1") + '|' + address.Text("address2");
+                };
+
+                each.apply(world, client, link);
+                ASSERT_TRUE(world.Fetch(enClients) && world.Fetch(enClients));
+                EXPECT_EQ(hostStreets(), expected) << "after two fetches";
+                std::string quickBooksBefore;
+                for (int round = 1; round <= 3; ++round) {
+                    ASSERT_TRUE(world.Send(enClients) && world.Fetch(enClients));
+                    EXPECT_EQ(hostStreets(), expected) << "after round " << round;
+                    const std::string quickBooksNow = LinesOf(world.company.Find("Customer", link)["BillAddress"]);
+                    if (round == 3) {
+                        EXPECT_EQ(quickBooksNow, quickBooksBefore);
+                    }
+                    quickBooksBefore = quickBooksNow;
+                }
             }
         }
     }

@@ -202,7 +202,9 @@ TEST_P(StaffOnBothWays, VendorsKeepTheirStreetsRoundAfterRound) {
         {"Keel", "", "Keel Structural", "5 Foundry Lane", kNull},
         {"Harbor Reprographics", "", "Harbor Reprographics", kNull, kNull},
         {"Riverside", "", "Riverside Engineering Partners", "1200 Harbour View Road, Suite 4", kNull},
-        {"Bloggs", "Jo", "Bloggs Surveying", "7 Mill Road", "Unit 3"}};
+        {"Bloggs", "Jo", "Bloggs Surveying", "7 Mill Road", "Unit 3"},
+        {"Harbor Reprographics", "", "Dock House", "Dock House", "7 Dock Street"},
+        {"Mill House", "", "Mill House Joinery", "Mill House", "2 Mill Row"}};
     std::vector<HostRow> rows;
     for (const Vendor& vendor : vendors) {
         rows.push_back(office.AddVendor(vendor.name));
@@ -244,6 +246,97 @@ TEST_P(StaffOnBothWays, VendorsKeepTheirStreetsRoundAfterRound) {
             EXPECT_EQ(recordLines(), settledLines);
         }
         settledLines = recordLines();
+    }
+}
+
+/// A vendor whose first street is its company (the building bears the firm's name), and a person without a first name,
+/// whom the add names with the whole name. Rounds in which nobody edits them, also after a company changed on one side
+/// and fetched twice, keep the host's streets and names under either option, and both sides settle.
+TEST_P(StaffOnBothWays, KeepWhatNobodyEditedUnderEitherOption) {
+    using Edit = std::function<void(BridgeWorld&, const HostRow&)>;
+    const auto twoFetches = [](BridgeWorld& world) {
+        ASSERT_TRUE(world.Fetch(enVendors) && world.Fetch(enVendors));
+        ASSERT_TRUE(world.Fetch(enEmployees) && world.Fetch(enEmployees));
+    };
+    struct Case {
+        const char* edit;
+        Edit apply;
+    };
+    const Case cases[] = {
+        {"nothing", [](BridgeWorld&, const HostRow&) {}},
+        {"company changed in QuickBooks and fetched twice",
+         [&](BridgeWorld& world, const HostRow& vendor) {
+             world.company.Change(world.office.Read(vendor).Text("QB_ID"), {{"CompanyName", "Dock House Ltd"}});
+             twoFetches(world);
+         }},
+        {"company changed in the host and fetched twice", [&](BridgeWorld& world, const HostRow& vendor) {
+             world.office.db.Execute(
+                 Sql{"UPDATE address SET company_name = 'Dock House Ltd' WHERE contact_id = ?", vendor.key});
+             world.office.Change(vendor, {{"modify_date", BridgeWorld::kNowInUTC + std::chrono::hours(1)}});
+             twoFetches(world);
+         }}};
+    for (const bool isMostRecent : {false, true}) {
+        for (const Case& each : cases) {
+            SCOPED_TRACE(fmt::format("{}, {}", each.edit, isMostRecent ? "most recent" : "options off"));
+            BridgeWorld world;
+            world.Play(GetParam());
+            world.bridge.SetUsePreferencesKX(isMostRecent);
+            const HostRow vendor = world.office.AddVendor("Harbor Reprographics");
+            world.office.db.Execute(
+                Sql{"UPDATE address SET company_name = 'Dock House', address1 = 'Dock House', "
+                    "address2 = '7 Dock Street' WHERE contact_id = ?",
+                    vendor.key});
+            const HostRow maya = world.office.AddEmployee("", "Lindqvist");
+            const std::string mayaContact = world.office.Read(maya).Text("contact_id");
+            world.office.db.Execute(
+                Sql{"UPDATE contact SET first_name = NULL, contact_name = 'Maya Lindqvist' WHERE contact_id = ?",
+                    mayaContact});
+            world.office.db.Execute(Sql{"UPDATE address SET first_name = NULL WHERE contact_id = ?", mayaContact});
+
+            const auto hostSide = [&] {
+                const bool isAustralian = IsAustralian();
+                const std::string link = world.office.Read(vendor).Text("QB_ID");
+                const Recordset street =
+                    isAustralian
+                        ? world.office.db.Open(
+                              Sql{"SELECT EmpStreet, EmpStreet2 FROM Employee WHERE IsSub = -1 AND QBLinkID = ?", link})
+                        : world.office.db.Open(
+                              Sql{"SELECT address1, address2 FROM address WHERE contact_id = ?", vendor.key});
+                const Recordset name =
+                    isAustralian
+                        ? world.office.db.Open(Sql{
+                              "SELECT EmployeeID, EmpFName, EmpLName FROM Employee WHERE IsSub = 0 AND QBLinkID = ?",
+                              world.office.LinkOf(maya)})
+                        : world.office.db.Open(
+                              Sql{"SELECT contact.contact_name, address.first_name, address.last_name FROM contact "
+                                  "INNER JOIN address ON address.contact_id = contact.contact_id "
+                                  "WHERE contact.contact_id = ?",
+                                  mayaContact});
+                return fmt::format("{}|{} {}|{}|{}", street.At(0).Text(), street.At(1).Text(), name.At(0).Text(),
+                                   name.At(1).Text(), name.At(2).Text());
+            };
+            const auto quickBooksSide = [&] {
+                const Element added = world.company.Find("Employee", world.office.LinkOf(maya));
+                return LinesOf(world.company.Find("Vendor", world.office.Read(vendor).Text("QB_ID"))["VendorAddress"]) +
+                       ' ' + added.Text("Name") + '|' + added.Text("FirstName") + '|' + added.Text("LastName");
+            };
+
+            ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
+            const std::string settled = hostSide();
+            if (!IsAustralian()) {
+                EXPECT_EQ(settled, "Dock House|7 Dock Street Maya Lindqvist||Lindqvist");
+            }
+            each.apply(world, vendor);
+            std::string quickBooksBefore;
+            for (int round = 1; round <= 3; ++round) {
+                ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
+                EXPECT_EQ(hostSide(), settled) << "after round " << round;
+                if (round == 3) {
+                    EXPECT_EQ(quickBooksSide(), quickBooksBefore);
+                }
+                quickBooksBefore = quickBooksSide();
+            }
+        }
     }
 }
 
