@@ -685,10 +685,11 @@ TEST_P(BillLineEdit, HoldsEachLinesMoneyOnceWhateverTheUserDoesToIt) {
 }
 
 // The slips that a fetch of the expense log makes of a bill's item and expense lines hold each line's money once as
-// well: the copy of a line whose row stays is no slip beside the old line's, whichever fetch comes first, and loses a
-// slip made of it before the row had to stay; the copy of a line whose row goes is a slip. The qbXML way makes no
-// slips, but its fetch of the expense log writes the rows of a bill's expense lines, and holds their money once in them
-// by the same rule.
+// well: the copy of a line whose row and slip stay is no slip beside the old line's, whichever fetch comes first; the
+// copy of a line whose row goes is a slip. A fetch of the expense log alone deletes the old line's slip where it may go,
+// and the copy's slip then holds the line, also once the old row has to stay. The qbXML way makes no slips, but its
+// fetch of the expense log writes the rows of a bill's expense lines, and holds their money once in them by the same
+// rule.
 TEST_P(BillLineEdit, GivesNoSlipToTheCopyOfALineWhoseRowStaysWhicheverFetchComesFirst) {
     // The qbXML fetch of the expense log gives a row the owner of its project, and skips a line whose project has none.
     // It books an expense line to the expense code of the line's class, where the fetch of the vendor bill does not.
@@ -758,18 +759,22 @@ TEST_P(BillLineEdit, GivesNoSlipToTheCopyOfALineWhoseRowStaysWhicheverFetchComes
                 // Each edit leaves the copy last among the lines of its kind.
                 const std::string copy = TextsOf(company.Find("Bill", IdOf(bill)).Children(kind), "TxnLineID").back();
                 const bool isKeptOut = invoiced == Invoiced::Row || (invoiced == Invoiced::Slip && !IsAustralian());
-                const std::string& holder = isKeptOut ? old : copy;
+                // A fetch of the expense log alone, before the old row had to stay, gave the copy the line's place in
+                // what it writes: the slips, and on the qbXML way the rows of expense lines.
+                const bool isRowTaken = isInvoicedLate && IsAustralian() && kind == "ExpenseLineRet";
+                const std::string& holder = isKeptOut && !isRowTaken ? old : copy;
+                const std::string& slipHolder = isKeptOut && !isInvoicedLate ? old : copy;
                 const Currency slipped = IsAustralian() ? 0 : money;
                 for (const std::string& link : {old, copy}) {
                     SCOPED_TRACE(link == old ? "the line that is gone" : "its copy");
                     EXPECT_EQ(RowsHold(link), link == holder ? money : 0);
-                    EXPECT_EQ(SlipsHold(link), link == holder ? slipped : 0);
+                    EXPECT_EQ(SlipsHold(link), link == slipHolder ? slipped : 0);
                 }
                 EXPECT_EQ(HeldByHost(), HeldByQuickBooks()) << "the bill's rows hold each line's money once";
                 EXPECT_EQ(office.db.Scalar(Sql{"SELECT SUM(total) FROM time_expense"}).Or(0).Money(),
                           IsAustralian() ? 0 : HeldByQuickBooks())
                     << "the slips hold each line's money once";
-                if (isKeptOut) {
+                if (isKeptOut && !isRowTaken) {
                     EXPECT_THAT(Log(), HasSubstr("Skipping the line with TxnLineID = '" + copy +
                                                  "' of Bill No. B-7, because the ExpenseLog row with QBLinkID = '" +
                                                  old + "', whose place it takes, is on an invoice"));
@@ -780,9 +785,9 @@ TEST_P(BillLineEdit, GivesNoSlipToTheCopyOfALineWhoseRowStaysWhicheverFetchComes
                 EXPECT_EQ(simulation.RowCounts(), rows) << "a second round finds nothing more to do";
                 EXPECT_EQ(RowsHold(holder), money);
                 EXPECT_EQ(HeldByHost(), HeldByQuickBooks());
-                EXPECT_EQ(SlipsHold(holder), slipped);
+                EXPECT_EQ(SlipsHold(slipHolder), slipped);
                 // The qbXML fetch of the expense log reads no item lines of bills.
-                if (isKeptOut && (kind == "ExpenseLineRet" || !IsAustralian())) {
+                if (isKeptOut && !isInvoicedLate && (kind == "ExpenseLineRet" || !IsAustralian())) {
                     EXPECT_THAT(Log(), HasSubstr("Move Expenses to PL: Skipping the line with TxnLineID = '" + copy +
                                                  "' of Bill No. B-7"));
                 }
