@@ -52,8 +52,8 @@ bool CollectLineIds(const Element& parent, std::unordered_set<std::string>& ids)
     return true;
 }
 
-/// Whether the host has had a hand in a slip. A fetch leaves a slip unapproved and writes neither its notes nor who made
-/// or changed it, where the host writes its user; the user that fetches stand for counts as nobody.
+/// Whether the host has had a hand in a slip. A fetch leaves a slip unapproved and writes neither its notes nor who
+/// made or changed it, where the host writes its user; the user that fetches stand for counts as nobody.
 bool IsTouchedInHost(const Recordset& slip) {
     const auto isHostUser = [&](std::string_view column) {
         const std::string user = slip.Text(column);
@@ -288,13 +288,15 @@ void RowsOfGoneLines::RemoveSlipsOf(const std::string& lineId, std::string_view 
     for (const Recordset& slip : SlipsOf(m_job.db, lineId)) keys.push_back(slip.Text("time_expense_id"));
     for (const std::string& key : keys) {
         m_job.db.Execute(Sql{"DELETE FROM time_expense WHERE time_expense_id = ?", key});
-        m_notes.push_back(fmt::format("{}: The slip with time_expense_id = '{}' and QBLinkID = '{}' of Bill No. {} is "
-                                      "deleted, because {}",
-                                      m_procedure, key, lineId, m_bill.number, because));
+        m_notes.push_back(
+            fmt::format("{}: The slip with time_expense_id = '{}' and QBLinkID = '{}' of Bill No. {} is "
+                        "deleted, because {}",
+                        m_procedure, key, lineId, m_bill.number, because));
     }
 }
 
-/// Only a slip that the host has had no hand in, and that the options let go, goes; the rest stay beside the old line's.
+/// Only a slip that the host has had no hand in, and that the options let go, goes; the rest stay beside the old
+/// line's.
 void RowsOfGoneLines::RemoveSlipsOfCopy(const BillRow& row, const std::string& lineId) {
     std::vector<std::string> keys;
     for (const Recordset& slip : SlipsOf(m_job.db, lineId)) {
@@ -326,8 +328,8 @@ void RowsOfGoneLines::Report() const {
     for (const std::string& note : m_notes) WriteLog(note);
     for (const BillRow& row : m_staying) {
         if (row.replacedBy.empty()) {
-            WriteLog(RowNote(row, fmt::format("stays, because it {}, although {}", row.whyItStays,
-                                              row.departure->where)));
+            WriteLog(
+                RowNote(row, fmt::format("stays, because it {}, although {}", row.whyItStays, row.departure->where)));
         } else {
             WriteLog(CopyNote(row));
         }
@@ -356,9 +358,9 @@ bool RowsOfGoneLines::RemoveUnlessStaying(BillRow row, const Departure& departur
         if (IsStaying(row, held, departure)) return false;
     }
     m_job.db.Execute(Sql{row.table->remove, row.key});
-    m_notes.push_back(RowNote(row, fmt::format("is deleted{}, because {}",
-                                               departure.takesSlips ? ", with any slip of its line" : "",
-                                               departure.where)));
+    m_notes.push_back(
+        RowNote(row, fmt::format("is deleted{}, because {}", departure.takesSlips ? ", with any slip of its line" : "",
+                                 departure.where)));
     if (departure.takesSlips) RemoveSlipsOf(row.lineId, departure.where);
     return true;
 }

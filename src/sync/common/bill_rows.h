@@ -50,8 +50,9 @@ inline constexpr LineTable kTimeEntries{
     .itemColumn = "ActivityID",
     .dateColumn = "TEDate",
     .hostOnlyColumn = "TEMemo",
-    .selectOfBill = "SELECT TEID, QBLinkID, ActivityID, ProjectID, TEHours, TECostRate FROM TimeEntry WHERE "
-                    "VendorBillID = ?",
+    .selectOfBill =
+        "SELECT TEID, QBLinkID, ActivityID, ProjectID, TEHours, TECostRate FROM TimeEntry WHERE "
+        "VendorBillID = ?",
     .selectByKey = "SELECT * FROM TimeEntry WHERE TEID = ?",
     .remove = "DELETE FROM TimeEntry WHERE TEID = ?;"};
 inline constexpr LineTable kExpenses{

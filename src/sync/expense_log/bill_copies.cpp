@@ -12,9 +12,9 @@ namespace {
 std::optional<RowsOfGoneLines> FindRowsOfGoneLines(const FetchJob& job, const Element& transaction, ExpenseKind kind,
                                                    BillHolding holding) {
     if (kind != ExpenseKind::Bill) return std::nullopt;
-    const Recordset held = FindByLink(
-        job.db,
-        Sql{"SELECT VendorBillID, BillNumber, BillDate, BillRef FROM VendorBill WHERE QBLinkID = ?", IdOf(transaction)});
+    const Recordset held =
+        FindByLink(job.db, Sql{"SELECT VendorBillID, BillNumber, BillDate, BillRef FROM VendorBill WHERE QBLinkID = ?",
+                               IdOf(transaction)});
     if (held.Eof()) return std::nullopt;
     std::optional<RowsOfGoneLines> gone(
         std::in_place, job,
