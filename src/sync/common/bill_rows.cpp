@@ -55,11 +55,13 @@ bool CollectLineIds(const Element& parent, std::unordered_set<std::string>& ids)
 /// Whether the host has had a hand in a slip. A fetch leaves a slip unapproved and writes neither its notes nor who
 /// made or changed it, where the host writes its user; the user that fetches stand for counts as nobody.
 bool IsTouchedInHost(const Recordset& slip) {
+    // Columns that a host's table lacks tell nothing.
+    const auto text = [&](std::string_view column) { return slip.HasField(column) ? slip.Text(column) : ""; };
     const auto isHostUser = [&](std::string_view column) {
-        const std::string user = slip.Text(column);
+        const std::string user = text(column);
         return !user.empty() && !EqualsNoCase(user, g_strSyncUserID);
     };
-    return slip["flag_approved"].Or(0).Int() != 0 || !IsBlank(slip.Text("notes")) || isHostUser("created_by_id") ||
+    return slip["flag_approved"].Or(0).Int() != 0 || !IsBlank(text("notes")) || isHostUser("created_by_id") ||
            isHostUser("modified_by_id");
 }
 
@@ -190,10 +192,11 @@ bool IsBilled(const Recordset& row, const LineTable& table) {
 }
 
 bool IsChangedInHost(const Recordset& row, const LineTable& table, std::optional<DateTime> billDate) {
-    const std::string extra = row.Text(table.hostOnlyColumn);
+    // Columns that a host's table lacks tell nothing.
+    const std::string extra = row.HasField(table.hostOnlyColumn) ? row.Text(table.hostOnlyColumn) : "";
     if (!IsBlank(extra) && ParseNumber(extra) != 0.0) return true;
     const std::string_view date = table.dateColumn;
-    return billDate && !row.IsNull(date) && row[date].Date().Date() != billDate->Date();
+    return billDate && row.HasField(date) && !row.IsNull(date) && row[date].Date().Date() != billDate->Date();
 }
 
 std::vector<BillRow> RowsOfGoneLines::Gather() {
