@@ -1,6 +1,9 @@
 // The sample office, synced end to end in each country: everything that has a direction moves, nothing moves twice,
 // and both sides agree on the money.
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "system/office.h"
@@ -316,6 +319,224 @@ TEST_P(OfficeRun, HoldsTheMoneyOfABillLineThatWasReplacedOnce) {
     }
     EXPECT_THAT(Log(), HasSubstr("Move Vendor Bills to PL: The ExpenseLog row with QBLinkID = '" +
                                  prints.Text("TxnLineID") + "' of Bill No. R-2207 is deleted"));
+}
+
+/// A line of a bill again, as a QuickBooks user types it over: with its own id, or as a new line in its place.
+sandbox::RecordField Again(const Element& line, bool keepsId, const sandbox::RecordFields& changed = {}) {
+    sandbox::RecordFields fields = changed;
+    for (const std::string reference : {"ItemRef", "AccountRef", "CustomerRef", "ClassRef"}) {
+        if (line.Has(reference)) fields.push_back({reference, line.Text(reference + "/ListID")});
+    }
+    for (const std::string field : {"Desc", "Memo", "Quantity", "Cost", "Amount"}) {
+        const bool isChanged =
+            std::ranges::any_of(changed, [&](const sandbox::RecordField& each) { return each.path == field; });
+        if (line.Has(field) && !isChanged) fields.push_back({field, line.Get(field)});
+    }
+    if (keepsId) fields.push_back({"TxnLineID", line.Text("TxnLineID")});
+    return Line(std::string(line.Name()), fields);
+}
+
+/// The office's user edits bills in QuickBooks and slips in the host between its rounds.
+class OfficeBillEdit : public OfficeRun {
+protected:
+    static constexpr std::string_view kHostUser = "{0000000A-0000-0000-0000-000000000000}";
+
+    /// Gives the bill its lines again, the one with that description as `edit` makes it, or not at all. Gives the id of
+    /// the line in its place, or the line's own.
+    std::string EditLine(const std::string& number, std::string_view description,
+                         const std::function<std::optional<sandbox::RecordField>(const Element&)>& edit) {
+        const Element bill = company.Find("Bill", number);
+        sandbox::RecordFields lines;
+        std::vector<std::string> before;
+        for (const Element& line : bill.Children()) {
+            if (!line.Name().ends_with("LineRet")) continue;
+            before.push_back(line.Text("TxnLineID"));
+            if (line.Text("Desc") == description || line.Text("Memo") == description) {
+                if (std::optional<sandbox::RecordField> made = edit(line)) lines.push_back(std::move(*made));
+            } else {
+                lines.push_back(Again(line, true));
+            }
+        }
+        system.Advance(std::chrono::minutes(1));
+        company.Change(IdOf(bill), lines);
+        for (const std::string& id : TextsOf(company.Find("Bill", number).Children(), "TxnLineID")) {
+            if (!id.empty() && std::ranges::find(before, id) == before.end()) return id;
+        }
+        return {};
+    }
+
+    std::string LineOf(const std::string& number, std::string_view description) const {
+        for (const Element& line : company.Find("Bill", number).Children()) {
+            if (line.Text("Desc") == description || line.Text("Memo") == description) return line.Text("TxnLineID");
+        }
+        return {};
+    }
+
+    void SetOptions(std::string_view option) {
+        bridge.SetUsePreferencesKX(true);
+        for (const std::string table : {"QBGET__Vendor Bill(QB)", "QBGET__Expense Log (QB)"}) {
+            for (const std::string each : {"_OptNever", "_OptMostRecent"}) {
+                office.SetSetting(table + each, each == option ? "True" : "False");
+            }
+        }
+    }
+
+    /// The host's user changes the slip, and the host stamps the change, in UTC, with the user.
+    void ChangeSlip(const std::string& key, const Sql& change) {
+        system.Advance(std::chrono::minutes(1));
+        office.db.Execute(change);
+        office.db.Execute(Sql{"UPDATE time_expense SET modified_by_id = ?, modify_date = ? WHERE time_expense_id = ?",
+                              kHostUser, system.Now() + std::chrono::hours(5), key});
+    }
+
+    void ExpectHostsRowKeptWhenReplaced(bool isFetchedBefore) {
+        const Recordset entry =
+            office.db.Open(Sql{"SELECT TEID, TEDate FROM TimeEntry WHERE TEDescription = 'Fixture schedule review'"});
+        const std::string key = entry.Text("TEID");
+        const DateTime ownDate = entry["TEDate"].Date();
+        office.db.Execute(Sql{"UPDATE TimeEntry SET TEMemo = 'agreed with the curator' WHERE TEID = ?", key});
+        if (isFetchedBefore) {
+            ASSERT_TRUE(RunOffice());
+        } else {
+            ASSERT_TRUE(Send(enAll));
+        }
+        const std::string old = LineOf("ALD-1041", "Fixture schedule review");
+        ASSERT_FALSE(old.empty());
+        const std::string copy =
+            EditLine("ALD-1041", "Fixture schedule review", [](const Element& line) { return Again(line, false); });
+
+        ASSERT_TRUE(Fetch(enVendorBill));
+
+        const Recordset row = office.db.Open(Sql{"SELECT * FROM TimeEntry WHERE TEID = ?", key});
+        ASSERT_FALSE(row.Eof()) << "the host's row stays";
+        EXPECT_EQ(row.Text("TEMemo"), "agreed with the curator");
+        EXPECT_EQ(row["TEDate"].Date(), ownDate);
+        EXPECT_EQ(row.Text("QBLinkID"), old);
+        EXPECT_EQ(RowsOf(copy), 0) << "the copy is kept out";
+        EXPECT_THAT(Log(), HasSubstr("Move Vendor Bills to PL: Skipping the line with TxnLineID = '" + copy +
+                                     "' of Bill No. ALD-1041, because the TimeEntry row with QBLinkID = '" + old +
+                                     "', whose place it takes, was entered in the host"));
+        const auto rows = simulation.RowCounts();
+        ASSERT_TRUE(Fetch(enVendorBill));
+        EXPECT_EQ(simulation.RowCounts(), rows);
+    }
+
+    double Count(const Sql& query) { return office.db.Scalar(query).Double(); }
+    double RowsOf(const std::string& link) {
+        return Count(
+            Sql{"SELECT (SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?) + (SELECT COUNT(*) FROM ExpenseLog "
+                "WHERE QBLinkID = ?)",
+                link, link});
+    }
+    double SlipsOf(const std::string& link) {
+        return Count(Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ?", link});
+    }
+    std::string SlipOf(const std::string& link) {
+        return office.db.Scalar(Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", link}).Text();
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, OfficeBillEdit, testing::Values("US", "CA", "UK", "AU"), CountryName);
+
+// ALD-1041 was entered in the host and sent. Its "Fixture schedule review" keeps the host's row, with the memo and the
+// date that the host gave it, when QuickBooks replaces the line, whether or not the bill was fetched before; the copy
+// is kept out, with a log line that names it.
+TEST_P(OfficeBillEdit, KeepsTheRowOfTheHostsOwnBillWhenQuickBooksReplacesItsLine) {
+    ExpectHostsRowKeptWhenReplaced(true);
+}
+
+TEST_P(OfficeBillEdit, KeepsTheRowOfTheHostsOwnBillWhenQuickBooksReplacesItsLineBeforeAnyFetch) {
+    ExpectHostsRowKeptWhenReplaced(false);
+}
+
+// R-2207's "Plan prints": the host's user changes the line's slip after QuickBooks replaced the line, or edited it in
+// place. A fetch under the most-recent option keeps the host's change either way, and holds the line once.
+TEST_P(OfficeBillEdit, KeepsTheHostsNewerChangeOfASlipWhetherTheLineWasReplacedOrEdited) {
+    if (IsAustralian()) GTEST_SKIP() << "The qbXML way makes no slips.";
+    ASSERT_TRUE(RunOffice());
+    SetOptions("_OptMostRecent");
+    const std::string old = LineOf("R-2207", "Plan prints");
+    const std::string slip = SlipOf(old);
+    ASSERT_FALSE(slip.empty());
+    // One edition edits the line in place, the others replace it.
+    const bool isReplaced = GetParam() != std::string_view("UK");
+    const std::string copy = EditLine("R-2207", "Plan prints", [&](const Element& line) {
+        return isReplaced ? Again(line, false) : Again(line, true, {{"Desc", "Plan prints, A1"}});
+    });
+    ChangeSlip(slip, Sql{"UPDATE time_expense SET hours = 14, total = 49, notes = 'two more sheets' WHERE "
+                         "time_expense_id = ?",
+                         slip});
+
+    ASSERT_TRUE(Fetch(enAll));
+
+    const Recordset kept = office.db.Open(Sql{"SELECT * FROM time_expense WHERE time_expense_id = ?", slip});
+    ASSERT_FALSE(kept.Eof()) << "the host's change is kept";
+    EXPECT_EQ(kept["hours"].Double(), 14);
+    EXPECT_EQ(kept["total"].Money(), 49);
+    EXPECT_EQ(kept.Text("notes"), "two more sheets");
+    EXPECT_EQ(RowsOf(old), 1);
+    if (isReplaced) {
+        EXPECT_EQ(SlipsOf(copy), 0) << "the copy is no second slip";
+        EXPECT_EQ(RowsOf(copy), 0);
+        EXPECT_THAT(Log(), HasSubstr("Skipping the line with TxnLineID = '" + copy + "' of Bill No. R-2207"));
+    }
+    const auto rows = simulation.RowCounts();
+    ASSERT_TRUE(Fetch(enAll));
+    EXPECT_EQ(simulation.RowCounts(), rows);
+}
+
+// "Plan prints" replaced; a fetch of the expense log with the options off gives the copy the line's slip in place of
+// the old one, and says so. The host adds a note to it, and a fetch under never-overwrite keeps it.
+TEST_P(OfficeBillEdit, KeepsUnderNeverOverwriteTheSlipThatTheCopyOfALineGot) {
+    if (IsAustralian()) GTEST_SKIP() << "The qbXML way makes no slips.";
+    ASSERT_TRUE(RunOffice());
+    const std::string old = LineOf("R-2207", "Plan prints");
+    const std::string oldSlip = SlipOf(old);
+    const std::string copy = EditLine("R-2207", "Plan prints", [](const Element& line) { return Again(line, false); });
+
+    ASSERT_TRUE(Fetch(enExpenseLog));
+    EXPECT_EQ(SlipsOf(old), 0);
+    EXPECT_EQ(SlipsOf(copy), 1);
+    EXPECT_THAT(Log(), HasSubstr("Move Expenses to PL: The slip with time_expense_id = '" + oldSlip +
+                                 "' and QBLinkID = '" + old + "' of Bill No. R-2207 is deleted"));
+
+    const std::string slip = SlipOf(copy);
+    ChangeSlip(slip, Sql{"UPDATE time_expense SET notes = 'for the site office' WHERE time_expense_id = ?", slip});
+    SetOptions("_OptNever");
+    const auto rows = simulation.RowCounts();
+    ASSERT_TRUE(Fetch(enExpenseLog));
+    EXPECT_EQ(office.db.Scalar(Sql{"SELECT notes FROM time_expense WHERE time_expense_id = ?", slip}).Text(),
+              "for the site office");
+    EXPECT_EQ(simulation.RowCounts(), rows);
+    EXPECT_THAT(Log(), Not(HasSubstr("time_expense_id = '" + slip + "'")));
+}
+
+// A bill's courier line of 48.60 that the host holds is replaced in QuickBooks. A fetch of the expense log alone holds
+// it by one billable slip, not two.
+TEST_P(OfficeBillEdit, HoldsAReplacedLineByOneSlipWhenOnlyTheExpenseLogIsFetched) {
+    ASSERT_TRUE(RunOffice());
+    const std::string old = LineOf("R-2207", "Courier to site");
+    ASSERT_FALSE(old.empty());
+    const std::string copy =
+        EditLine("R-2207", "Courier to site", [](const Element& line) { return Again(line, false); });
+
+    ASSERT_TRUE(Fetch(enExpenseLog));
+
+    // The qbXML way holds the expense lines of bills in rows of ExpenseLog.
+    const auto held = [&] {
+        return Count(
+            IsAustralian()
+                ? Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID IN (?, ?) AND ELChgAmt = 48.6", old, copy}
+                : Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID IN (?, ?) AND total = 48.6 AND "
+                      "charge_status_id = 1",
+                      old, copy});
+    };
+    EXPECT_EQ(held(), 1);
+    const auto rows = simulation.RowCounts();
+    ASSERT_TRUE(Fetch(enExpenseLog));
+    EXPECT_EQ(simulation.RowCounts(), rows);
+    ASSERT_TRUE(Fetch(enVendorBill));
+    EXPECT_EQ(held(), 1);
+    EXPECT_EQ(RowsOf(old) + RowsOf(copy), 1);
 }
 
 }  // namespace

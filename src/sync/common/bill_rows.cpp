@@ -2,12 +2,14 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
 #include "platform/text.h"
 #include "services/line_lookups.h"
 #include "services/log.h"
+#include "services/state.h"
 #include "sync/common/slips.h"
 
 namespace plqb {
@@ -50,8 +52,39 @@ bool CollectLineIds(const Element& parent, std::unordered_set<std::string>& ids)
     return true;
 }
 
-/// Why a row stays although its line has left it; nothing when it goes.
-std::string_view WhyItStays(const FetchJob& job, const Recordset& row, const LineTable& table, const Element& bill,
+/// Whether the host has had a hand in a slip. A fetch leaves a slip unapproved and writes neither its notes nor who
+/// made or changed it, where the host writes its user; the user that fetches stand for counts as nobody.
+bool IsTouchedInHost(const Recordset& slip) {
+    // Columns that a host's table lacks tell nothing.
+    const auto text = [&](std::string_view column) { return slip.HasField(column) ? slip.Text(column) : ""; };
+    const auto isHostUser = [&](std::string_view column) {
+        const std::string user = text(column);
+        return !user.empty() && !EqualsNoCase(user, g_strSyncUserID);
+    };
+    return slip["flag_approved"].Or(0).Int() != 0 || !IsBlank(text("notes")) || isHostUser("created_by_id") ||
+           isHostUser("modified_by_id");
+}
+
+/// Why a slip of a line that has left its bill stays; nothing when it may go.
+std::string_view WhySlipStays(const FetchJob& job, const Recordset& slip, const Element& bill) {
+    if (!slip.Text("invoice_id").empty() || EqualsNoCase(slip.Text("completion_image"), slip_image::kBilled)) {
+        return "is on an invoice";
+    }
+    if (slip["flag_approved"].Or(0).Int() != 0) return "went out from the host as a slip";
+    if (IsTouchedInHost(slip)) return "has a slip that was changed in the host";
+    if (job.options.KeepsRow(slip, {"modify_date", "modify_date"}, bill)) {
+        return "has a slip that is to stay as it is by the options of the run";
+    }
+    return {};
+}
+
+Recordset SlipsOf(Connection& db, std::string_view lineId) {
+    return FindByLink(db, Sql{"SELECT * FROM time_expense WHERE QBLinkID = ?", lineId});
+}
+
+/// Why a row stays although its line has left it; nothing when it goes. A row and the slips of its line go together,
+/// so that the row that ties a staying slip to its bill stays too.
+std::string_view WhyItStays(const FetchJob& job, const Recordset& row, const LineTable& table, const HeldBill& bill,
                             const Departure& departure) {
     const std::string lineId = row.Text("QBLinkID");
     if (IsBilled(row, table) || !row.Text("TransactionID").empty() ||
@@ -60,7 +93,13 @@ std::string_view WhyItStays(const FetchJob& job, const Recordset& row, const Lin
     }
     // The import keeps what the host made of its own slip, and so does not delete it either.
     if (IsSentSlip(job.db, lineId)) return "went out from the host as a slip";
-    if (job.options.KeepsRow(row, kLastUpdated, bill)) return "is to stay as it is by the options of the run";
+    if (!bill.isFetched) return "was entered in the host";
+    if (IsChangedInHost(row, table, bill.date)) return "was changed in the host";
+    if (job.options.KeepsRow(row, kLastUpdated, bill.bill)) return "is to stay as it is by the options of the run";
+    if (!departure.takesSlips) return {};
+    for (const Recordset& slip : SlipsOf(job.db, lineId)) {
+        if (const std::string_view why = WhySlipStays(job, slip, bill.bill); !why.empty()) return why;
+    }
     return {};
 }
 
@@ -152,7 +191,15 @@ bool IsBilled(const Recordset& row, const LineTable& table) {
     return state == "P" || state == "B";
 }
 
-std::vector<BillRow> LeftRows::Gather() {
+bool IsChangedInHost(const Recordset& row, const LineTable& table, std::optional<DateTime> billDate) {
+    // Columns that a host's table lacks tell nothing.
+    const std::string extra = row.HasField(table.hostOnlyColumn) ? row.Text(table.hostOnlyColumn) : "";
+    if (!IsBlank(extra) && ParseNumber(extra) != 0.0) return true;
+    const std::string_view date = table.dateColumn;
+    return billDate && row.HasField(date) && !row.IsNull(date) && row[date].Date().Date() != billDate->Date();
+}
+
+std::vector<BillRow> RowsOfGoneLines::Gather() {
     std::unordered_set<std::string> lineIds;
     if (!CollectLineIds(m_bill.bill, lineIds) || lineIds.empty()) return {};
     const std::string txnId = IdOf(m_bill.bill);
@@ -173,18 +220,22 @@ std::vector<BillRow> LeftRows::Gather() {
     return left;
 }
 
-void LeftRows::Settle() {
-    for (BillRow& row : Gather()) Leave(std::move(row), kOffTheBill);
-}
-
-void LeftRows::Weigh() {
+void RowsOfGoneLines::RemoveThoseThatMayGo() {
     for (BillRow& row : Gather()) {
-        const Recordset held = m_job.db.Open(Sql{row.table->selectByKey, row.key});
-        if (!held.Eof()) Keeps(row, held, kOffTheBill);
+        if (m_holding == BillHolding::RowsAndSlips) {
+            RemoveUnlessStaying(std::move(row), kOffTheBill);
+            continue;
+        }
+        {
+            const Recordset held = m_job.db.Open(Sql{row.table->selectByKey, row.key});
+            if (held.Eof() || IsStaying(row, held, kOffTheBill)) continue;
+        }
+        if (m_holding == BillHolding::Slips) RemoveSlipsOf(row.lineId, kOffTheBill.where);
+        m_leaving.push_back(std::move(row));
     }
 }
 
-bool LeftRows::KeepsOutMovedLine(const LineTable& table, const std::string& lineId) {
+bool RowsOfGoneLines::KeepsOutMovedLine(const LineTable& table, const std::string& lineId) {
     const auto [first, last] = m_onBill.equal_range(lineId);
     std::vector<BillRow> moved;
     for (auto each = first; each != last; ++each) {
@@ -192,72 +243,128 @@ bool LeftRows::KeepsOutMovedLine(const LineTable& table, const std::string& line
     }
     bool isKeptOut = false;
     for (BillRow& row : moved) {
-        if (Leave(std::move(row), &table == &kTimeEntries ? kToTimeEntries : kToExpenses)) continue;
+        if (RemoveUnlessStaying(std::move(row), &table == &kTimeEntries ? kToTimeEntries : kToExpenses)) continue;
         m_staying.back().replacedBy = lineId;
         isKeptOut = true;
     }
     return isKeptOut;
 }
 
-bool LeftRows::KeepsOutCopy(const LineTable& table, const Charge& charge, const std::string& lineId) {
+bool RowsOfGoneLines::KeepsOutCopy(const LineTable& table, const Charge& charge, const std::string& lineId) {
     for (BillRow& row : m_staying) {
         if (row.table != &table || !row.replacedBy.empty() || !TakesPlaceOf(charge, row)) continue;
+        // Where the old line has no slip left, a slip of the copy is the line's only one.
+        const bool hasSlip = HasSlip(m_job.db, row.lineId);
+        if (m_holding == BillHolding::Slips && !hasSlip) continue;
         row.replacedBy = lineId;
         // A fetch of the expense log may have made a slip of the copy before the old row had to stay.
-        if (!IsAnySlipInvoiced(m_job.db, lineId)) RemoveSlips(m_job.db, lineId);
+        if (hasSlip) RemoveSlipsOfCopy(row, lineId);
         return true;
+    }
+    if (m_holding != BillHolding::ExpenseRows) return false;
+    for (BillRow& row : m_leaving) {
+        if (row.table != &table || !row.replacedBy.empty() || !TakesPlaceOf(charge, row)) continue;
+        row.replacedBy = lineId;
+        m_job.db.Execute(Sql{row.table->remove, row.key});
+        m_notes.push_back(RowNote(row, fmt::format("is deleted, because {}", kOffTheBill.where)));
+        return false;
     }
     return false;
 }
 
-std::string LeftRows::CopyNote(std::string_view procedure, const BillRow& row) const {
+void RowsOfGoneLines::RemoveRowOfCopy(std::optional<Recordset>& row, const std::string& lineId) {
+    const bool isHosts = IsChangedInHost(*row, kExpenses, m_bill.date);
+    const std::string key = row->Text(kExpenses.key.Text());
+    row.reset();  // closed before its row is deleted under it
+    if (isHosts) return;
+    const auto replaced = std::ranges::find(m_staying, lineId, &BillRow::replacedBy);
+    m_job.db.Execute(Sql{kExpenses.remove, key});
+    m_notes.push_back(fmt::format(
+        "{}: The {} row with QBLinkID = '{}' of Bill No. {} is deleted, because its line takes the place of the one "
+        "with TxnLineID = '{}', whose row stays, and the two would count the same money twice",
+        m_procedure, kExpenses.name.Text(), lineId, m_bill.number,
+        replaced == m_staying.end() ? std::string() : replaced->lineId));
+}
+
+void RowsOfGoneLines::RemoveSlipsOf(const std::string& lineId, std::string_view because) {
+    std::vector<std::string> keys;
+    for (const Recordset& slip : SlipsOf(m_job.db, lineId)) keys.push_back(slip.Text("time_expense_id"));
+    for (const std::string& key : keys) {
+        m_job.db.Execute(Sql{"DELETE FROM time_expense WHERE time_expense_id = ?", key});
+        m_notes.push_back(
+            fmt::format("{}: The slip with time_expense_id = '{}' and QBLinkID = '{}' of Bill No. {} is "
+                        "deleted, because {}",
+                        m_procedure, key, lineId, m_bill.number, because));
+    }
+}
+
+/// Only a slip that the host has had no hand in, and that the options let go, goes; the rest stay beside the old
+/// line's.
+void RowsOfGoneLines::RemoveSlipsOfCopy(const BillRow& row, const std::string& lineId) {
+    std::vector<std::string> keys;
+    for (const Recordset& slip : SlipsOf(m_job.db, lineId)) {
+        if (WhySlipStays(m_job, slip, m_bill.bill).empty()) keys.push_back(slip.Text("time_expense_id"));
+    }
+    for (const std::string& key : keys) {
+        m_job.db.Execute(Sql{"DELETE FROM time_expense WHERE time_expense_id = ?", key});
+        m_notes.push_back(fmt::format(
+            "{}: The slip with time_expense_id = '{}' and QBLinkID = '{}' of Bill No. {} is deleted, because its line "
+            "takes the place of the one with TxnLineID = '{}', whose slip stays, and the two would count the same "
+            "money twice",
+            m_procedure, key, lineId, m_bill.number, row.lineId));
+    }
+}
+
+std::string RowsOfGoneLines::RowNote(const BillRow& row, std::string_view because) const {
+    return fmt::format("{}: The {} row with QBLinkID = '{}' of Bill No. {} {}", m_procedure, row.table->name.Text(),
+                       row.lineId, m_bill.number, because);
+}
+
+std::string RowsOfGoneLines::CopyNote(const BillRow& row) const {
     return fmt::format(
         "{}: Skipping the line with TxnLineID = '{}' of Bill No. {}, because the {} row with QBLinkID = '{}', whose "
         "place it takes, {}, and the two would count the same money twice",
-        procedure, row.replacedBy, m_bill.number, row.table->name.Text(), row.lineId, row.whyItStays);
+        m_procedure, row.replacedBy, m_bill.number, row.table->name.Text(), row.lineId, row.whyItStays);
 }
 
-void LeftRows::Report() const {
+void RowsOfGoneLines::Report() const {
     for (const std::string& note : m_notes) WriteLog(note);
     for (const BillRow& row : m_staying) {
         if (row.replacedBy.empty()) {
             WriteLog(
-                fmt::format("Move Vendor Bills to PL: The {} row with QBLinkID = '{}' of Bill No. {} stays, "
-                            "because it {}, although {}",
-                            row.table->name.Text(), row.lineId, m_bill.number, row.whyItStays, row.departure->where));
+                RowNote(row, fmt::format("stays, because it {}, although {}", row.whyItStays, row.departure->where)));
         } else {
-            WriteLog(CopyNote("Move Vendor Bills to PL", row));
+            WriteLog(CopyNote(row));
         }
     }
 }
 
-void LeftRows::ReportCopies(std::string_view procedure) const {
+void RowsOfGoneLines::ReportCopies() const {
+    for (const std::string& note : m_notes) WriteLog(note);
     for (const BillRow& row : m_staying) {
-        if (!row.replacedBy.empty()) WriteLog(CopyNote(procedure, row));
+        if (!row.replacedBy.empty()) WriteLog(CopyNote(row));
     }
 }
 
-bool LeftRows::Keeps(BillRow& row, const Recordset& held, const Departure& departure) {
-    row.whyItStays = WhyItStays(m_job, held, *row.table, m_bill.bill, departure);
+bool RowsOfGoneLines::IsStaying(BillRow& row, const Recordset& held, const Departure& departure) {
+    row.whyItStays = WhyItStays(m_job, held, *row.table, m_bill, departure);
     row.departure = &departure;
     if (row.whyItStays.empty()) return false;
     m_staying.push_back(row);
     return true;
 }
 
-/// The row has lost its line: it goes, unless it is to stay. True when it went.
-bool LeftRows::Leave(BillRow row, const Departure& departure) {
-    Connection& db = m_job.db;
-    const Recordset held = db.Open(Sql{row.table->selectByKey, row.key});
-    if (held.Eof()) return true;
-    if (Keeps(row, held, departure)) return false;
-    db.Execute(Sql{row.table->remove, row.key});
-    if (departure.takesSlips) RemoveSlips(db, row.lineId);
+bool RowsOfGoneLines::RemoveUnlessStaying(BillRow row, const Departure& departure) {
+    {
+        const Recordset held = m_job.db.Open(Sql{row.table->selectByKey, row.key});
+        if (held.Eof()) return true;
+        if (IsStaying(row, held, departure)) return false;
+    }
+    m_job.db.Execute(Sql{row.table->remove, row.key});
     m_notes.push_back(
-        fmt::format("Move Vendor Bills to PL: The {} row with QBLinkID = '{}' of Bill No. {} is "
-                    "deleted{}, because {}",
-                    row.table->name.Text(), row.lineId, m_bill.number,
-                    departure.takesSlips ? ", with any slip of its line" : "", departure.where));
+        RowNote(row, fmt::format("is deleted{}, because {}", departure.takesSlips ? ", with any slip of its line" : "",
+                                 departure.where)));
+    if (departure.takesSlips) RemoveSlipsOf(row.lineId, departure.where);
     return true;
 }
 

@@ -26,41 +26,55 @@ struct LineTable {
     /// A slip sent as a bill is linked in time_expense as well.
     bool hasSlips;
     std::string_view itemColumn;
+    /// The line's own date, which a fetch gives the bill's date.
+    std::string_view dateColumn;
+    /// What the host may give a row that a fetch leaves empty, or at 0: a row that holds more there was changed in
+    /// the host.
+    std::string_view hostOnlyColumn;
     SqlLiteral<1> selectOfBill;
     SqlLiteral<1> selectByKey;
     SqlLiteral<1> remove;
 };
 
-inline constexpr LineTable kTimeEntries{"TimeEntry",
-                                        "TEID",
-                                        {"SELECT * FROM TimeEntry WHERE QBLinkID = ?",
-                                         "SELECT * FROM TimeEntry WHERE QBLinkID = ? ORDER BY TEID",
-                                         "UPDATE TimeEntry SET QBLinkID = ? WHERE TEID = ? AND QBLinkID = ?;",
-                                         "TEID",
-                                         {"TEDescription", "TEHours", "TECostRate"}},
-                                        "UPDATE TimeEntry SET VendorBillID = ? WHERE QBLinkID = ?;",
-                                        "TEBillStatus",
-                                        false,
-                                        "ActivityID",
-                                        "SELECT TEID, QBLinkID, ActivityID, ProjectID, TEHours, TECostRate FROM "
-                                        "TimeEntry WHERE VendorBillID = ?",
-                                        "SELECT * FROM TimeEntry WHERE TEID = ?",
-                                        "DELETE FROM TimeEntry WHERE TEID = ?;"};
-inline constexpr LineTable kExpenses{"ExpenseLog",
-                                     "ELID",
-                                     {"SELECT * FROM ExpenseLog WHERE QBLinkID = ?",
-                                      "SELECT * FROM ExpenseLog WHERE QBLinkID = ? ORDER BY ELID",
-                                      "UPDATE ExpenseLog SET QBLinkID = ? WHERE ELID = ? AND QBLinkID = ?;",
-                                      "ELID",
-                                      {"ELDescription", "ELUnits", "ELCost"}},
-                                     "UPDATE ExpenseLog SET VendorBillID = ? WHERE QBLinkID = ?;",
-                                     "ELBilled",
-                                     true,
-                                     "ExpID",
-                                     "SELECT ELID, QBLinkID, ExpID, ProjectID, ELUnits, ELCost FROM ExpenseLog "
-                                     "WHERE VendorBillID = ?",
-                                     "SELECT * FROM ExpenseLog WHERE ELID = ?",
-                                     "DELETE FROM ExpenseLog WHERE ELID = ?;"};
+inline constexpr LineTable kTimeEntries{
+    .name = "TimeEntry",
+    .key = "TEID",
+    .rows = {.selectByLink = "SELECT * FROM TimeEntry WHERE QBLinkID = ?",
+             .selectHeld = "SELECT * FROM TimeEntry WHERE QBLinkID = ? ORDER BY TEID",
+             .adopt = "UPDATE TimeEntry SET QBLinkID = ? WHERE TEID = ? AND QBLinkID = ?;",
+             .key = "TEID",
+             .sent = {.description = "TEDescription", .quantity = "TEHours", .rate = "TECostRate"}},
+    .relink = "UPDATE TimeEntry SET VendorBillID = ? WHERE QBLinkID = ?;",
+    .billingState = "TEBillStatus",
+    .hasSlips = false,
+    .itemColumn = "ActivityID",
+    .dateColumn = "TEDate",
+    .hostOnlyColumn = "TEMemo",
+    .selectOfBill =
+        "SELECT TEID, QBLinkID, ActivityID, ProjectID, TEHours, TECostRate FROM TimeEntry WHERE "
+        "VendorBillID = ?",
+    .selectByKey = "SELECT * FROM TimeEntry WHERE TEID = ?",
+    .remove = "DELETE FROM TimeEntry WHERE TEID = ?;"};
+inline constexpr LineTable kExpenses{
+    .name = "ExpenseLog",
+    .key = "ELID",
+    .rows = {.selectByLink = "SELECT * FROM ExpenseLog WHERE QBLinkID = ?",
+             .selectHeld = "SELECT * FROM ExpenseLog WHERE QBLinkID = ? ORDER BY ELID",
+             .adopt = "UPDATE ExpenseLog SET QBLinkID = ? WHERE ELID = ? AND QBLinkID = ?;",
+             .key = "ELID",
+             .sent = {.description = "ELDescription", .quantity = "ELUnits", .rate = "ELCost"}},
+    .relink = "UPDATE ExpenseLog SET VendorBillID = ? WHERE QBLinkID = ?;",
+    .billingState = "ELBilled",
+    .hasSlips = true,
+    .itemColumn = "ExpID",
+    .dateColumn = "ELDate",
+    .hostOnlyColumn = "ELMarkup",
+    .selectOfBill = "SELECT ELID, QBLinkID, ExpID, ProjectID, ELUnits, ELCost FROM ExpenseLog WHERE VendorBillID = ?",
+    .selectByKey = "SELECT * FROM ExpenseLog WHERE ELID = ?",
+    .remove = "DELETE FROM ExpenseLog WHERE ELID = ?;"};
+
+/// The reference that a fetch gives a vendor bill that it adds to the host. A bill entered in the host has its own.
+inline constexpr std::string_view kFetchedBillRef = "From QuickBooks";
 
 /// The host's activity or expense code for a QuickBooks item; an activity wins when both are linked to it.
 struct PlacedItem {
@@ -115,6 +129,10 @@ Charge ChargeOfExpenseLine(Connection& db, const Element& line, std::string proj
 /// A row that has been billed in the host is not changed from here.
 bool IsBilled(const Recordset& row, const LineTable& table);
 
+/// Whether the row holds what no fetch writes: something in the column that only the host writes, or a date of its own
+/// where a fetch gives a row the date of its bill, here as the host held it.
+bool IsChangedInHost(const Recordset& row, const LineTable& table, std::optional<DateTime> billDate);
+
 /// Where the line of a row went. A slip of a line that has left the bill goes with the row; a line still on the bill
 /// is still its slip's.
 struct Departure {
@@ -133,7 +151,7 @@ struct BillRow {
     Currency cost;
     std::string_view whyItStays;
     const Departure* departure = nullptr;
-    std::string replacedBy;  ///< the line that was not added in its place
+    std::string replacedBy;  ///< the line that was not added in its place, or that took the place of a row that went
 };
 
 /// The host's vendor bill of a bill that comes again.
@@ -141,51 +159,74 @@ struct HeldBill {
     const Element& bill;
     std::string vendorBillId;
     std::string number;
+    /// The bill's date as the host held it before this fetch, which a fetch gives every row that it writes.
+    std::optional<DateTime> date;
+    /// Whether a fetch added the bill to the host. The rows of a bill entered in the host are the host's.
+    bool isFetched;
 };
 
-/// The rows of a bill that comes again, by whether QuickBooks still has their lines on it. A line replaced in
-/// QuickBooks is a new line beside the row of the old one; the old row goes, or, when it must stay, keeps the new line
-/// out, so that the money is held once.
-class LeftRows {
+/// What a fetch writes of a bill's lines, and so may remove of a line that has left the bill.
+enum class BillHolding {
+    RowsAndSlips,  ///< the fetch of vendor bills, which writes the rows
+    Slips,         ///< the fetch of the expense log on the SDK way
+    ExpenseRows,   ///< the fetch of the expense log on the qbXML way, which writes the rows of expense lines
+};
+
+/// The rows of a bill that comes again whose lines are no longer on it. A line replaced in QuickBooks is a new line
+/// beside the row of the old one. The old line's row and slips go together, and only when a fetch made each of them,
+/// nobody in the host changed it since, and the run's options let QuickBooks' change reach it; otherwise they stay, and
+/// a copy of the old line is kept out, so that the money is held once.
+class RowsOfGoneLines {
 public:
-    LeftRows(const FetchJob& job, HeldBill bill) : m_job(job), m_bill(std::move(bill)) {}
+    RowsOfGoneLines(const FetchJob& job, HeldBill bill, BillHolding holding, std::string_view procedure)
+        : m_job(job), m_bill(std::move(bill)), m_holding(holding), m_procedure(procedure) {}
 
-    /// Before the bill's lines are written: removes the rows whose lines have left the bill, with their slips, unless
-    /// they are to stay.
-    void Settle();
+    /// Before the bill's lines are written: finds the rows whose lines have left the bill, and removes what this fetch
+    /// writes of those that may go. A fetch of the expense log leaves the rows to the fetch of vendor bills, and on the
+    /// qbXML way removes a row only when a copy takes its place.
+    void RemoveThoseThatMayGo();
 
-    /// Only finds the rows that stay although their lines have left the bill, and removes nothing: for a fetch that
-    /// holds the bill's lines elsewhere, and leaves the rows to the fetch of the bill.
-    void Weigh();
-
-    [[nodiscard]] bool IsAnyStaying() const { return !m_staying.empty(); }
+    [[nodiscard]] bool IsAnyFound() const { return !m_staying.empty() || !m_leaving.empty(); }
 
     /// A line whose item now puts it in `table` leaves its row in the other table. True when that row stays, and the
     /// line is not to be added.
     bool KeepsOutMovedLine(const LineTable& table, const std::string& lineId);
 
-    /// Whether a new line is the copy of a line whose row stays. Each such row keeps one line out. A copy that is kept
-    /// out loses any slip that it has been given, unless that is on an invoice.
+    /// Whether a line that this fetch holds nothing of is the copy of a line whose row stays, and so is not to be
+    /// added; each such row keeps one line out. A fetch of slips keeps out only the copy of a line that still has a
+    /// slip. A slip that the copy has been given goes where the old line's slip stays and it may go. On the qbXML way
+    /// the fetch of the expense log removes a row that may go when its copy comes.
     bool KeepsOutCopy(const LineTable& table, const Charge& charge, const std::string& lineId);
+
+    /// A fetch of the expense log wrote a row of the copy that has just been kept out: the row is closed, and goes
+    /// unless the host changed it.
+    void RemoveRowOfCopy(std::optional<Recordset>& row, const std::string& lineId);
 
     /// Logs what became of the rows whose lines left the bill, once the bill is whole.
     void Report() const;
 
-    /// Logs, under the name of the procedure, the lines that were kept out as copies.
-    void ReportCopies(std::string_view procedure) const;
+    /// Logs what was removed, and the lines that were kept out as copies.
+    void ReportCopies() const;
 
 private:
     /// The rows of the bill whose lines are no longer on it; nothing when that cannot be told.
     std::vector<BillRow> Gather();
     /// Whether the row, as the host holds it, is to stay although its line has left; one that stays is kept, with why.
-    bool Keeps(BillRow& row, const Recordset& held, const Departure& departure);
-    bool Leave(BillRow row, const Departure& departure);
-    [[nodiscard]] std::string CopyNote(std::string_view procedure, const BillRow& row) const;
+    bool IsStaying(BillRow& row, const Recordset& held, const Departure& departure);
+    /// Removes the row and, where they go with it, the slips of its line, unless it is to stay. True when it went.
+    bool RemoveUnlessStaying(BillRow row, const Departure& departure);
+    void RemoveSlipsOf(const std::string& lineId, std::string_view because);
+    void RemoveSlipsOfCopy(const BillRow& row, const std::string& lineId);
+    [[nodiscard]] std::string CopyNote(const BillRow& row) const;
+    [[nodiscard]] std::string RowNote(const BillRow& row, std::string_view because) const;
 
     const FetchJob& m_job;
     HeldBill m_bill;
+    BillHolding m_holding;
+    std::string_view m_procedure;
     std::unordered_multimap<std::string, BillRow> m_onBill;
     std::vector<BillRow> m_staying;
+    std::vector<BillRow> m_leaving;  ///< found by a fetch of the expense log, which leaves them to their copies
     std::vector<std::string> m_notes;
 };
 

@@ -6,43 +6,52 @@
 namespace plqb::expense_log {
 namespace {
 
-/// The rows of the bill that the host holds as a vendor bill that stay although their lines have left it. Nothing for
-/// a check, a card charge, a bill that the host does not hold, or one without such rows.
-std::optional<LeftRows> WeighLeftRows(const FetchJob& job, const Element& transaction, ExpenseKind kind) {
+/// The rows of the bill that the host holds as a vendor bill whose lines have left it, once what this fetch holds of
+/// them has gone where it may. Nothing for a check, a card charge, a bill that the host does not hold, or one without
+/// such rows.
+std::optional<RowsOfGoneLines> FindRowsOfGoneLines(const FetchJob& job, const Element& transaction, ExpenseKind kind,
+                                                   BillHolding holding) {
     if (kind != ExpenseKind::Bill) return std::nullopt;
-    const Recordset held = FindByLink(
-        job.db, Sql{"SELECT VendorBillID, BillNumber FROM VendorBill WHERE QBLinkID = ?", IdOf(transaction)});
+    const Recordset held =
+        FindByLink(job.db, Sql{"SELECT VendorBillID, BillNumber, BillDate, BillRef FROM VendorBill WHERE QBLinkID = ?",
+                               IdOf(transaction)});
     if (held.Eof()) return std::nullopt;
-    std::optional<LeftRows> left(std::in_place, job,
-                                 HeldBill{transaction, held.Text("VendorBillID"), held.Text("BillNumber")});
-    left->Weigh();
-    if (!left->IsAnyStaying()) return std::nullopt;
-    return left;
+    std::optional<RowsOfGoneLines> gone(
+        std::in_place, job,
+        HeldBill{.bill = transaction,
+                 .vendorBillId = held.Text("VendorBillID"),
+                 .number = held.Text("BillNumber"),
+                 .date = held.IsNull("BillDate") ? std::nullopt : std::optional(held["BillDate"].Date()),
+                 .isFetched = held.Text("BillRef") == kFetchedBillRef},
+        holding, "Move Expenses to PL");
+    gone->RemoveThoseThatMayGo();
+    if (!gone->IsAnyFound()) return std::nullopt;
+    return gone;
 }
 
 }  // namespace
 
-BillCopies::BillCopies(const FetchJob& job, const Element& transaction, ExpenseKind kind)
-    : m_job(job), m_left(WeighLeftRows(job, transaction, kind)) {}
+BillCopies::BillCopies(const FetchJob& job, const Element& transaction, ExpenseKind kind, BillHolding holding)
+    : m_job(job), m_gone(FindRowsOfGoneLines(job, transaction, kind, holding)) {}
 
 bool BillCopies::IsKeptOut(const Element& line) {
-    if (!m_left) return false;
+    if (!m_gone) return false;
     Connection& db = m_job.db;
     std::string projectId = ProjectOf(db, line);
     if (projectId.empty()) return false;
     const std::string lineId = line.Text("TxnLineID");
     if (!IsItemLine(line)) {
         return !HasRow(kExpenses, lineId) &&
-               m_left->KeepsOutCopy(kExpenses, ChargeOfExpenseLine(db, line, std::move(projectId)), lineId);
+               m_gone->KeepsOutCopy(kExpenses, ChargeOfExpenseLine(db, line, std::move(projectId)), lineId);
     }
     const std::optional<PlacedItem> item = PlaceItem(db, line.Text("ItemRef/ListID"));
     if (!item || HasRow(TableOf(*item), lineId)) return false;
-    return m_left->KeepsOutCopy(TableOf(*item),
+    return m_gone->KeepsOutCopy(TableOf(*item),
                                 ChargeOfItemLine(db, line, *item, std::move(projectId), kSdkLineDefaults), lineId);
 }
 
 void BillCopies::Report() const {
-    if (m_left) m_left->ReportCopies("Move Expenses to PL");
+    if (m_gone) m_gone->ReportCopies();
 }
 
 /// A line of which the vendor bill, or on the qbXML way this fetch, holds a row is no copy.

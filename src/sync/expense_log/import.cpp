@@ -68,7 +68,7 @@ public:
           m_transaction(std::move(transaction)),
           m_payee(ResolvePayee(job.db, PayeeOf(m_transaction, kind).Text("ListID"), placeholders.userId)),
           m_heldSlips(job.db, kSentSlips, m_transaction),
-          m_copies(job, m_transaction, kind) {}
+          m_copies(job, m_transaction, kind, BillHolding::Slips) {}
 
     void Run() {
         const std::vector<Element> lines = LinesOf(m_transaction);

@@ -154,7 +154,7 @@ void ImportLine(const FetchJob& job, const Element& line, const Header& header, 
 void ImportTransaction(const FetchJob& job, const Element& transaction, ExpenseKind kind) {
     WaitForPayee(transaction, kind);
     const Header header = ReadHeader(job.db, transaction, kind);
-    BillCopies copies(job, transaction, kind);
+    BillCopies copies(job, transaction, kind, BillHolding::ExpenseRows);
     for (const Element& line : transaction.Children()) {
         if (const std::optional<Purpose> purpose = PurposeOf(line, header)) {
             ImportLine(job, line, header, *purpose, copies);

@@ -53,7 +53,7 @@ public:
         const HostBill host = WriteBill(*row, bill, vendorId, isNew);
 
         LineImport lines(m_job, m_way, host);
-        if (!isNew) lines.SettleLeftRows();
+        if (!isNew) lines.RemoveRowsOfGoneLines();
         LinesOutcome outcome;
         try {
             lines.ImportItemLines(outcome);
@@ -66,7 +66,7 @@ public:
 
         // A new bill that none of its lines reached is not kept.
         if (isNew && !outcome.isAnySaved && !outcome.isAnyInHost) return;
-        lines.ReportLeftRows();
+        lines.ReportRowsOfGoneLines();
         transaction.Commit();
     }
 
@@ -88,13 +88,14 @@ private:
         row.Set({{"BillDate", host.date}, {"VendorID", vendorId}});
         if (!bill.Text("Memo").empty()) row.Set("BillMemo", bill.Text("Memo"));
         // A bill that the host holds keeps its own reference; only a bill that QuickBooks made is marked as such.
-        if (isNew) row.Set("BillRef", "From QuickBooks");
+        if (isNew) row.Set("BillRef", kFetchedBillRef);
         row.Set({{"BillDueDate", DateOr(bill, "DueDate", m_way)},
                  {"QBLinkID", IdOf(bill)},
                  {"LastUpdated", QBTimeModified(bill)}});
         row.Update();
 
         host.vendorBillId = row.Text("VendorBillID");
+        host.isFetched = row.Text("BillRef") == kFetchedBillRef;
         host.number = row.Text("BillNumber");
         return host;
     }

@@ -46,6 +46,8 @@ struct HostBill {
     DateTime date;
     /// The bill's date as the host held it before this fetch; nothing for a bill new to the host.
     std::optional<DateTime> heldDate;
+    /// Whether a fetch added the bill to the host, rather than the host's user entering it.
+    bool isFetched = true;
 };
 
 /// What the lines tell their bill.
@@ -69,12 +71,12 @@ public:
     ~LineImport();
 
     /// For a bill that comes again, before its lines: the rows of the bill whose lines QuickBooks no longer has on it
-    /// go, with the slips of those lines, unless they are billed or otherwise to stay; a line that replaced one that
-    /// stays is then not added beside it.
-    void SettleLeftRows();
+    /// go, with the slips of those lines, where a fetch made them all and nothing keeps them; a line that replaced one
+    /// that stays is then not added beside it.
+    void RemoveRowsOfGoneLines();
 
     /// Logs what became of the rows whose lines left the bill, once the bill is whole.
-    void ReportLeftRows() const;
+    void ReportRowsOfGoneLines() const;
 
     /// Throws `LineFailure` at the first item line that cannot be saved.
     void ImportItemLines(LinesOutcome& outcome);
@@ -92,7 +94,7 @@ private:
     const ImportWay& m_way;
     const HostBill& m_bill;
     HeldRows m_heldSlips, m_heldTimeEntries, m_heldExpenses;
-    std::unique_ptr<LeftRows> m_left;
+    std::unique_ptr<RowsOfGoneLines> m_gone;
 };
 
 /// Whether the import of the line gets as far as its customer: its item is placed, and the run's options do not keep

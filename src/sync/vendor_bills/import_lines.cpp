@@ -159,16 +159,22 @@ LineImport::LineImport(const FetchJob& job, const ImportWay& way, const HostBill
       m_heldSlips(job.db, kSentSlips, bill.bill),
       m_heldTimeEntries(job.db, kTimeEntries.rows, bill.bill),
       m_heldExpenses(job.db, kExpenses.rows, bill.bill),
-      m_left(std::make_unique<LeftRows>(job, HeldBill{bill.bill, bill.vendorBillId, bill.number})) {}
+      m_gone(std::make_unique<RowsOfGoneLines>(job,
+                                               HeldBill{.bill = bill.bill,
+                                                        .vendorBillId = bill.vendorBillId,
+                                                        .number = bill.number,
+                                                        .date = bill.heldDate,
+                                                        .isFetched = bill.isFetched},
+                                               BillHolding::RowsAndSlips, "Move Vendor Bills to PL")) {}
 
 LineImport::~LineImport() = default;
 
-void LineImport::SettleLeftRows() {
-    m_left->Settle();
+void LineImport::RemoveRowsOfGoneLines() {
+    m_gone->RemoveThoseThatMayGo();
 }
 
-void LineImport::ReportLeftRows() const {
-    m_left->Report();
+void LineImport::ReportRowsOfGoneLines() const {
+    m_gone->Report();
 }
 
 void LineImport::AdoptHeldSlip(const Element& line) {
@@ -196,7 +202,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
     const std::optional<PlacedItem> item = PlaceItem(db, line.Text("ItemRef/ListID"));
     if (!item) return;
     const LineTable& table = TableOf(*item);
-    if (m_left->KeepsOutMovedLine(table, line.Text("TxnLineID"))) return;
+    if (m_gone->KeepsOutMovedLine(table, line.Text("TxnLineID"))) return;
 
     // A line that is in the host already, sent from here or fetched before, joins this bill whatever else happens.
     const std::string lineId = line.Text("TxnLineID");
@@ -237,7 +243,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
 
         const Charge charge = ChargeOfItemLine(db, line, *item, projectId, m_way.lineDefaults);
 
-        if (!row && m_left->KeepsOutCopy(table, charge, lineId)) return;
+        if (!row && m_gone->KeepsOutCopy(table, charge, lineId)) return;
         const bool isNew = !row;
         if (isNew) row = db.NewRow(table.name);
         if (item->isActivity) {
@@ -268,11 +274,8 @@ void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) {
     // so for a copy before the old row had to stay. A row that is on an invoice is not undone here.
     const bool isOnlyFetched =
         row && row->Text("VendorBillID") != m_bill.vendorBillId && row->Text("TransactionID").empty();
-    if ((!row || isOnlyFetched) && m_left->KeepsOutCopy(kExpenses, charge, lineId)) {
-        if (!row) return;
-        const std::string key = row->Text(kExpenses.key.Text());
-        row.reset();  // closed before its row is deleted under it
-        db.Execute(Sql{kExpenses.remove, key});
+    if ((!row || isOnlyFetched) && m_gone->KeepsOutCopy(kExpenses, charge, lineId)) {
+        if (row) m_gone->RemoveRowOfCopy(row, lineId);
         return;
     }
     const bool isNew = !row;

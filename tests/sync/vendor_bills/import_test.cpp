@@ -1,3 +1,7 @@
+#include <fmt/core.h>
+
+#include <algorithm>
+
 #include "support/bridge_test.h"
 
 namespace plqb {
@@ -685,10 +689,11 @@ TEST_P(BillLineEdit, HoldsEachLinesMoneyOnceWhateverTheUserDoesToIt) {
 }
 
 // The slips that a fetch of the expense log makes of a bill's item and expense lines hold each line's money once as
-// well: the copy of a line whose row stays is no slip beside the old line's, whichever fetch comes first, and loses a
-// slip made of it before the row had to stay; the copy of a line whose row goes is a slip. The qbXML way makes no
-// slips, but its fetch of the expense log writes the rows of a bill's expense lines, and holds their money once in them
-// by the same rule.
+// well: the copy of a line whose row and slip stay is no slip beside the old line's, whichever fetch comes first; the
+// copy of a line whose row goes is a slip. A fetch of the expense log alone deletes the old line's slip where it may
+// go, and the copy's slip then holds the line, also once the old row has to stay. The qbXML way makes no slips, but its
+// fetch of the expense log writes the rows of a bill's expense lines, and holds their money once in them by the same
+// rule.
 TEST_P(BillLineEdit, GivesNoSlipToTheCopyOfALineWhoseRowStaysWhicheverFetchComesFirst) {
     // The qbXML fetch of the expense log gives a row the owner of its project, and skips a line whose project has none.
     // It books an expense line to the expense code of the line's class, where the fetch of the vendor bill does not.
@@ -758,18 +763,22 @@ TEST_P(BillLineEdit, GivesNoSlipToTheCopyOfALineWhoseRowStaysWhicheverFetchComes
                 // Each edit leaves the copy last among the lines of its kind.
                 const std::string copy = TextsOf(company.Find("Bill", IdOf(bill)).Children(kind), "TxnLineID").back();
                 const bool isKeptOut = invoiced == Invoiced::Row || (invoiced == Invoiced::Slip && !IsAustralian());
-                const std::string& holder = isKeptOut ? old : copy;
+                // A fetch of the expense log alone, before the old row had to stay, gave the copy the line's place in
+                // what it writes: the slips, and on the qbXML way the rows of expense lines.
+                const bool isRowTaken = isInvoicedLate && IsAustralian() && kind == "ExpenseLineRet";
+                const std::string& holder = isKeptOut && !isRowTaken ? old : copy;
+                const std::string& slipHolder = isKeptOut && !isInvoicedLate ? old : copy;
                 const Currency slipped = IsAustralian() ? 0 : money;
                 for (const std::string& link : {old, copy}) {
                     SCOPED_TRACE(link == old ? "the line that is gone" : "its copy");
                     EXPECT_EQ(RowsHold(link), link == holder ? money : 0);
-                    EXPECT_EQ(SlipsHold(link), link == holder ? slipped : 0);
+                    EXPECT_EQ(SlipsHold(link), link == slipHolder ? slipped : 0);
                 }
                 EXPECT_EQ(HeldByHost(), HeldByQuickBooks()) << "the bill's rows hold each line's money once";
                 EXPECT_EQ(office.db.Scalar(Sql{"SELECT SUM(total) FROM time_expense"}).Or(0).Money(),
                           IsAustralian() ? 0 : HeldByQuickBooks())
                     << "the slips hold each line's money once";
-                if (isKeptOut) {
+                if (isKeptOut && !isRowTaken) {
                     EXPECT_THAT(Log(), HasSubstr("Skipping the line with TxnLineID = '" + copy +
                                                  "' of Bill No. B-7, because the ExpenseLog row with QBLinkID = '" +
                                                  old + "', whose place it takes, is on an invoice"));
@@ -780,9 +789,9 @@ TEST_P(BillLineEdit, GivesNoSlipToTheCopyOfALineWhoseRowStaysWhicheverFetchComes
                 EXPECT_EQ(simulation.RowCounts(), rows) << "a second round finds nothing more to do";
                 EXPECT_EQ(RowsHold(holder), money);
                 EXPECT_EQ(HeldByHost(), HeldByQuickBooks());
-                EXPECT_EQ(SlipsHold(holder), slipped);
+                EXPECT_EQ(SlipsHold(slipHolder), slipped);
                 // The qbXML fetch of the expense log reads no item lines of bills.
-                if (isKeptOut && (kind == "ExpenseLineRet" || !IsAustralian())) {
+                if (isKeptOut && !isInvoicedLate && (kind == "ExpenseLineRet" || !IsAustralian())) {
                     EXPECT_THAT(Log(), HasSubstr("Move Expenses to PL: Skipping the line with TxnLineID = '" + copy +
                                                  "' of Bill No. B-7"));
                 }
@@ -794,6 +803,269 @@ TEST_P(BillLineEdit, GivesNoSlipToTheCopyOfALineWhoseRowStaysWhicheverFetchComes
 }
 
 INSTANTIATE_TEST_SUITE_P(, BillLineEdit, kBothWays, CountryName);
+
+/// Who made or touched the prints line's row and its slip before the fetches.
+enum class Who { Fetch, HostEntered, HostSentSlip, HostChangedSlip, HostApprovedSlip, HostInvoicedSlip };
+
+class WhoMadeIt : public BillLineEdit {
+protected:
+    static constexpr std::string_view kHostUser = "{0000000A-0000-0000-0000-000000000000}";
+    static constexpr DateTime kOwnDate{2013, 2, 11};
+
+    /// The bill of prints and drafting, entered in the host with a date of its own on the prints line, and sent.
+    void SendHostBill() {
+        const HostRow held = office.Add("VendorBill", "VendorBillID",
+                                        {{"VendorID", "BEST"},
+                                         {"BillNumber", "B-7"},
+                                         {"BillDate", kBilledOn},
+                                         {"BillDueDate", kBilledOn + std::chrono::days(30)},
+                                         {"LastUpdated", kNowInUTC - std::chrono::days(1)}});
+        hostRow = office
+                      .Add("ExpenseLog", "ELID",
+                           {{"VendorBillID", held.key},
+                            {"EmployeeID", "BEST"},
+                            {"ProjectID", "TOWER:"},
+                            {"ExpID", "PRINT:"},
+                            {"ELDescription", "Plan prints"},
+                            {"ELUnits", 12},
+                            {"ELCost", 3.5_money},
+                            {"ELBillable", -1},
+                            {"ELBilled", "N"},
+                            {"ELDate", kOwnDate},
+                            {"LastUpdated", kNowInUTC - std::chrono::days(1)}})
+                      .key;
+        office.Add("TimeEntry", "TEID",
+                   {{"VendorBillID", held.key},
+                    {"EmployeeID", "BEST"},
+                    {"ProjectID", "TOWER:"},
+                    {"ActivityID", "DRAFT:"},
+                    {"TEDescription", "Drafting"},
+                    {"TEHours", 2},
+                    {"TECostRate", 40_money},
+                    {"TEBill", -1},
+                    {"TEBillStatus", "N"}});
+        ASSERT_TRUE(Send(enVendorBill));
+        bill = company.All("Bill").at(0);
+        for (const Element& line : bill.Children("ItemLineRet")) {
+            if (line.Text("Desc") == "Plan prints") printLine = line.Text("TxnLineID");
+        }
+    }
+
+    /// Each line of the bill again as QuickBooks holds it; the prints line as `prints` makes it, or not at all.
+    void EditPrints(const std::function<std::optional<RecordField>(const Element&)>& prints) {
+        RecordFields lines;
+        for (const Element& line : company.Find("Bill", IdOf(bill)).Children()) {
+            if (!line.Name().ends_with("LineRet")) continue;
+            if (line.Text("TxnLineID") == printLine) {
+                if (std::optional<RecordField> made = prints(line)) lines.push_back(std::move(*made));
+                continue;
+            }
+            lines.push_back(Again(line, true));
+        }
+        company.Change(IdOf(bill), lines);
+    }
+
+    static RecordField Again(const Element& line, bool keepsId, RecordFields changed = {}) {
+        RecordFields fields = std::move(changed);
+        const auto isChanged = [&](std::string_view name) {
+            return std::ranges::any_of(fields, [&](const RecordField& each) { return each.path == name; });
+        };
+        for (const std::string reference : {"ItemRef", "AccountRef", "CustomerRef", "ClassRef"}) {
+            if (line.Has(reference)) fields.push_back({reference, line.Text(reference + "/ListID")});
+        }
+        for (const std::string_view field : {"Desc", "Memo", "Quantity", "Cost", "Amount"}) {
+            if (line.Has(field) && !isChanged(field)) fields.push_back({std::string(field), line.Get(field)});
+        }
+        if (keepsId) fields.push_back({"TxnLineID", line.Text("TxnLineID")});
+        return Line(std::string(line.Name()), std::move(fields));
+    }
+
+    /// What the host's user does to the slip, stamped with the user and, in UTC as a fetch stamps it, the time.
+    void Touch(Who who) {
+        const Value user(kHostUser);
+        const DateTime now = system.Now() + std::chrono::hours(5);
+        switch (who) {
+            case Who::HostSentSlip:
+                office.db.Execute(
+                    Sql{"UPDATE time_expense SET flag_approved = 1, created_by_id = ?, modify_date = ? "
+                        "WHERE time_expense_id = ?",
+                        user, now, slipKey});
+                break;
+            case Who::HostChangedSlip:
+                office.db.Execute(
+                    Sql{"UPDATE time_expense SET hours = 14, total = 49, notes = 'checked with the "
+                        "printer', modified_by_id = ?, modify_date = ? WHERE time_expense_id = ?",
+                        user, now, slipKey});
+                break;
+            case Who::HostApprovedSlip:
+                office.db.Execute(
+                    Sql{"UPDATE time_expense SET flag_approved = 1, modified_by_id = ?, modify_date = ? "
+                        "WHERE time_expense_id = ?",
+                        user, now, slipKey});
+                break;
+            case Who::HostInvoicedSlip:
+                office.db.Execute(
+                    Sql{"UPDATE time_expense SET invoice_id = '{00000009-0000-0000-0000-000000000000}', "
+                        "modified_by_id = ?, modify_date = ? WHERE time_expense_id = ?",
+                        user, now, slipKey});
+                break;
+            case Who::Fetch:
+            case Who::HostEntered: break;
+        }
+    }
+
+    std::string hostRow;
+    std::string slipKey;
+};
+
+// A fetch deletes the row and slip of a line that has left its bill only where a fetch made them, nobody in the host
+// changed them since, and the options let QuickBooks' change reach them. Whoever made or touched them, whichever
+// fetches the host runs and in whatever order, each line is then held by one row and one slip at most, nothing that the
+// host made or changed is lost, and a further round changes nothing.
+TEST_P(WhoMadeIt, DecidesWhetherTheRowAndSlipOfALineThatLeftItsBillGo) {
+    office.db.Execute(Sql{"UPDATE Project SET EmployeeID = 'BEST'"});
+    const struct {
+        std::string_view name;
+        Who who;
+    } kWho[] = {{"a fetch made them", Who::Fetch},
+                {"the host entered the row", Who::HostEntered},
+                {"the host sent the slip", Who::HostSentSlip},
+                {"the host changed the slip", Who::HostChangedSlip},
+                {"the host approved the slip", Who::HostApprovedSlip},
+                {"the host invoiced the slip", Who::HostInvoicedSlip}};
+    enum class Edit { Replace, Remove, InPlace };
+    const struct {
+        std::string_view name;
+        Edit edit;
+    } kEdits[] = {{"replaced", Edit::Replace}, {"removed", Edit::Remove}, {"edited in place", Edit::InPlace}};
+    const struct {
+        std::string_view name;
+        std::vector<enTables> fetches;
+    } kFetches[] = {{"vendor bills alone", {enVendorBill}},
+                    {"expense log alone", {enExpenseLog}},
+                    {"vendor bills, then the expense log", {enVendorBill, enExpenseLog}},
+                    {"the expense log, then vendor bills", {enExpenseLog, enVendorBill}}};
+    for (const auto& [whoName, who] : kWho) {
+        // The qbXML way makes no slips.
+        if (IsAustralian() && who != Who::Fetch && who != Who::HostEntered) continue;
+        for (const std::string_view option : {"", "_OptMostRecent", "_OptNever"}) {
+            for (const auto& [fetchName, fetches] : kFetches) {
+                for (const auto& [editName, edit] : kEdits) {
+                    SCOPED_TRACE(fmt::format("{}; options {}; {}; {}", whoName, option.empty() ? "off" : option,
+                                             fetchName, editName));
+                    ClearAll();
+                    SetOption("");
+                    office.SetSetting("QBGET__Expense Log (QB)_OptNever", "False");
+                    office.SetSetting("QBGET__Expense Log (QB)_OptMostRecent", "False");
+                    if (who == Who::HostEntered) {
+                        SendHostBill();
+                    } else {
+                        AddBillOfPrints();
+                    }
+                    ASSERT_TRUE(Fetch(enVendorBill));
+                    ASSERT_TRUE(Fetch(enExpenseLog));
+                    slipKey =
+                        office.db.Scalar(Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", printLine})
+                            .Text();
+                    ASSERT_NE(slipKey.empty(), !IsAustralian());
+                    ASSERT_EQ(RowsOf(printLine), 1);
+
+                    const std::vector<std::string> lineIds = TextsOf(bill.Children("ItemLineRet"), "TxnLineID");
+                    system.Advance(std::chrono::minutes(1));
+                    switch (edit) {
+                        case Edit::Replace: EditPrints([](const Element& line) { return Again(line, false); }); break;
+                        case Edit::Remove: EditPrints([](const Element&) { return std::nullopt; }); break;
+                        case Edit::InPlace:
+                            EditPrints([](const Element& line) { return Again(line, true, {{"Quantity", 10}}); });
+                            break;
+                    }
+                    system.Advance(std::chrono::minutes(1));
+                    Touch(who);
+                    SetOption(option);
+                    for (const std::string each : {"_OptNever", "_OptMostRecent"}) {
+                        office.SetSetting("QBGET__Expense Log (QB)" + each, each == option ? "True" : "False");
+                    }
+                    std::string copy;
+                    for (const std::string& lineId :
+                         TextsOf(company.Find("Bill", IdOf(bill)).Children("ItemLineRet"), "TxnLineID")) {
+                        if (std::ranges::find(lineIds, lineId) == lineIds.end()) copy = lineId;
+                    }
+                    const auto fetch = [&] {
+                        for (const enTables each : fetches) ASSERT_TRUE(Fetch(each));
+                    };
+                    fetch();
+
+                    const bool isFree = who == Who::Fetch && option != "_OptNever";
+                    const bool isBillFetched = std::ranges::find(fetches, enVendorBill) != fetches.end();
+                    const bool isLogFetched = std::ranges::find(fetches, enExpenseLog) != fetches.end();
+                    const auto slips = [&](const std::string& link) {
+                        return office.db.Scalar(Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ?", link})
+                            .Double();
+                    };
+                    for (const Element& each : company.All("Bill")) {
+                        for (const std::string& lineId : TextsOf(each.Children(), "TxnLineID")) {
+                            EXPECT_LE(RowsOf(lineId), 1) << lineId;
+                            EXPECT_LE(slips(lineId), 1) << lineId;
+                        }
+                    }
+                    const bool isRowGone = edit != Edit::InPlace && isFree && isBillFetched;
+                    EXPECT_EQ(RowsOf(printLine), isRowGone ? 0 : 1) << "the row of the old line";
+                    if (edit == Edit::Replace) {
+                        EXPECT_EQ(RowsOf(copy), isRowGone ? 1 : 0) << "the row of its copy";
+                    }
+                    if (!IsAustralian()) {
+                        const bool isSlipGone = edit != Edit::InPlace && isFree;
+                        EXPECT_EQ(slips(printLine), isSlipGone ? 0 : 1) << "the slip of the old line";
+                        if (edit == Edit::Replace) {
+                            EXPECT_EQ(slips(copy), isSlipGone && isLogFetched ? 1 : 0) << "the slip of its copy";
+                        }
+                        if (isSlipGone) {
+                            EXPECT_THAT(Log(), HasSubstr("The slip with time_expense_id = '" + slipKey +
+                                                         "' and QBLinkID = '" + printLine +
+                                                         "' of Bill No. B-7 is "
+                                                         "deleted, because the line is no longer on the bill"));
+                        }
+                    }
+                    // With never-overwrite on, a fetch of vendor bills passes over a bill that the host holds.
+                    if (edit == Edit::Replace && !isFree && isBillFetched && option != "_OptNever") {
+                        EXPECT_THAT(Log(), HasSubstr("Move Vendor Bills to PL: Skipping the line with TxnLineID = '" +
+                                                     copy + "' of Bill No. B-7"));
+                    }
+
+                    // Nothing that the host made or changed is lost.
+                    if (who == Who::HostEntered) {
+                        const Recordset row = office.db.Open(Sql{"SELECT * FROM ExpenseLog WHERE ELID = ?", hostRow});
+                        ASSERT_FALSE(row.Eof());
+                        EXPECT_EQ(row["ELDate"].Date(), kOwnDate);
+                    }
+                    if (who != Who::Fetch && who != Who::HostEntered) {
+                        const Recordset slip =
+                            office.db.Open(Sql{"SELECT * FROM time_expense WHERE time_expense_id = ?", slipKey});
+                        ASSERT_FALSE(slip.Eof());
+                        if (who == Who::HostChangedSlip) {
+                            EXPECT_EQ(slip.Text("notes"), "checked with the printer");
+                            if (edit != Edit::InPlace || !option.empty() || !isLogFetched) {
+                                EXPECT_EQ(slip["hours"].Double(), 14);
+                            }
+                        }
+                        if (who == Who::HostSentSlip || who == Who::HostApprovedSlip) {
+                            EXPECT_EQ(slip["flag_approved"].Int(), 1);
+                        }
+                        if (who == Who::HostInvoicedSlip) {
+                            EXPECT_FALSE(slip.IsNull("invoice_id"));
+                        }
+                    }
+
+                    const auto rows = simulation.RowCounts();
+                    fetch();
+                    EXPECT_EQ(simulation.RowCounts(), rows) << "a further round changes nothing";
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, WhoMadeIt, kBothWays, CountryName);
 
 }  // namespace
 }  // namespace plqb
