@@ -55,6 +55,7 @@ void FillAccount(RequestElement account, const Recordset& row, Connection& db) {
 
 void SendAccount(SendRun& run, const Recordset& row) {
     if (!CheckLink(run, kAccountSource, row.Text("QBLinkID")).IsAbsent()) return;
+    if (!run.ParentIsReady(row)) return;
 
     MessageSet set = fnCreateMsgSetRequest();
     const RequestElement account = AppendAdd(set, "Account");
@@ -101,7 +102,7 @@ bool GoesToQuickBooks_QBXML(const SendRun& run, const Recordset& row) {
 }
 
 void SendAccount_QBXML(SendRun& run, const Recordset& row) {
-    if (!GoesToQuickBooks_QBXML(run, row)) return;
+    if (!GoesToQuickBooks_QBXML(run, row) || !run.ParentIsReady(row)) return;
 
     const auto document = run.Build({"QBXMLAccountsFldValues"}, [&] { return QBXMLAccountsFldValues(row, run.db); });
     if (!document) return;
@@ -129,7 +130,7 @@ SyncStatus MoveAccountsToQB_QBXML(const SendJob& job) {
     const auto check = [](SendRun& run, const Recordset& parent) {
         return fp_GetUpdateXml(run, "AccountQueryRq", parent.Text("QBLinkID"));
     };
-    return RunSend(job, AccountLoop("MoveAccountsToQB_QBXML", {job, check, GoesToQuickBooks_QBXML}), SendAccount_QBXML);
+    return RunSend(job, AccountLoop("MoveAccountsToQB_QBXML", {job, check}), SendAccount_QBXML);
 }
 
 }  // namespace plqb

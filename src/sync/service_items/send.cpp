@@ -121,6 +121,7 @@ std::string ParentLinkOf(Connection& db, const Recordset& row) {
 }
 
 void AddActivity(SendRun& run, const Recordset& row) {
+    if (!run.ParentIsReady(row)) return;  // a modify carries no parent
     const std::string parentLink = ParentLinkOf(run.db, row);
     const auto listId = kSdk.Add(run, [&](int attempt) { return MakeAdd(row, parentLink, attempt); });
     if (!listId) return;

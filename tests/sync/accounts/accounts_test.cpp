@@ -154,6 +154,28 @@ TEST_P(Accounts, StayOutOfQuickBooksAndFailTheRunWhileTheirLostParentCannotBeAdd
     EXPECT_THAT(Log(), HasSubstr(says));
 }
 
+/// An account is added once and never modified, so one that QuickBooks holds needs nothing of its parent's record.
+TEST_P(Accounts, ThatQuickBooksHoldsGoOnBeingPassedOverUnderALostParentThatCannotBeAddedAgain) {
+    const std::string lost = AddAccount("Travel");
+    const HostRow parent = AddRow("6100", "Travel", {{"QBLinkID", lost}});
+    const HostRow child = AddRow("6110", "Fares", {{"QBLinkID", AddAccount("Fares")}});
+    company.Remove(lost);
+    AddAccount("Travel");  // made again by hand, so that the name is in use
+    office.Change(child, {{"ParentAccountID", "6100"}, {"LastUpdated", kNowInUTC}});
+
+    for (const enTables table : {enAccounts, enAll}) {
+        SCOPED_TRACE(table);
+        bridge.SetPassedID(table == enAccounts ? "Fares" : "");  // the other tables take no account's name
+        EXPECT_TRUE(Send(table));
+        EXPECT_THAT(AccountsNamed("Fares"), SizeIs(1));
+    }
+    // The parent goes as a row of its own, which the qbXML way passes over unasked.
+    const std::vector<std::string> added = TextsOf(company.Sent("AccountAddRq"), "AccountAdd/Name");
+    EXPECT_EQ(added, IsAustralian() ? std::vector<std::string>{} : std::vector<std::string>{"Travel"});
+    EXPECT_EQ(office.LinkOf(parent), lost);
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
 /// After whatever a user of QuickBooks did to a sent parent, its new child goes under the record that the parent's row
 /// links to, or nowhere; and when nowhere, the run says so.
 TEST_P(Accounts, GoUnderTheirParentsRecordOrNowhereWhateverWasDoneToIt) {

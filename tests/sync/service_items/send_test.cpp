@@ -213,6 +213,23 @@ TEST_P(ServiceItemSend, GiveALostParentWhoseNameIsTakenARetrysNameBeforeItsChild
     }
 }
 
+/// A modify carries no parent, so a changed code needs nothing of its parent's record.
+TEST_P(ServiceItemSend, ChangesACodeUnderALostParentThatCannotBeAddedAgain) {
+    const HostRow parent = AddLinkedCode("Design");
+    const std::string lost = office.LinkOf(parent);
+    company.Remove(lost);
+    const HostRow child = AddLinkedCode("Schematic");
+    office.Change(child, {{"parent_id", parent.key}, {"bill_rate", 95}, {"modify_date", kNowInUTC}});
+    bridge.SetPassedID(child.key);  // the parent's own add is no part of this send
+    company.On("ItemServiceAddRq").Answer(status::kCannotSave);
+
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_EQ(company.Find("ItemService", office.LinkOf(child)).Get("SalesAndPurchase/SalesPrice").Money(), 95);
+    EXPECT_THAT(company.Sent("ItemServiceAddRq"), IsEmpty());
+    EXPECT_EQ(office.LinkOf(parent), lost);
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
 TEST_P(ServiceItemSend, KeepsAPercentageThatTheHostHasNoRateFor) {
     // The fetch of such an item leaves the rate 0. The qbXML way modifies in a form of its own, which QuickBooks
     // refuses for such an item, so only the SDK way has a price to write over the percentage.
