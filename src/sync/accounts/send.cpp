@@ -25,9 +25,10 @@ SendLoop AccountLoop(std::string_view procedure, ParentCheck parentCheck) {
 }
 
 /// An account whose parent has no link goes to the top level: the send loop lets one go so only where its parent
-/// key names no row, or to break a ring of parents.
+/// key names no row, or to break a ring of parents. A row that is its own parent, a ring of one, is added because it
+/// has no record, so any link it holds is lost.
 void SetParent(RequestElement account, const Recordset& row, Connection& db) {
-    if (row.IsNull("ParentAccountID")) return;
+    if (row.IsNull("ParentAccountID") || EqualsNoCase(row.Text("ParentAccountID"), row.Text("AccountID"))) return;
 
     TheSystem().Sleep(std::chrono::milliseconds(500));  // lets a link that was just written settle
     const Value parent = NullIfEmpty(row.Text("ParentAccountID"));

@@ -148,8 +148,12 @@ private:
     bool ParentIsReady(const Recordset& child, int depth) {
         const std::string parentKey = FamilyKeyOf(child, m_loop, m_loop.parentColumn);
         if (parentKey.empty()) return true;
-        // A parent among the rows that is still to come is one of a ring, which one of them must break.
-        if (m_keys.contains(parentKey) && !m_visited.contains(parentKey)) return true;
+        // A parent among the rows that is still to come is one of a ring, which one of them must break; so is a row
+        // among them that is its own parent, a ring of one.
+        if (m_keys.contains(parentKey) &&
+            (!m_visited.contains(parentKey) || parentKey == FamilyKeyOf(child, m_loop, m_loop.keyColumn.Text()))) {
+            return true;
+        }
 
         if (const auto known = m_parents.find(parentKey); known != m_parents.end()) return known->second.ready;
         Parent& parent = m_parents[parentKey];  // not ready until made so, as a ring of lost parents stays

@@ -98,6 +98,35 @@ TEST_P(Accounts, AreSentParentsFirstEvenWhenSomeFormARing) {
     EXPECT_THAT(system.Sleeps(), AllOf(SizeIs(4), testing::Each(std::chrono::milliseconds(500))));
 }
 
+/// A row that is its own parent is a ring of one, which it breaks as a row of a longer ring does: at the top level.
+TEST_P(Accounts, GoAtTheTopLevelWhenTheyAreTheirOwnParent) {
+    const std::pair<const char*, std::function<Value()>> links[] = {
+        {"never sent", [] { return Value(); }},
+        {"linked to an account that QuickBooks has lost",
+         [&] {
+             const std::string lost = AddAccount("Consulting Fees");
+             company.Remove(lost);
+             return Value(lost);
+         }},
+    };
+    for (const auto& [name, linkOf] : links) {
+        SCOPED_TRACE(name);
+        StartOver();
+        const Value link = linkOf();
+        if (IsAustralian() && !link.IsNull()) continue;  // this way passes every linked row over unasked
+        const HostRow row = AddRow("4130", "Consulting Fees", {{"ParentAccountID", "4130"}, {"QBLinkID", link}});
+
+        EXPECT_TRUE(Send(enAccounts));
+        const Element account = company.Find("Account", office.LinkOf(row));
+        ASSERT_TRUE(account);
+        EXPECT_EQ(account.Text("FullName"), "Consulting Fees");
+        EXPECT_FALSE(account.Has("ParentRef"));
+        EXPECT_TRUE(Send(enAccounts));
+        EXPECT_THAT(company.Sent("AccountAddRq"), SizeIs(1));
+        EXPECT_THAT(Boxes(), IsEmpty());
+    }
+}
+
 TEST_P(Accounts, AddAgainALostParentThatIsNotAmongTheRowsBeforeItsChild) {
     const std::pair<const char*, std::function<void(const HostRow& parent)>> outsides[] = {
         {"unchanged since the last send", [](const HostRow&) {}},
