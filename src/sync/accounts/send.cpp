@@ -36,6 +36,11 @@ void SetParent(RequestElement account, const Recordset& row, Connection& db) {
     if (!link.empty()) account["ParentRef/ListID"].Set(link);
 }
 
+/// What QuickBooks said of an add whose name is in use; the name is the one sent.
+void LogNameInUse(std::string_view name) {
+    WriteLog(fmt::format("Adding Account : '{}' already exists in QB", name));
+}
+
 void LinkAccount(Connection& db, const Recordset& row, const std::string& listId) {
     kAccounts.Link(db, row.Text("AccountID"), listId);
     if (row.IsNull("LastUpdated")) kAccounts.Stamp(db, row.Text("AccountID"), NowUTC().Date());
@@ -66,7 +71,7 @@ void SendAccount(SendRun& run, const Recordset& row) {
     if (response.IsOk()) {
         LinkAccount(run.db, row, NewIdOf(response));
     } else if (response.statusCode == status::kNameInUse) {
-        WriteLog(fmt::format("Adding Account : '{}' already exists in QB", account["Name"].Text()));
+        LogNameInUse(account["Name"].Text());
     } else {
         ReportRefusedAdd(run, response);
     }
@@ -74,12 +79,16 @@ void SendAccount(SendRun& run, const Recordset& row) {
 
 // The qbXML way.
 
+std::string Name_QBXML(const Recordset& row) {
+    return Left(row.Text("AccountName"), 100);
+}
+
 MessageSet QBXMLAccountsFldValues(const Recordset& row, Connection& db) {
     MessageSet document = MessageSet::ForProcessor();
     const RequestElement account = AppendAdd_QBXML(document, "Account");
     const auto has = [&](std::string_view column) { return !row.IsNull(column); };
 
-    if (has("AccountName")) account["Name"].Set(Left(row.Text("AccountName"), 100));
+    if (has("AccountName")) account["Name"].Set(Name_QBXML(row));
     if (has("IsInActive")) account["IsActive"].Set(row["IsInActive"].IsSet() ? "0" : "1");
     SetParent(account, row, db);
     if (has("AccountTypeID")) account["AccountType"].Set(GetAccountTypeNameForQB(row["AccountTypeID"].Int()));
@@ -111,8 +120,11 @@ void SendAccount_QBXML(SendRun& run, const Recordset& row) {
     const Response response = run.Send_QBXML(*document);
     if (response.IsOk()) {
         LinkAccount(run.db, row, NewIdOf(response));
-    } else if (MeansItExists(response.statusCode)) {
+    } else if (MeansItExists(response.statusCode) && row.Text("QBLinkID").empty()) {
         LinkAccount(run.db, row, "");
+    } else if (MeansItExists(response.statusCode)) {
+        // A lost parent, sent for its child, keeps the link that QuickBooks has no record of: its child waits.
+        if (response.statusCode == status::kNameInUse) LogNameInUse(Name_QBXML(row));
     } else {
         ReportRefusedAdd(run, response);
     }

@@ -166,7 +166,7 @@ TEST_P(Accounts, AddAgainALostParentThatIsNotAmongTheRowsBeforeItsChild) {
 
 TEST_P(Accounts, StayOutOfQuickBooksAndFailTheRunWhileTheirLostParentCannotBeAddedAgain) {
     const std::string lost = AddAccount("Travel");
-    AddRow("6100", "Travel", {{"QBLinkID", lost}});
+    const HostRow parent = AddRow("6100", "Travel", {{"QBLinkID", lost}});
     AddRow("6110", "Fares", {{"ParentAccountID", "6100"}});
     company.Remove(lost);
     AddAccount("Travel");  // made again by hand, so that the name is in use
@@ -181,6 +181,9 @@ TEST_P(Accounts, StayOutOfQuickBooksAndFailTheRunWhileTheirLostParentCannotBeAdd
     EXPECT_THAT(Boxes(), ElementsAre(HasSubstr(says), HasSubstr(says)));
     EXPECT_THAT(Log(), HasSubstr("Error in Account transfer to QB. Account ID = 6110\r\n"));
     EXPECT_THAT(Log(), HasSubstr(says));
+    // What QuickBooks said of the parent's add, and the link that it still has no record for.
+    EXPECT_THAT(Log(), HasSubstr("Adding Account : 'Travel' already exists in QB"));
+    EXPECT_EQ(office.LinkOf(parent), lost);
 }
 
 /// An account is added once and never modified, so one that QuickBooks holds needs nothing of its parent's record.
