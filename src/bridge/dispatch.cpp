@@ -9,9 +9,12 @@
 #include "services/connection.h"
 #include "services/host_edition.h"
 #include "services/keys.h"
+#include "services/log.h"
 #include "services/requests.h"
 #include "services/settings.h"
 #include "services/state.h"
+#include "services/tables.h"
+#include "sync/common/import_loop.h"
 #include "ui/messages.h"
 
 namespace plqb {
@@ -61,12 +64,25 @@ SyncStatus Fetch(FetchProcedure procedure, const FetchJob& job) {
     return procedure == nullptr ? SyncStatus::NoRecords : procedure(job);
 }
 
+/// Reads the user whom the imports stamp on the rows they make. A fetch that the host asked for fails, with a box and a
+/// log line, as its import would; a fetch of one record for an import leaves the failure to that import.
+bool ReadSyncUser(enTables table, const FetchJob& job) {
+    try {
+        // With that for a file name, the setting is in effect found only in the table.
+        g_strSyncUserID = gf_ReadSettings("PLQB_SYNC", "USER_ID", "1", {});
+    } catch (const Error& error) {
+        if (job.filters.onDemand) throw;
+        gp_ShowError(error, "GetTableFromQB");
+        LogError(ImportLogLead(GetTableDisplayName(Side::Host, table), "Setting", "PLQB_SYNC_USER_ID"), error);
+        return false;
+    }
+    if (g_strSyncUserID.empty()) g_strSyncUserID = kDefaultKey;
+    return true;
+}
+
 SyncStatus FetchThroughSdk(enTables table, const FetchJob& job) {
     SetHostEdition(ProductNameOfDatabase());
-
-    // With that for a file name, the setting is in effect found only in the table.
-    g_strSyncUserID = gf_ReadSettings("PLQB_SYNC", "USER_ID", "1", {});
-    if (g_strSyncUserID.empty()) g_strSyncUserID = kDefaultKey;
+    if (!ReadSyncUser(table, job)) return SyncStatus::Failed;
 
     if (table == enExpenseLog && g_intSDKMajor == 1) {
         MsgBox("QuickBooks 2002 Does not provide complete support for Transferring the Expense Log", box::kOk, "Error");

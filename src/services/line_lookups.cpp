@@ -86,17 +86,24 @@ std::string LinkOfProjectActivity(Connection& db, std::string_view key) {
                : LookUp(db, "SELECT QBLinkID FROM pref_job_codes WHERE pref_job_code_id = ?;", companyCode);
 }
 
+bool HasEmptyLink(const Sql& query) {
+    return std::ranges::any_of(query.Values(), [](const Value& link) { return link.Text().empty(); });
+}
+
 }  // namespace
 
 Recordset FindByLink(Connection& db, const Sql& query) {
-    const auto isEmpty = [](const Value& link) { return link.Text().empty(); };
-    if (std::ranges::any_of(query.Values(), isEmpty)) return Recordset(std::make_unique<NoRows>());
+    if (HasEmptyLink(query)) return Recordset(std::make_unique<NoRows>());
     return db.Open(query);
 }
 
 Value ScalarByLink(Connection& db, const Sql& query) {
     const Recordset rows = FindByLink(db, query);
     return rows.Eof() ? Value() : rows.At(0);
+}
+
+void ExecuteByLink(Connection& db, const Sql& statement) {
+    if (!HasEmptyLink(statement)) db.Execute(statement);
 }
 
 std::string GetQBProjectIncomeAccountID(Connection& db, std::string_view projectId, LineItemType kind) {

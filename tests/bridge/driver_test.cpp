@@ -1,3 +1,5 @@
+#include <fmt/core.h>
+
 #include "services/state.h"
 #include "support/bridge_test.h"
 #include "support/raised.h"
@@ -110,6 +112,30 @@ TEST_F(Driver, FailsWithoutItsDatabaseByWhereTheSettingsAreAndWhetherASessionIsO
         EXPECT_THAT(Boxes().back(), shownBy(deleteBox)) << path;
         bridge.ConnectToQB(false);
         database.RefuseConnections(false);
+    }
+}
+
+/// The imports stamp the host's sync user on the rows they make; a fetch that cannot read it fails as an import does.
+TEST_F(Driver, FailsAFetchWhoseSyncUserCannotBeRead) {
+    company.Add("Customer", {{"Name", "Acme"}});
+    const struct {
+        enTables table;
+        const char* logged;
+    } fetches[] = {{enVendorBill, "Vendor Bill"}, {enClients, "Clients"}, {enAll, "Employees"}};
+    for (const auto& [table, logged] : fetches) {
+        SCOPED_TRACE(logged);
+        desktop.ClearHistory();
+        database.SetHook([](const sandbox::Statement& statement) {
+            if (statement.Contains("FROM PLSTable") && std::ranges::count(statement.values, Value("PLQB_SYNC_USER_ID")))
+                throw Error(errors::kUnspecified, "Unreadable");
+        });
+
+        EXPECT_FALSE(Fetch(table));
+        database.SetHook({});
+        EXPECT_THAT(Boxes(), ElementsAre(AllOf(HasSubstr("Unreadable"), HasSubstr("procedure: GetTableFromQB."))));
+        EXPECT_THAT(Log(), HasSubstr(fmt::format("Error transfering {} to  {}. Setting = PLQB_SYNC_USER_ID\r\n", logged,
+                                                 g_varProductName)));
+        EXPECT_EQ(office.Count("contact"), 0);
     }
 }
 

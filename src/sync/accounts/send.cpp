@@ -25,14 +25,20 @@ SendLoop AccountLoop(std::string_view procedure, ParentCheck parentCheck) {
 }
 
 /// An account whose parent has no link goes to the top level: the send loop lets one go so only where its parent
-/// key names no row, or to break a ring of parents.
+/// key names no row, or to break a ring of parents. A row that is its own parent, a ring of one, is added because it
+/// has no record, so any link it holds is lost.
 void SetParent(RequestElement account, const Recordset& row, Connection& db) {
-    if (row.IsNull("ParentAccountID")) return;
+    if (row.IsNull("ParentAccountID") || EqualsNoCase(row.Text("ParentAccountID"), row.Text("AccountID"))) return;
 
     TheSystem().Sleep(std::chrono::milliseconds(500));  // lets a link that was just written settle
     const Value parent = NullIfEmpty(row.Text("ParentAccountID"));
     const std::string link = db.Scalar(Sql{"SELECT QBLinkID FROM AccountList WHERE AccountID = ?;", parent}).Text();
     if (!link.empty()) account["ParentRef/ListID"].Set(link);
+}
+
+/// What QuickBooks said of an add whose name is in use; the name is the one sent.
+void LogNameInUse(std::string_view name) {
+    WriteLog(fmt::format("Adding Account : '{}' already exists in QB", name));
 }
 
 void LinkAccount(Connection& db, const Recordset& row, const std::string& listId) {
@@ -55,6 +61,7 @@ void FillAccount(RequestElement account, const Recordset& row, Connection& db) {
 
 void SendAccount(SendRun& run, const Recordset& row) {
     if (!CheckLink(run, kAccountSource, row.Text("QBLinkID")).IsAbsent()) return;
+    if (!run.ParentIsReady(row)) return;
 
     MessageSet set = fnCreateMsgSetRequest();
     const RequestElement account = AppendAdd(set, "Account");
@@ -64,7 +71,7 @@ void SendAccount(SendRun& run, const Recordset& row) {
     if (response.IsOk()) {
         LinkAccount(run.db, row, NewIdOf(response));
     } else if (response.statusCode == status::kNameInUse) {
-        WriteLog(fmt::format("Adding Account : '{}' already exists in QB", account["Name"].Text()));
+        LogNameInUse(account["Name"].Text());
     } else {
         ReportRefusedAdd(run, response);
     }
@@ -72,12 +79,16 @@ void SendAccount(SendRun& run, const Recordset& row) {
 
 // The qbXML way.
 
+std::string Name_QBXML(const Recordset& row) {
+    return Left(row.Text("AccountName"), 100);
+}
+
 MessageSet QBXMLAccountsFldValues(const Recordset& row, Connection& db) {
     MessageSet document = MessageSet::ForProcessor();
     const RequestElement account = AppendAdd_QBXML(document, "Account");
     const auto has = [&](std::string_view column) { return !row.IsNull(column); };
 
-    if (has("AccountName")) account["Name"].Set(Left(row.Text("AccountName"), 100));
+    if (has("AccountName")) account["Name"].Set(Name_QBXML(row));
     if (has("IsInActive")) account["IsActive"].Set(row["IsInActive"].IsSet() ? "0" : "1");
     SetParent(account, row, db);
     if (has("AccountTypeID")) account["AccountType"].Set(GetAccountTypeNameForQB(row["AccountTypeID"].Int()));
@@ -101,7 +112,7 @@ bool GoesToQuickBooks_QBXML(const SendRun& run, const Recordset& row) {
 }
 
 void SendAccount_QBXML(SendRun& run, const Recordset& row) {
-    if (!GoesToQuickBooks_QBXML(run, row)) return;
+    if (!GoesToQuickBooks_QBXML(run, row) || !run.ParentIsReady(row)) return;
 
     const auto document = run.Build({"QBXMLAccountsFldValues"}, [&] { return QBXMLAccountsFldValues(row, run.db); });
     if (!document) return;
@@ -109,8 +120,11 @@ void SendAccount_QBXML(SendRun& run, const Recordset& row) {
     const Response response = run.Send_QBXML(*document);
     if (response.IsOk()) {
         LinkAccount(run.db, row, NewIdOf(response));
-    } else if (MeansItExists(response.statusCode)) {
+    } else if (MeansItExists(response.statusCode) && row.Text("QBLinkID").empty()) {
         LinkAccount(run.db, row, "");
+    } else if (MeansItExists(response.statusCode)) {
+        // A lost parent, sent for its child, keeps the link that QuickBooks has no record of: its child waits.
+        if (response.statusCode == status::kNameInUse) LogNameInUse(Name_QBXML(row));
     } else {
         ReportRefusedAdd(run, response);
     }
@@ -129,7 +143,7 @@ SyncStatus MoveAccountsToQB_QBXML(const SendJob& job) {
     const auto check = [](SendRun& run, const Recordset& parent) {
         return fp_GetUpdateXml(run, "AccountQueryRq", parent.Text("QBLinkID"));
     };
-    return RunSend(job, AccountLoop("MoveAccountsToQB_QBXML", {job, check, GoesToQuickBooks_QBXML}), SendAccount_QBXML);
+    return RunSend(job, AccountLoop("MoveAccountsToQB_QBXML", {job, check}), SendAccount_QBXML);
 }
 
 }  // namespace plqb

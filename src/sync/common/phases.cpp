@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "services/line_lookups.h"
 #include "services/placeholders.h"
 
 namespace plqb {
@@ -17,8 +18,8 @@ void EnsurePhaseFor(Connection& db, const Element& reference) {
 
 std::optional<ProjectPhase> MatchPhase(Connection& db, const Element& reference) {
     EnsurePhaseFor(db, reference);
-    const Recordset phase = db.Open(Sql{"SELECT project_id, project_phase_id FROM project_phase WHERE QBLinkID = ?",
-                                        NullIfEmpty(reference.Text("ListID"))});
+    const Recordset phase = FindByLink(
+        db, Sql{"SELECT project_id, project_phase_id FROM project_phase WHERE QBLinkID = ?", reference.Text("ListID")});
     if (phase.Eof() || phase.IsNull("project_id")) return std::nullopt;
     return ProjectPhase{phase.Text("project_id"), phase.Text("project_phase_id")};
 }

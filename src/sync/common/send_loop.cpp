@@ -61,7 +61,9 @@ std::vector<int> RoundsOf(Recordset& rows, const SendLoop& loop) {
 class Sender {
 public:
     Sender(const SendJob& job, const SendLoop& loop, const RowSender& sendRow)
-        : m_job(job), m_loop(loop), m_sendRow(sendRow), m_run(job) {}
+        : m_job(job), m_loop(loop), m_sendRow(sendRow), m_run(job) {
+        if (m_loop.parentCheck) m_run.SetParentCheck([this](const Recordset& row) { return ParentIsReadyFor(row); });
+    }
 
     SyncStatus Run() {
         const ScopeExit cleanUp(CleanUpObjects);
@@ -109,11 +111,7 @@ private:
         if (!m_loop.takesStep || m_loop.takesStep(row)) progress.Advance(ItemOf(row));
         if (IsFirstSight(row)) {
             if (m_loop.parentCheck) m_visited.insert(FamilyKeyOf(row, m_loop, m_loop.keyColumn.Text()));
-            if (ParentIsReady(row, 0)) {
-                SendRow(row);
-            } else if (!m_run.HasEnded()) {
-                ReportWaiting(row);
-            }
+            SendRow(row);
         }
         if (m_loop.cancellable) HearStopRequest();
     }
@@ -137,12 +135,25 @@ private:
         std::string item;  ///< what the progress window calls it
     };
 
+    /// `SendRun::ParentIsReady`: a child whose parent has no record is reported, once for each time it would go.
+    bool ParentIsReadyFor(const Recordset& child) {
+        const std::string loggedAs = m_loggedAs;
+        const bool ready = ParentIsReady(child, 0);
+        m_loggedAs = loggedAs;  // a parent may have gone first
+        if (!ready && !m_run.HasEnded()) ReportWaiting(child);
+        return ready;
+    }
+
     /// Whether the row may go as far as its parent is concerned; the parent may first be sent for it.
     bool ParentIsReady(const Recordset& child, int depth) {
-        if (!NeedsParentsRecord(child, depth)) return true;
         const std::string parentKey = FamilyKeyOf(child, m_loop, m_loop.parentColumn);
-        // A parent among the rows that is still to come is one of a ring, which one of them must break.
-        if (parentKey.empty() || (m_keys.contains(parentKey) && !m_visited.contains(parentKey))) return true;
+        if (parentKey.empty()) return true;
+        // A parent among the rows that is still to come is one of a ring, which one of them must break; so is a row
+        // among them that is its own parent, a ring of one.
+        if (m_keys.contains(parentKey) &&
+            (!m_visited.contains(parentKey) || parentKey == FamilyKeyOf(child, m_loop, m_loop.keyColumn.Text()))) {
+            return true;
+        }
 
         if (const auto known = m_parents.find(parentKey); known != m_parents.end()) return known->second.ready;
         Parent& parent = m_parents[parentKey];  // not ready until made so, as a ring of lost parents stays
@@ -150,13 +161,6 @@ private:
         const bool ready = depth < kDeepest && MakeReady({child.Text(m_loop.parentColumn), parentKey}, depth);
         parent.ready = ready;
         return ready;
-    }
-
-    /// A row that is passed over unasked needs nothing of its parent; a parent that is sent for its child (at a depth)
-    /// has no record, so its send goes.
-    bool NeedsParentsRecord(const Recordset& child, int depth) const {
-        const std::optional<ParentCheck>& check = m_loop.parentCheck;
-        return check && (depth > 0 || !check->goes || check->goes(m_run, child));
     }
 
     /// A parent's key as its row holds it, and as `FamilyKeyOf` gives it.

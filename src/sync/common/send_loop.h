@@ -56,32 +56,40 @@ public:
     void NoteAnswer(std::string link, bool found) { m_answers.insert_or_assign(std::move(link), found); }
     [[nodiscard]] std::optional<bool> AnswerFor(const std::string& link) const;
 
+    /// Call before a request that carries the row's parent. With the loop's parent check, a parent that QuickBooks has
+    /// no record of is sent first; false when it still has none, which has been reported: the request must not go.
+    /// Without one, true.
+    bool ParentIsReady(const Recordset& row) const { return !m_parentIsReady || m_parentIsReady(row); }
+
+    /// For the send loop, which checks the parents.
+    void SetParentCheck(std::function<bool(const Recordset& row)> parentIsReady) {
+        m_parentIsReady = std::move(parentIsReady);
+    }
+
 private:
     SyncStatus m_status = SyncStatus::Done;
+    std::function<bool(const Recordset& row)> m_parentIsReady;
     bool m_aborted = false;
     std::unordered_set<std::string> m_lostLinks;
     std::unordered_map<std::string, bool> m_answers;
 };
 
-/// Makes sure that a parent has a record in QuickBooks before its child goes: under a lost or empty link QuickBooks
-/// would refuse the child, or take it at the top level of its list, on every run. A parent that QuickBooks has no
-/// record of is sent first, whether or not it is among the rows; one that is not is found among all of the table's
-/// rows, as a fetch imports a missing parent. A child whose parent still has no record does not go, and the run fails
-/// with a box and a log line that name them both. The row's link is in its `QBLinkID`.
+/// Makes sure that a parent has a record in QuickBooks before a request that carries it goes: under a lost or empty
+/// link QuickBooks would refuse the child, or take it at the top level of its list, on every run. A parent that
+/// QuickBooks has no record of is sent first, whether or not it is among the rows; one that is not is found among all
+/// of the table's rows, as a fetch imports a missing parent. A child whose parent still has no record does not go, and
+/// the run fails with a box and a log line that name them both. The row's send asks for this with
+/// `SendRun::ParentIsReady`, so that a row whose request carries no parent, or that sends none, needs nothing of its
+/// parent. The row's link is in its `QBLinkID`.
 struct ParentCheck {
     using Check = std::function<Reading(SendRun&, const Recordset& parent)>;
-    using Goes = std::function<bool(const SendRun&, const Recordset& row)>;
 
     /// `check` asks QuickBooks for the record that a parent row links to, as the parent's own send would. The job
-    /// gives all of the table's rows, among which a parent is found by the loop's key column. `goes` says whether a
-    /// row's send may go to QuickBooks at all: a parent is not asked about for a child that is passed over unasked. By
-    /// default every row's may.
-    ParentCheck(const SendJob& job, Check asks, Goes mayGo = {})
-        : everyRow(job.everyRow), check(std::move(asks)), goes(std::move(mayGo)) {}
+    /// gives all of the table's rows, among which a parent is found by the loop's key column.
+    ParentCheck(const SendJob& job, Check asks) : everyRow(job.everyRow), check(std::move(asks)) {}
 
     std::function<Sql()> everyRow;
     Check check;
-    Goes goes;
 };
 
 struct SendLoop {

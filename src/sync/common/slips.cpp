@@ -2,14 +2,16 @@
 
 #include "platform/text.h"
 #include "services/keys.h"
+#include "services/line_lookups.h"
 
 namespace plqb {
 
 std::optional<SlipPhase> FindPhase(Connection& db, std::string_view jobListId) {
     const Recordset row =
-        db.Open(Sql{"SELECT P.project_id, project_phase_id, phase_name, project_name, project_number, P.status "
-                    "FROM project_phase PP INNER JOIN project P ON PP.project_id = P.project_id WHERE PP.QBLinkID = ?",
-                    NullIfEmpty(jobListId)});
+        FindByLink(db, Sql{"SELECT P.project_id, project_phase_id, phase_name, project_name, project_number, P.status "
+                           "FROM project_phase PP INNER JOIN project P ON PP.project_id = P.project_id "
+                           "WHERE PP.QBLinkID = ?",
+                           jobListId});
     if (row.Eof()) return std::nullopt;
     return SlipPhase{.place = {row.Text("project_id"), row.Text("project_phase_id")},
                      .phaseName = row.Text("phase_name"),
@@ -19,17 +21,18 @@ std::optional<SlipPhase> FindPhase(Connection& db, std::string_view jobListId) {
 }
 
 bool HasSlip(Connection& db, std::string_view link) {
-    return db.Exists(Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", NullIfEmpty(link)});
+    return !FindByLink(db, Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", link}).Eof();
 }
 
 bool IsSentSlip(Connection& db, std::string_view link) {
-    return db.Exists(
-        Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ? AND flag_approved = 1", NullIfEmpty(link)});
+    return !FindByLink(db,
+                       Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ? AND flag_approved = 1", link})
+                .Eof();
 }
 
 bool IsAnySlipInvoiced(Connection& db, std::string_view link) {
     for (const Recordset& slip :
-         db.Open(Sql{"SELECT invoice_id, completion_image FROM time_expense WHERE QBLinkID = ?", NullIfEmpty(link)})) {
+         FindByLink(db, Sql{"SELECT invoice_id, completion_image FROM time_expense WHERE QBLinkID = ?", link})) {
         if (!slip.Text("invoice_id").empty() || EqualsNoCase(slip.Text("completion_image"), slip_image::kBilled)) {
             return true;
         }
@@ -38,7 +41,7 @@ bool IsAnySlipInvoiced(Connection& db, std::string_view link) {
 }
 
 void RemoveSlips(Connection& db, std::string_view link) {
-    db.Execute(Sql{"DELETE FROM time_expense WHERE QBLinkID = ?", NullIfEmpty(link)});
+    ExecuteByLink(db, Sql{"DELETE FROM time_expense WHERE QBLinkID = ?", link});
 }
 
 void EnsureMember(Connection& db, std::string_view projectId, std::string_view userId, Assignments columns) {

@@ -107,11 +107,17 @@ void LinkClient(Connection& db, const Recordset& row, const std::string& listId)
     }
 }
 
+/// What the add makes of the client's name. The retries of both ways put their number directly in front of it.
+SentName ClientNameSent(const Recordset& row) {
+    static const std::size_t limit = MaxLengthAt("CustomerAddRq/CustomerAdd/Name");
+    return {GetClientName(row), limit};
+}
+
 void AddCustomer(SendRun& run, const Recordset& row) {
     MessageSet set = fnCreateMsgSetRequest();
     const Response response = RetryWhileNameInUse([&](int attempt) {
         const RequestElement customer = AppendAdd(set, "Customer");
-        customer["Name"].SetCut(NumberedName(GetClientName(row), attempt));
+        customer["Name"].Set(ClientNameSent(row).At(attempt));
         QBAssignCustomerFldValues(customer, row, nullptr, run.db);
         return DoRequest(set);
     });
@@ -184,7 +190,7 @@ void AddCustomer_QBXML(SendRun& run, const Recordset& row) {
         MessageSet document = MessageSet::ForProcessor();
         const RequestElement customer = AppendAdd_QBXML(document, "Customer");
         const std::optional<MessageSet> request =
-            FillRequest_QBXML(run, std::move(document), customer, row, NumberedName(GetClientName(row), attempt));
+            FillRequest_QBXML(run, std::move(document), customer, row, ClientNameSent(row).Tried(attempt));
         return request ? run.Send_QBXML(*request) : Response{.statusCode = status::kNoAnswer};
     });
 

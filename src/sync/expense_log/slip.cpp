@@ -3,6 +3,7 @@
 #include "platform/text.h"
 #include "services/dates.h"
 #include "services/keys.h"
+#include "services/line_lookups.h"
 #include "sync/common/bills.h"
 
 namespace plqb::expense_log {
@@ -122,8 +123,7 @@ void SaveSlip(Connection& db, Recordset& slip, const SlipContent& content, std::
 }
 
 std::optional<WholeSlip> FindWholeSlip(const FetchJob& job, const Element& transaction) {
-    const Recordset slip =
-        job.db.Open(Sql{"SELECT * FROM time_expense WHERE QBLinkID = ?", NullIfEmpty(IdOf(transaction))});
+    const Recordset slip = FindByLink(job.db, Sql{"SELECT * FROM time_expense WHERE QBLinkID = ?", IdOf(transaction)});
     if (slip.Eof()) return std::nullopt;
 
     std::string_view whyItStays;

@@ -1,6 +1,7 @@
 #include "platform/text.h"
 #include "services/dates.h"
 #include "services/keys.h"
+#include "services/line_lookups.h"
 #include "sync/common/phases.h"
 #include "sync/invoices/import_sales.h"
 #include "sync/invoices/invoice_import.h"
@@ -87,8 +88,8 @@ void MoveProjectTotals(Connection& db, const Credit& credit) {
 void ImportCreditMemo(Connection& db, const Element& memo) {
     if (!IsIssued(memo) || DepthOf(memo["CustomerRef"]) == 0) return;
 
-    const Recordset project = db.Open(Sql{"SELECT project_id, contact_id FROM Project WHERE QBLinkID = ?",
-                                          NullIfEmpty(memo.Text("CustomerRef/ListID"))});
+    const Recordset project = FindByLink(
+        db, Sql{"SELECT project_id, contact_id FROM Project WHERE QBLinkID = ?", memo.Text("CustomerRef/ListID")});
     if (project.Eof() || project.IsNull("contact_id") || HasLink(db, "[transaction_table]", IdOf(memo))) return;
 
     const Credit credit{.transactionId = NewGUID(),

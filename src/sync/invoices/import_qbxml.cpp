@@ -5,6 +5,7 @@
 #include "services/customer_pull.h"
 #include "services/dates.h"
 #include "services/keys.h"
+#include "services/line_lookups.h"
 #include "services/list_lookups.h"
 #include "sync/common/filters.h"
 #include "sync/common/phases.h"
@@ -86,7 +87,7 @@ std::optional<Recordset> FindProject(Connection& db, const Element& customer) {
     const std::string listId = customer.Text("ListID");
     if (DepthOf(customer) == 0) ImportQBCustomerOrJob(db, listId, PullKind::Both);
 
-    Recordset project = db.Open(Sql{"SELECT ProjectID, ClientID FROM Project WHERE QBLinkID = ?", NullIfEmpty(listId)});
+    Recordset project = FindByLink(db, Sql{"SELECT ProjectID, ClientID FROM Project WHERE QBLinkID = ?", listId});
     if (project.Eof() || project.Text("ProjectID").empty() || project.Text("ClientID").empty()) return std::nullopt;
     return project;
 }

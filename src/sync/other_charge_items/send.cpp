@@ -79,11 +79,17 @@ constexpr ItemExchange kQbxml{.send = SendItemRequest_QBXML,
                               .onRefusedModify = ReportRefusalByCode,
                               .kind = "Expense Code"};
 
+/// This way's retries put their number directly in front of the name, and each numbers the host's name anew.
+SentName ExpenseCodeNameSent_QBXML(const Recordset& row) {
+    static const std::size_t limit = MaxLengthAt("ItemOtherChargeAddRq/ItemOtherChargeAdd/Name");
+    return {ItemNameOf(row.Text("ExpName")), limit};
+}
+
 void AddExpenseCode_QBXML(SendRun& run, const Recordset& row) {
     const auto listId = kQbxml.Add(run, [&](int attempt) {
         MessageSet document = MessageSet::ForProcessor(kItemVersion);
         FillNewExpenseItem_QBXML(AppendAdd_QBXML(document, "ItemOtherCharge"), row,
-                                 NumberedName(row.Text("ExpName"), attempt));
+                                 ExpenseCodeNameSent_QBXML(row).Tried(attempt));
         return document;
     });
     if (!listId) return;

@@ -19,13 +19,13 @@ void EnsurePlaceholders(Connection& db, const Element& payer) {
 
 /// Nothing when the host does not hold the payer.
 std::optional<ReceivedPayment> PlacePayment(Connection& db, const Element& payment) {
-    const Value payer = NullIfEmpty(payment.Text("CustomerRef/ListID"));
-    Recordset project = db.Open(Sql{"SELECT project_id, contact_id FROM Project WHERE QBLinkID = ?", payer});
+    const std::string payer = payment.Text("CustomerRef/ListID");
+    Recordset project = FindByLink(db, Sql{"SELECT project_id, contact_id FROM Project WHERE QBLinkID = ?", payer});
     if (project.Eof()) {
         project =
-            db.Open(Sql{"SELECT Project.project_id, contact_id FROM Project INNER JOIN Project_Phase "
-                        "ON Project.project_id = Project_Phase.project_id WHERE Project_Phase.QBLinkID = ?",
-                        payer});
+            FindByLink(db, Sql{"SELECT Project.project_id, contact_id FROM Project INNER JOIN Project_Phase "
+                               "ON Project.project_id = Project_Phase.project_id WHERE Project_Phase.QBLinkID = ?",
+                               payer});
     }
     if (project.Eof() || project.IsNull("contact_id")) return std::nullopt;
     return ReceivedPayment{payment, project.Text("project_id"), project.Text("contact_id"), PaymentDateOf(payment)};

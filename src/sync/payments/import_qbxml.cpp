@@ -122,8 +122,7 @@ void ImportPayment_QBXML(Connection& db, const Element& record) {
     const bool isJob = record.Text("CustomerRef/FullName").find(':') != std::string::npos;
     if (!isJob) ImportQBCustomerOrJob(db, payer, PullKind::Client);
 
-    const Recordset project =
-        db.Open(Sql{"SELECT ProjectID, ClientID FROM Project WHERE QBLinkID = ?;", NullIfEmpty(payer)});
+    const Recordset project = FindByLink(db, Sql{"SELECT ProjectID, ClientID FROM Project WHERE QBLinkID = ?;", payer});
     if (project.Eof() || project.Text("ProjectID").empty() || project.Text("ClientID").empty()) return;
     const HeldPayment held = HeldPaymentOf_QBXML(db, IdOf(record));
     if (held.extent == HeldPayment::Extent::Whole) return;

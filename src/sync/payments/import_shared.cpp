@@ -50,6 +50,10 @@ std::optional<std::vector<bool>> MatchPostings(const HeldPayment& held, const st
         if (!index) return std::nullopt;
         taken[*index] = true;
     }
+    // A discount that QuickBooks added to a booked application is a change of it, as one changed or removed is.
+    for (std::size_t index = 0; held.booksDiscounts && index < applications.size(); ++index) {
+        if (paid[index] && !discounted[index] && BookedAmountOf(applications[index], true) != 0) return std::nullopt;
+    }
     return paid;
 }
 

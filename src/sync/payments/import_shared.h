@@ -26,7 +26,8 @@ using IsBookedOn = std::function<bool(const BookedApplication&, const Element&)>
 /// Of a payment that the host has booked in part, the applications that it has not booked. None, with a log line,
 /// when what it booked no longer stands in QuickBooks: each posting must still be an application of the payment, on
 /// the same invoice and for the same amount, and the payment's amount the one the host keeps. Else a moved, removed or
-/// changed application would be booked twice, or more than the payment.
+/// changed application would be booked twice, or more than the payment. Where discounts are booked, an application
+/// booked without one that now carries a discount has changed too.
 std::vector<Element> UnbookedApplications(const HeldPayment& held, const Element& payment, const IsBookedOn& isOn);
 
 /// For an application whose invoice has no project: pulls the payer's job, and looks it up by its link. When there

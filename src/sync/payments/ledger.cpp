@@ -42,7 +42,7 @@ HeldPayment HeldPaymentOf(Connection& db, std::string_view txnId) {
                                                                         : HeldPayment::Extent::Whole};
     }
     if (ReadTableSetting(db, kImported, txnId).empty()) return {.extent = HeldPayment::Extent::Whole};
-    HeldPayment held{.extent = HeldPayment::Extent::Applications};
+    HeldPayment held{.extent = HeldPayment::Extent::Applications, .booksDiscounts = true};
     for (const Recordset& item : items) {
         if (item.IsNull("invoice_id")) return {.extent = HeldPayment::Extent::Whole};
         // A discount is posted as a credit, which is not marked as a payment.

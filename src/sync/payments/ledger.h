@@ -46,6 +46,8 @@ struct HeldPayment {
 
     Extent extent = Extent::None;
     std::vector<BookedApplication> booked;
+    /// On the SDK way, where the discount taken with an application is booked beside it.
+    bool booksDiscounts = false;
 
     /// Where the host keeps it: on the qbXML way, in the imported row of `Payment`, `payId`.
     Value amount;

@@ -1,3 +1,4 @@
+#include "platform/text.h"
 #include "services/dates.h"
 #include "services/keys.h"
 #include "services/requests.h"
@@ -110,10 +111,11 @@ MessageSet MakeModify(const Recordset& row, const Element& record) {
     return set;
 }
 
-/// Empty when there is no parent, or it has no item yet.
+/// Empty when there is no parent, or it has no item yet. A code that is its own parent, a ring of one, is added because
+/// it has no item, so any link it holds is lost.
 std::string ParentLinkOf(Connection& db, const Recordset& row) {
     const std::string parent = row.Text("parent_id");
-    if (parent.empty() || parent == kZeroKey) return {};
+    if (parent.empty() || parent == kZeroKey || EqualsNoCase(parent, row.Text("ActivityID"))) return {};
 
     const LinkedTable& table = TableOf(row);
     return db.Scalar("SELECT QBLinkID from " + Sql{table.name} + " WHERE " + table.keyColumn + Sql{" = ?;", parent})
@@ -121,6 +123,7 @@ std::string ParentLinkOf(Connection& db, const Recordset& row) {
 }
 
 void AddActivity(SendRun& run, const Recordset& row) {
+    if (!run.ParentIsReady(row)) return;  // a modify carries no parent
     const std::string parentLink = ParentLinkOf(run.db, row);
     const auto listId = kSdk.Add(run, [&](int attempt) { return MakeAdd(row, parentLink, attempt); });
     if (!listId) return;

@@ -1,6 +1,7 @@
 #include <fmt/core.h>
 
 #include "services/keys.h"
+#include "services/line_lookups.h"
 #include "services/log.h"
 #include "services/state.h"
 #include "sync/common/phases.h"
@@ -48,10 +49,10 @@ JobCode AdoptCompanyCode(Connection& db, const ProjectPhase& place, const Record
 
 /// Nothing, after a line in the log, when the host does not know the service item.
 std::optional<JobCode> FindJobCode(Connection& db, const ProjectPhase& place, const Element& item) {
-    const Value link = NullIfEmpty(item.Text("ListID"));
-    const Recordset own = db.Open(
-        Sql{"SELECT project_job_code_id, job_code_name FROM project_job_code WHERE Project_ID = ? AND QBLINKID = ?",
-            place.projectId, link});
+    const std::string link = item.Text("ListID");
+    const Recordset own = FindByLink(
+        db, Sql{"SELECT project_job_code_id, job_code_name FROM project_job_code WHERE Project_ID = ? AND QBLINKID = ?",
+                place.projectId, link});
     if (!own.Eof()) {
         const std::string id = own.Text("project_job_code_id");
         return JobCode{.id = id,
@@ -60,8 +61,8 @@ std::optional<JobCode> FindJobCode(Connection& db, const ProjectPhase& place, co
                        .selectRate = Sql{"SELECT bill_rate FROM project_job_code WHERE project_job_code_id = ?", id}};
     }
 
-    const Recordset company =
-        db.Open(Sql{"SELECT pref_job_code_id, description, bill_rate FROM pref_job_codes WHERE QBLINKID = ?", link});
+    const Recordset company = FindByLink(
+        db, Sql{"SELECT pref_job_code_id, description, bill_rate FROM pref_job_codes WHERE QBLINKID = ?", link});
     if (!company.Eof()) return AdoptCompanyCode(db, place, company, item);
 
     WriteLog(fmt::format("Skipped getting a time entry because the activity code {} does not exist in  {}",
@@ -72,8 +73,8 @@ std::optional<JobCode> FindJobCode(Connection& db, const ProjectPhase& place, co
 /// Empty unless exactly one user is linked to the entry's employee.
 std::string FindUser(Connection& db, const Element& entry) {
     if (!entry.Has("EntityRef")) RaiseObjectNotSet();
-    const Recordset users = db.Open(
-        Sql{"SELECT user_id FROM [user_table] WHERE QBLINKID = ?", NullIfEmpty(entry.Text("EntityRef/ListID"))});
+    const Recordset users =
+        FindByLink(db, Sql{"SELECT user_id FROM [user_table] WHERE QBLINKID = ?", entry.Text("EntityRef/ListID")});
     return users.RecordCount() == 1 ? users.Text("user_id") : std::string();
 }
 

@@ -2,6 +2,7 @@
 #include "services/customer_pull.h"
 #include "services/dates.h"
 #include "services/keys.h"
+#include "services/line_lookups.h"
 #include "sync/common/filters.h"
 #include "sync/common/phases.h"
 #include "sync/time_entries/reading.h"
@@ -23,7 +24,7 @@ struct Booking {
 std::optional<Booking> FindBooking(Connection& db, const Element& entry) {
     const auto find = [&](std::string& value, SqlLiteral<1> query, std::string_view reference) {
         if (!entry.Has(reference)) return true;
-        value = db.Scalar(Sql{query, NullIfEmpty(entry[reference].Text("ListID"))}).Text();
+        value = ScalarByLink(db, Sql{query, entry[reference].Text("ListID")}).Text();
         return !value.empty();
     };
     Booking booking;

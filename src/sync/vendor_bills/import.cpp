@@ -7,6 +7,7 @@
 #include "services/customer_pull.h"
 #include "services/dates.h"
 #include "services/keys.h"
+#include "services/line_lookups.h"
 #include "services/log.h"
 #include "sync/common/generated_numbers.h"
 #include "sync/common/import_loop.h"
@@ -34,9 +35,9 @@ public:
     /// Anything that raises ends the run; a line that cannot be saved costs only its bill.
     void Import(const Element& bill) {
         Connection& db = m_job.db;
-        const std::string vendorId = db.Scalar(Sql{"SELECT EmployeeID FROM Employee WHERE QBLinkID = ?",
-                                                   NullIfEmpty(bill.Text("VendorRef/ListID"))})
-                                         .Text();
+        const std::string vendorId =
+            ScalarByLink(db, Sql{"SELECT EmployeeID FROM Employee WHERE QBLinkID = ?", bill.Text("VendorRef/ListID")})
+                .Text();
         if (vendorId.empty()) return;
 
         std::optional<Recordset> row;

@@ -40,7 +40,8 @@ bool IsSentLine(Connection& db, const LineTable& table, std::string_view lineId)
 }
 
 std::optional<Recordset> OpenLine(Connection& db, const LineTable& table, std::string_view lineId) {
-    Recordset row = db.Edit(Sql{table.rows.selectByLink, NullIfEmpty(lineId)});
+    if (lineId.empty()) return std::nullopt;  // names no row
+    Recordset row = db.Edit(Sql{table.rows.selectByLink, lineId});
     if (row.Eof()) return std::nullopt;
     return row;
 }
@@ -148,7 +149,7 @@ bool ReachesCustomer(const FetchJob& job, const Element& bill, const Element& li
         table = &TableOf(*item);
         if (IsSentLine(job.db, *table, line.Text("TxnLineID"))) return false;
     }
-    const Recordset row = job.db.Open(Sql{table->rows.selectByLink, NullIfEmpty(line.Text("TxnLineID"))});
+    const Recordset row = FindByLink(job.db, Sql{table->rows.selectByLink, line.Text("TxnLineID")});
     return row.Eof() || !job.options.KeepsRow(row, kLastUpdated, bill);
 }
 

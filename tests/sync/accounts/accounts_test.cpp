@@ -98,6 +98,35 @@ TEST_P(Accounts, AreSentParentsFirstEvenWhenSomeFormARing) {
     EXPECT_THAT(system.Sleeps(), AllOf(SizeIs(4), testing::Each(std::chrono::milliseconds(500))));
 }
 
+/// A row that is its own parent is a ring of one, which it breaks as a row of a longer ring does: at the top level.
+TEST_P(Accounts, GoAtTheTopLevelWhenTheyAreTheirOwnParent) {
+    const std::pair<const char*, std::function<Value()>> links[] = {
+        {"never sent", [] { return Value(); }},
+        {"linked to an account that QuickBooks has lost",
+         [&] {
+             const std::string lost = AddAccount("Consulting Fees");
+             company.Remove(lost);
+             return Value(lost);
+         }},
+    };
+    for (const auto& [name, linkOf] : links) {
+        SCOPED_TRACE(name);
+        StartOver();
+        const Value link = linkOf();
+        if (IsAustralian() && !link.IsNull()) continue;  // this way passes every linked row over unasked
+        const HostRow row = AddRow("4130", "Consulting Fees", {{"ParentAccountID", "4130"}, {"QBLinkID", link}});
+
+        EXPECT_TRUE(Send(enAccounts));
+        const Element account = company.Find("Account", office.LinkOf(row));
+        ASSERT_TRUE(account);
+        EXPECT_EQ(account.Text("FullName"), "Consulting Fees");
+        EXPECT_FALSE(account.Has("ParentRef"));
+        EXPECT_TRUE(Send(enAccounts));
+        EXPECT_THAT(company.Sent("AccountAddRq"), SizeIs(1));
+        EXPECT_THAT(Boxes(), IsEmpty());
+    }
+}
+
 TEST_P(Accounts, AddAgainALostParentThatIsNotAmongTheRowsBeforeItsChild) {
     const std::pair<const char*, std::function<void(const HostRow& parent)>> outsides[] = {
         {"unchanged since the last send", [](const HostRow&) {}},
@@ -137,7 +166,7 @@ TEST_P(Accounts, AddAgainALostParentThatIsNotAmongTheRowsBeforeItsChild) {
 
 TEST_P(Accounts, StayOutOfQuickBooksAndFailTheRunWhileTheirLostParentCannotBeAddedAgain) {
     const std::string lost = AddAccount("Travel");
-    AddRow("6100", "Travel", {{"QBLinkID", lost}});
+    const HostRow parent = AddRow("6100", "Travel", {{"QBLinkID", lost}});
     AddRow("6110", "Fares", {{"ParentAccountID", "6100"}});
     company.Remove(lost);
     AddAccount("Travel");  // made again by hand, so that the name is in use
@@ -152,6 +181,31 @@ TEST_P(Accounts, StayOutOfQuickBooksAndFailTheRunWhileTheirLostParentCannotBeAdd
     EXPECT_THAT(Boxes(), ElementsAre(HasSubstr(says), HasSubstr(says)));
     EXPECT_THAT(Log(), HasSubstr("Error in Account transfer to QB. Account ID = 6110\r\n"));
     EXPECT_THAT(Log(), HasSubstr(says));
+    // What QuickBooks said of the parent's add, and the link that it still has no record for.
+    EXPECT_THAT(Log(), HasSubstr("Adding Account : 'Travel' already exists in QB"));
+    EXPECT_EQ(office.LinkOf(parent), lost);
+}
+
+/// An account is added once and never modified, so one that QuickBooks holds needs nothing of its parent's record.
+TEST_P(Accounts, ThatQuickBooksHoldsGoOnBeingPassedOverUnderALostParentThatCannotBeAddedAgain) {
+    const std::string lost = AddAccount("Travel");
+    const HostRow parent = AddRow("6100", "Travel", {{"QBLinkID", lost}});
+    const HostRow child = AddRow("6110", "Fares", {{"QBLinkID", AddAccount("Fares")}});
+    company.Remove(lost);
+    AddAccount("Travel");  // made again by hand, so that the name is in use
+    office.Change(child, {{"ParentAccountID", "6100"}, {"LastUpdated", kNowInUTC}});
+
+    for (const enTables table : {enAccounts, enAll}) {
+        SCOPED_TRACE(table);
+        bridge.SetPassedID(table == enAccounts ? "Fares" : "");  // the other tables take no account's name
+        EXPECT_TRUE(Send(table));
+        EXPECT_THAT(AccountsNamed("Fares"), SizeIs(1));
+    }
+    // The parent goes as a row of its own, which the qbXML way passes over unasked.
+    const std::vector<std::string> added = TextsOf(company.Sent("AccountAddRq"), "AccountAdd/Name");
+    EXPECT_EQ(added, IsAustralian() ? std::vector<std::string>{} : std::vector<std::string>{"Travel"});
+    EXPECT_EQ(office.LinkOf(parent), lost);
+    EXPECT_THAT(Boxes(), IsEmpty());
 }
 
 /// After whatever a user of QuickBooks did to a sent parent, its new child goes under the record that the parent's row

@@ -355,14 +355,17 @@ struct HeldPaymentEdit {
     std::optional<Applied> then;
     int raisedTo = 0;  ///< the payment's amount after the edit, when it is not what its applications add up to
     bool isRenumbered = false;
-    bool isRenumberedFirst = false;  ///< before the payment was made
-    int discount = 0;                ///< on the first application; the host books it as a credit of its own
+    bool isRenumberedFirst = false;   ///< before the payment was made
+    int discount = 0;                 ///< on the first application; the host books it as a credit of its own
+    std::optional<int> discountThen;  ///< on the first application after the edit, where that differs
     bool isSent = false;
     /// With a log line, for what the host booked is no longer what QuickBooks holds.
     bool isPassedOver = false;
     Applied held;  ///< by the host, after three fetches
     /// Where the host keeps the payment's own amount, on the qbXML way, when that differs from `held`.
     std::optional<Applied> heldWhereItsAmountIsKept;
+    /// Where the host books the discounts, on the SDK way, when that differs from `held`; with a log line.
+    std::optional<Applied> heldWhereDiscountsAreBooked;
 };
 
 void PrintTo(const HeldPaymentEdit& edit, std::ostream* out) {
@@ -391,6 +394,26 @@ const HeldPaymentEdit kHeldPaymentEdits[] = {
      .then = Applied{{'A', 400}, {'L', 300}},
      .isPassedOver = true,
      .held = {{'A', 500}}},
+    {.name = "GivenADiscount",
+     .first = {{'A', 500}, {'L', 300}},
+     .then = Applied{{'A', 500}, {'L', 300}},
+     .discountThen = 20,
+     .held = {{'A', 500}, {'L', 300}},
+     .heldWhereDiscountsAreBooked = Applied{{'A', 500}}},
+    {.name = "ChangedInDiscount",
+     .first = {{'A', 500}, {'L', 300}},
+     .then = Applied{{'A', 500}, {'L', 300}},
+     .discount = 20,
+     .discountThen = 30,
+     .held = {{'A', 500}, {'L', 300}},
+     .heldWhereDiscountsAreBooked = Applied{{'A', 500}}},
+    {.name = "RidOfItsDiscount",
+     .first = {{'A', 500}, {'L', 300}},
+     .then = Applied{{'A', 500}, {'L', 300}},
+     .discount = 20,
+     .discountThen = 0,
+     .held = {{'A', 500}, {'L', 300}},
+     .heldWhereDiscountsAreBooked = Applied{{'A', 500}}},
     {.name = "InvoiceRenumbered",
      .first = {{'A', 500}, {'L', 300}},
      .isRenumbered = true,
@@ -427,10 +450,10 @@ protected:
         }
     }
 
-    sandbox::RecordFields Applications(const Applied& applied) {
+    sandbox::RecordFields Applications(const Applied& applied, int discount) {
         sandbox::RecordFields fields;
         for (const auto& [invoice, amount] : applied) {
-            fields.push_back(On(invoices.at(invoice), amount, fields.empty() ? edit.discount : 0));
+            fields.push_back(On(invoices.at(invoice), amount, fields.empty() ? discount : 0));
         }
         return fields;
     }
@@ -475,14 +498,15 @@ TEST_P(HeldPaymentEdits, HoldEachApplicationOnceAndNeverMoreThanThePayment) {
         ASSERT_EQ(company.Count("ReceivePayment"), 1U);
         payment = IdOf(company.All("ReceivePayment").front());
     } else {
-        payment = IdOf(Receive("Acme:Tower", Applications(edit.first)));
+        payment = IdOf(Receive("Acme:Tower", Applications(edit.first, edit.discount)));
         ASSERT_TRUE(Fetch(enPayments));
     }
     const Currency before = company.Find("ReceivePayment", payment).Get("TotalAmount").Money();
 
     if (edit.isRenumbered) company.Change(invoices.at('A').txnId, {{"RefNumber", "7040A"}});
     if (edit.then || edit.isRenumbered) {
-        sandbox::RecordFields fields = Applications(edit.then.value_or(edit.first));
+        sandbox::RecordFields fields =
+            Applications(edit.then.value_or(edit.first), edit.discountThen.value_or(edit.discount));
         if (edit.raisedTo != 0) fields.emplace_back("TotalAmount", edit.raisedTo);
         company.Change(payment, fields);
     }
@@ -495,8 +519,9 @@ TEST_P(HeldPaymentEdits, HoldEachApplicationOnceAndNeverMoreThanThePayment) {
         ASSERT_TRUE(Fetch(enPayments));
     }
 
-    const Applied& expected =
-        isAustralian && edit.heldWhereItsAmountIsKept ? *edit.heldWhereItsAmountIsKept : edit.held;
+    const std::optional<Applied>& instead =
+        isAustralian ? edit.heldWhereItsAmountIsKept : edit.heldWhereDiscountsAreBooked;
+    const Applied& expected = instead.value_or(edit.held);
     Currency total;
     for (const char name : {'A', 'B', 'L', 'N'}) {
         SCOPED_TRACE(name);
@@ -506,7 +531,7 @@ TEST_P(HeldPaymentEdits, HoldEachApplicationOnceAndNeverMoreThanThePayment) {
     }
     EXPECT_LE(total, std::max(before, after));
 
-    const bool isPassedOver = edit.isPassedOver || (isAustralian && edit.heldWhereItsAmountIsKept);
+    const bool isPassedOver = edit.isPassedOver || instead.has_value();
     EXPECT_EQ(Log().find("Payment " + payment + " was passed over") != std::string::npos, isPassedOver);
     EXPECT_THAT(Boxes(), IsEmpty());
 }

@@ -213,6 +213,46 @@ TEST_P(ServiceItemSend, GiveALostParentWhoseNameIsTakenARetrysNameBeforeItsChild
     }
 }
 
+/// A code that is its own parent is a ring of one, which it breaks as a code of a longer ring does: at the top level.
+TEST_P(ServiceItemSend, AddsACodeThatIsItsOwnParentAtTheTopLevel) {
+    for (const bool wasLinked : {false, true}) {
+        SCOPED_TRACE(wasLinked ? "linked to an item that QuickBooks has lost" : "never sent");
+        office.db.Execute(Sql{"DELETE FROM pref_job_codes"});
+        for (const Element& item : company.All("ItemService")) company.Remove(IdOf(item));
+        company.ClearSent();
+        desktop.ClearHistory();
+        const HostRow code = wasLinked ? AddLinkedCode("Design") : office.AddJobCode("Design");
+        if (wasLinked) company.Remove(office.LinkOf(code));
+        office.Change(code, {{"parent_id", code.key}});
+
+        EXPECT_TRUE(Send(enActivities));
+        const Element item = company.Find("ItemService", office.LinkOf(code));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item.Text("FullName"), "Design");
+        EXPECT_FALSE(item.Has("ParentRef"));
+        EXPECT_TRUE(Send(enActivities));
+        EXPECT_THAT(company.Sent("ItemServiceAddRq"), SizeIs(1));
+        EXPECT_THAT(Boxes(), IsEmpty());
+    }
+}
+
+/// A modify carries no parent, so a changed code needs nothing of its parent's record.
+TEST_P(ServiceItemSend, ChangesACodeUnderALostParentThatCannotBeAddedAgain) {
+    const HostRow parent = AddLinkedCode("Design");
+    const std::string lost = office.LinkOf(parent);
+    company.Remove(lost);
+    const HostRow child = AddLinkedCode("Schematic");
+    office.Change(child, {{"parent_id", parent.key}, {"bill_rate", 95}, {"modify_date", kNowInUTC}});
+    bridge.SetPassedID(child.key);  // the parent's own add is no part of this send
+    company.On("ItemServiceAddRq").Answer(status::kCannotSave);
+
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_EQ(company.Find("ItemService", office.LinkOf(child)).Get("SalesAndPurchase/SalesPrice").Money(), 95);
+    EXPECT_THAT(company.Sent("ItemServiceAddRq"), IsEmpty());
+    EXPECT_EQ(office.LinkOf(parent), lost);
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
 TEST_P(ServiceItemSend, KeepsAPercentageThatTheHostHasNoRateFor) {
     // The fetch of such an item leaves the rate 0. The qbXML way modifies in a form of its own, which QuickBooks
     // refuses for such an item, so only the SDK way has a price to write over the percentage.
