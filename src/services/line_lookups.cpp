@@ -102,10 +102,6 @@ Value ScalarByLink(Connection& db, const Sql& query) {
     return rows.Eof() ? Value() : rows.At(0);
 }
 
-void ExecuteByLink(Connection& db, const Sql& statement) {
-    if (!HasEmptyLink(statement)) db.Execute(statement);
-}
-
 std::string GetQBProjectIncomeAccountID(Connection& db, std::string_view projectId, LineItemType kind) {
     if (projectId.empty()) return {};
     return gf_GetSQLValue(

@@ -20,9 +20,6 @@ Recordset FindByLink(Connection& db, const Sql& query);
 /// The first column of the first row that such a lookup finds; Null when it finds none.
 Value ScalarByLink(Connection& db, const Sql& query);
 
-/// Runs a statement that changes the rows that such a lookup would find: none when any of its values is empty or Null.
-void ExecuteByLink(Connection& db, const Sql& statement);
-
 /// The ListID of the income account that the project has chosen for that kind of line.
 std::string GetQBProjectIncomeAccountID(Connection& db, std::string_view projectId, LineItemType kind);
 

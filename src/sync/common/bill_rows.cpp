@@ -181,9 +181,7 @@ Charge ChargeOfExpenseLine(Connection& db, const Element& line, std::string proj
             .cost = amount,
             .amount = amount,
             .taxPercent = TaxPercent(amount, MoneyOf(line, "Tax1Amount")),
-            .classItemId = classId.empty()
-                               ? std::string()
-                               : db.Scalar(Sql{"SELECT ExpID FROM Expense WHERE QBLinkID = ?", classId}).Text()};
+            .classItemId = ScalarByLink(db, Sql{"SELECT ExpID FROM Expense WHERE QBLinkID = ?", classId}).Text()};
 }
 
 bool IsBilled(const Recordset& row, const LineTable& table) {

@@ -40,10 +40,6 @@ bool IsAnySlipInvoiced(Connection& db, std::string_view link) {
     return false;
 }
 
-void RemoveSlips(Connection& db, std::string_view link) {
-    ExecuteByLink(db, Sql{"DELETE FROM time_expense WHERE QBLinkID = ?", link});
-}
-
 void EnsureMember(Connection& db, std::string_view projectId, std::string_view userId, Assignments columns) {
     if (db.Exists(Sql{"SELECT project_member_id FROM project_member WHERE project_id = ? AND user_id = ?", projectId,
                       userId})) {

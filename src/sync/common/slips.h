@@ -40,9 +40,6 @@ bool IsSentSlip(Connection& db, std::string_view link);
 /// Whether a slip with that link is on an invoice, or shows that it was billed. What is billed is not undone here.
 bool IsAnySlipInvoiced(Connection& db, std::string_view link);
 
-/// Deletes the slips with that link.
-void RemoveSlips(Connection& db, std::string_view link);
-
 /// A slip's owner must be a member of its project. A new membership gets these further columns.
 void EnsureMember(Connection& db, std::string_view projectId, std::string_view userId, Assignments columns);
 

@@ -56,7 +56,7 @@ void BillCopies::Report() const {
 
 /// A line of which the vendor bill, or on the qbXML way this fetch, holds a row is no copy.
 bool BillCopies::HasRow(const LineTable& table, const std::string& lineId) const {
-    return m_job.db.Exists(Sql{table.rows.selectByLink, lineId});
+    return !FindByLink(m_job.db, Sql{table.rows.selectByLink, lineId}).Eof();
 }
 
 }  // namespace plqb::expense_log
