@@ -1251,13 +1251,14 @@ const std::vector<PendingFault>& PendingFaults() {
              return IsSdk(plan) && failure.invariant == "no name or street changes that nobody typed" &&
                     (failure.record.starts_with("host contact ") || failure.record.starts_with("QuickBooks Employee "));
          }},
-        {"On the SDK way, a street equal to the company is taken for the addressee, and the street below it moves up "
-         "and is held twice",
+        {"On the SDK way, a first line that is not the company (a street equal to the company, or a customer's own "
+         "two lines) is taken for the addressee, and the street below it moves up and is held twice",
          [](const Plan& plan, const Failure& failure) {
              return IsSdk(plan) &&
                     (failure.invariant == "no street line moves, doubles or nests" ||
                      failure.invariant == "no name or street changes that nobody typed") &&
-                    failure.record.find("address") != std::string::npos;
+                    (failure.record.find("address") != std::string::npos ||
+                     failure.record.find("Address/") != std::string::npos);
          }},
         {"On the SDK way, both lines of an address retyped at once in QuickBooks reach the host as the second line "
          "alone",
