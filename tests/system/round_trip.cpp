@@ -115,6 +115,7 @@ struct Watch {
     /// What the other side holds of it, each line to be found there; absent where the value is not compared there.
     std::function<std::vector<std::string>()> there;
     bool thereInOrder = true;  ///< the lines as typed, or each of them somewhere among the other side's
+    std::string link;          ///< of a host row: the record that QuickBooks holds of it, when it had one
 };
 
 /// Failures that come of behaviours the README names as kept, each said once, here.
@@ -229,7 +230,11 @@ public:
     /// Marks what the edit changed, and the record that the other side holds of it.
     void Touched(const std::string& key, std::vector<enTables> tables, const std::string& link = {}) {
         for (const std::string& each : {key, link}) {
-            if (!each.empty()) m_touches.push_back({each, tables});
+            if (each.empty()) continue;
+            m_touches.push_back({each, tables});
+            // A later edit of the record, on either side, decides anew what travels.
+            std::erase_if(m_watches,
+                          [&](const auto& watch) { return watch.first == each || watch.second.link == each; });
         }
     }
 
@@ -701,7 +706,8 @@ void HostStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
         .wasLinked = !link.empty(),
         .typed = lines,
         .here = [&trip, address] { return HostStreet(trip, address); },
-        .thereInOrder = false};
+        .thereInOrder = false,
+        .link = link};
     if (isPlain) {
         watch.there = [&trip, contact, isVendor] {
             const std::string id =
@@ -755,9 +761,9 @@ void QuickBooksStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
                       .table = isVendor ? enVendors : enClients,
                       .wasLinked = !contact.empty(),
                       .typed = lines,
-                      .here = [&trip, id, block, isVendor] {
-                          return QuickBooksLines(trip, isVendor ? "Vendor" : "Customer", id, block);
-                      }};
+                      .here = [&trip, id, block,
+                               isVendor] { return QuickBooksLines(trip, isVendor ? "Vendor" : "Customer", id, block); },
+                      .link = id};
     // An answer leaves out the lines that a record does not have, and a fetch keeps the host's where one is left out.
     if (!trip.IsAustralian() && !contact.empty() && !lines.empty()) {
         watch.there = [&trip, contact, isVendor] {
@@ -855,7 +861,8 @@ void HostRenameClient(Trip& trip, Draw& draw) {
                         const std::string id = trip.office.Read({"contact", "contact_id", contact}).Text("QBLinkID");
                         const Element record = trip.company.Find("Customer", id);
                         return Lines({record ? record.Text("Name") : std::string()});
-                    }});
+                    },
+                .link = link});
 }
 
 /// The settings name the accounts that the sends use, or leave them to the names that a new company file has: renaming
