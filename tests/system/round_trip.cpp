@@ -841,7 +841,7 @@ void HostRenameClient(Trip& trip, Draw& draw) {
                                trip.HostNow(), contact});
     trip.Protect("contact", contact);
     const std::string link = row.Text("QBLinkID");
-    trip.Touched(contact, {enClients, enProjects}, link);
+    trip.Touched(contact, {enClients}, link);
     if (renamed == "Northgate Clinic") {
         trip.Unwatch(contact);
         return;  // a name in use on the other side: the send numbers it
@@ -889,7 +889,7 @@ void QuickBooksRename(Trip& trip, Draw& draw) {
                                                     {"ItemService", enActivities},
                                                     {"ItemOtherCharge", enExpenseCodes},
                                                     {"Account", enAccounts}};
-    trip.Touched(IdOf(record), {tables.at(kind), enProjects});
+    trip.Touched(IdOf(record), {tables.at(kind)});
 }
 
 /// A customer added in QuickBooks, sometimes under a name that only the host holds.
