@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: demo test test-wine dll pictures sandbox bench fuzz format format-check tidy clean
+.PHONY: demo test test-wine dll pictures sandbox bench fuzz soak format format-check tidy clean
 
 demo: sandbox
 	@tools/demo
@@ -67,6 +67,23 @@ fuzz:
 	build/fuzz/tests/fuzz/answers_fuzzer -fork=$(FUZZ_WORKERS) -ignore_crashes=1 -max_total_time=$(FUZZ_SECONDS) \
 	    -timeout=30 -rss_limit_mb=4096 -dict=tests/fuzz/qbxml.dict -artifact_prefix=build/fuzz/findings/ \
 	    build/fuzz/corpus build/fuzz/seeds
+
+# The random round trip of the sample office for SEEDS (first-last) of ROUNDS rounds, in SOAK_WORKERS processes, for
+# at most SOAK_SECONDS. Each failure's seed and shortest steps land in build/soak/.
+SEEDS ?= 1-2000
+ROUNDS ?= 8
+SOAK_SECONDS ?= 600
+SOAK_WORKERS ?= 4
+soak:
+	@tools/need $(PACKAGES) $(TEST_PACKAGES)
+	cmake --preset check
+	cmake --build --preset check -j $(JOBS) --target soak
+	mkdir -p build/soak
+	for part in $$(seq 1 $(SOAK_WORKERS)); do \
+	    build/check/tests/soak --seeds $(SEEDS) --rounds $(ROUNDS) --seconds $(SOAK_SECONDS) \
+	        --part $$part/$(SOAK_WORKERS) --out build/soak > build/soak/part-$$part.log 2>&1 & \
+	done; wait
+	@cat build/soak/part-*.log | grep -c '^played' | xargs printf '%s seeds failed; see build/soak/\n' || true
 
 format:
 	@clang-format -i $(SOURCES)

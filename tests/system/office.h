@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/bridge_test.h"
@@ -60,5 +61,38 @@ Books BooksOf(OfficeWorld& world);
 
 /// Reports each kind, table and figure that differs.
 void ExpectSameBooks(const Books& actual, const Books& expected);
+
+/// A row's or a record's fields, by column or by path, without its stamps.
+using Fields = std::map<std::string, std::string>;
+
+/// Rows by table, or records by kind, each by its key.
+using Groups = std::map<std::string, std::map<std::string, Fields>>;
+
+/// Everything that both sides hold, each row or record by its key.
+struct Holdings {
+    Groups rows;     ///< by table, then by the row's first column
+    Groups records;  ///< by kind, then by id
+};
+
+Holdings HoldingsOf(OfficeWorld& world);
+
+/// What every write of a row or a record moves, with or without an edit.
+bool IsStamp(std::string_view name);
+
+/// Of a host column or QuickBooks element that the seed or a round gave a row or a record, by its name or its path:
+/// whether its text must stand after any number of rounds (see office.cpp for what need not).
+bool KeepsItsText(const std::string& group, const std::string& field);
+
+// Each of these gives one text for each difference, which begins with `what`.
+
+/// Each row or record that came or went, and each field that moved or came.
+std::vector<std::string> Changes(const Groups& actual, const Groups& expected, const std::string& what);
+
+/// Each field that a row or a record was given and that is no longer there. What was left empty may be filled from the
+/// other side.
+std::vector<std::string> LostTexts(const Groups& actual, const Groups& given, const std::string& what);
+
+/// Each address that holds the same line twice, or the placeholder that a send writes where there is no line.
+std::vector<std::string> UnsoundAddresses(const Holdings& holdings, const std::string& what);
 
 }  // namespace plqb

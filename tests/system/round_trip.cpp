@@ -1,0 +1,1341 @@
+#include "system/round_trip.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "services/tables.h"
+#include "system/office.h"
+
+namespace plqb::trip {
+namespace {
+
+using sandbox::RecordField;
+using sandbox::RecordFields;
+
+// ---- Drawing
+
+/// The same numbers from the same seed, on any machine and with any library.
+class Draw {
+public:
+    explicit Draw(std::uint64_t seed) : m_state(seed) {}
+
+    std::uint64_t Next() {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30U)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27U)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31U);
+    }
+    std::size_t Below(std::size_t count) { return count == 0 ? 0 : static_cast<std::size_t>(Next() % count); }
+    template <typename T>
+    const T& Of(const std::vector<T>& choices) {
+        return choices[Below(choices.size())];
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+constexpr std::string_view kCountries[] = {"US", "CA", "UK", "AU"};
+
+struct ModeName {
+    Mode mode;
+    const char* name;
+};
+constexpr ModeName kModes[] = {{Mode::Off, "off"},
+                               {Mode::MostRecent, "most-recent"},
+                               {Mode::SavedMostRecent, "saved-most-recent"},
+                               {Mode::SavedNeverOverwrite, "saved-never-overwrite"},
+                               {Mode::IsSync, "is-sync"}};
+
+const char* NameOf(Mode mode) {
+    return std::ranges::find(kModes, mode, &ModeName::mode)->name;
+}
+
+struct TableName {
+    enTables table;
+    const char* name;
+};
+constexpr TableName kTables[] = {{enEmployees, "enEmployees"},     {enVendors, "enVendors"},
+                                 {enClients, "enClients"},         {enProjects, "enProjects"},
+                                 {enActivities, "enActivities"},   {enExpenseCodes, "enExpenseCodes"},
+                                 {enAccounts, "enAccounts"},       {enExpenseLog, "enExpenseLog"},
+                                 {enTimeEntries, "enTimeEntries"}, {enInvoices, "enInvoices"},
+                                 {enPayments, "enPayments"},       {enVendorBill, "enVendorBill"},
+                                 {enEstimates, "enEstimates"},     {enAll, "enAll"}};
+
+enTables TableNamed(std::string_view name) {
+    const auto found = std::ranges::find(kTables, name, &TableName::name);
+    if (found == std::end(kTables)) throw std::invalid_argument("no table " + std::string(name));
+    return found->table;
+}
+
+/// The steps a round can end in. The whole office's transfers come more often than any one table's.
+std::vector<std::string> StepTexts() {
+    std::vector<std::string> steps;
+    for (const TableName& each : kTables) {
+        if (each.table != enEstimates && each.table != enExpenseLog) steps.push_back(std::string("send ") + each.name);
+        steps.push_back(std::string("fetch ") + each.name);
+    }
+    for (int more = 0; more < 4; ++more) {
+        steps.emplace_back("send enAll");
+        steps.emplace_back("fetch enAll");
+    }
+    for (int more = 0; more < 2; ++more) {
+        steps.emplace_back("send enExpenseLog");
+        steps.emplace_back("fetch enExpenseLog enVendorBill");
+        steps.emplace_back("fetch enVendorBill enExpenseLog");
+    }
+    return steps;
+}
+
+// ---- The office as it is played
+
+/// A record of either side that an edit changed, known by what its rows or its record hold: a host key or a
+/// QuickBooks id.
+struct Touch {
+    std::string key;
+    std::vector<enTables> tables;  ///< whose transfers carry it
+    bool sent = false;
+    bool fetched = false;
+};
+
+/// A value that a user typed on one side, to be found there and, where the options let it travel, on the other.
+struct Watch {
+    std::string what;  ///< "the street of client Hillcrest School Board, typed in QuickBooks"
+    bool isTypedInHost = false;
+    enTables table{};
+    bool wasLinked = false;
+    std::vector<std::string> typed;  ///< lines, in order
+    std::function<std::vector<std::string>()> here;
+    /// What the other side holds of it, each line to be found there; absent where the value is not compared there.
+    std::function<std::vector<std::string>()> there;
+    bool thereInOrder = true;  ///< the lines as typed, or each of them somewhere among the other side's
+    std::string link;          ///< of a host row: the record that QuickBooks holds of it, when it had one
+};
+
+/// Failures that come of behaviours the README names as kept, each said once, here.
+struct KeptBehaviour {
+    const char* behaviour;
+    std::function<bool(const Plan&, const Failure&)> explains;
+};
+
+bool IsSdk(const Plan& plan) {
+    return plan.country != "AU";
+}
+
+const std::vector<KeptBehaviour>& KeptBehaviours() {
+    static const std::vector<KeptBehaviour> kept = {
+        {"On the SDK way, a client, project, phase or employee renamed in the host after its first send keeps "
+         "QuickBooks' name: their modifies send no name, and the next fetch writes QuickBooks' name back",
+         [](const Plan& plan, const Failure& failure) {
+             return IsSdk(plan) && failure.record.starts_with("the name of ") &&
+                    failure.record.find("renamed in the host") != std::string::npos;
+         }},
+        {"On the SDK way, a bill line that a sent slip went out as and that is replaced in QuickBooks is held twice",
+         [](const Plan& plan, const Failure& failure) {
+             return IsSdk(plan) && failure.invariant == "a bill line is held by one row and one billable slip" &&
+                    failure.record.find("a slip the host sent") != std::string::npos;
+         }},
+        {"A bill line replaced in QuickBooks while it is on an invoice stays, and a copy that charges otherwise comes "
+         "in "
+         "beside it",
+         [](const Plan&, const Failure& failure) {
+             return failure.invariant == "a bill line is held by one row and one billable slip" &&
+                    failure.record.find("invoiced") != std::string::npos;
+         }},
+        {"On the Australian way a host that fetches the expense log but not the vendor bills holds a bill's replaced "
+         "expense line twice",
+         [](const Plan& plan, const Failure& failure) {
+             return !IsSdk(plan) && failure.invariant == "a bill line is held by one row and one billable slip" &&
+                    failure.step.find("fetch enExpenseLog") != std::string::npos;
+         }},
+    };
+    return kept;
+}
+
+/// The link columns of the host, each of which holds a record once.
+struct LinkColumn {
+    const char* table;
+    const char* column;
+};
+constexpr LinkColumn kLinkColumns[] = {
+    {"contact", "QBLinkID"},      {"contact", "QB_ID"},          {"user_table", "QBLinkID"},
+    {"Project", "QBLinkID"},      {"project_phase", "QBLinkID"}, {"pref_job_codes", "QBLinkID"},
+    {"account_code", "QBLinkID"}, {"invoice", "QBLinkID"},       {"transaction_table", "QBLinkID"},
+    {"Client", "QBLinkID"},       {"Employee", "QBLinkID"},      {"Activity", "QBLinkID"},
+    {"Expense", "QBLinkID"},      {"AccountList", "QBLinkID"},   {"VendorBill", "QBLinkID"},
+    {"Payment", "QBLinkID"}};
+
+/// Host columns and QuickBooks elements that hold a name or an address line, which no send or fetch may change
+/// unless a user typed it.
+bool IsNameOrStreet(const std::string& group, const std::string& field, bool isHost) {
+    static const std::regex host(
+        "contact_name|first_name|last_name|company_name|address[1-5]|city|state|zip|ClientCompany|ClientFName|"
+        "ClientLName|ClientStreet2?|ClientCity|EmpFName|EmpLName|EmpCompany|clc_user_name|project_name|phase_name|"
+        "AccountName");
+    static const std::regex record("(.*/)?(Name|CompanyName|FirstName|LastName|MiddleName|Addr[1-5]|City|State)");
+    if (isHost) return std::regex_match(field, host);
+    return !field.ends_with("Ref/FullName") && field.find("Ref/") == std::string::npos &&
+           std::regex_match(field, record) && KeepsItsText(group, field);
+}
+
+std::vector<std::string> Lines(std::initializer_list<std::string> lines) {
+    return lines;
+}
+
+class Trip : public OfficeWorld {
+public:
+    explicit Trip(const Plan& plan) : OfficeWorld(plan.country), m_plan(plan) {
+        ApplyMode();
+        for (const auto& [table, keys] : KeysOf()) {
+            for (const std::string& key : keys) m_protected[table].insert(key);
+        }
+    }
+
+    std::vector<Failure> Play() {
+        for (std::size_t round = 0; round < m_plan.rounds.size(); ++round) {
+            const Round& each = m_plan.rounds[round];
+            system.Advance(std::chrono::minutes(7));
+            for (const Edit& edit : each.edits) PlayEdit(edit);
+            system.Advance(std::chrono::minutes(1));
+            RunStep(each.step.text, fmt::format("round {}: {}", round + 1, each.step.text));
+            if (!m_failures.empty()) return m_failures;
+        }
+        return Settle();
+    }
+
+    // ---- What edits use
+
+    [[nodiscard]] const Plan& ThePlan() const { return m_plan; }
+    [[nodiscard]] bool IsNeverOverwrite() const { return m_plan.mode == Mode::SavedNeverOverwrite; }
+
+    /// Now, as the host stamps what it writes: in UTC.
+    DateTime HostNow() {
+        const TimeZone zone = system.CurrentTimeZone();
+        return system.Now() + zone.bias + (zone.isDaylightTime ? zone.daylightBias : std::chrono::minutes{});
+    }
+
+    /// The first column of each row of the query, in its order.
+    std::vector<std::string> Column(const Sql& query) {
+        std::vector<std::string> values;
+        for (const Recordset& row : office.db.Open(query)) values.push_back(row.At(0).Or(std::string()).Text());
+        return values;
+    }
+
+    /// Marks what the edit changed, and the record that the other side holds of it.
+    void Touched(const std::string& key, std::vector<enTables> tables, const std::string& link = {}) {
+        for (const std::string& each : {key, link}) {
+            if (each.empty()) continue;
+            m_touches.push_back({each, tables});
+            // A later edit of the record, on either side, decides anew what travels.
+            std::erase_if(m_watches,
+                          [&](const auto& watch) { return watch.first == each || watch.second.link == each; });
+        }
+    }
+
+    /// A host row that a user made or changed, which no fetch may delete.
+    void Protect(const std::string& table, const std::string& key) { m_protected[table].insert(key); }
+    void Unprotect(const std::string& table, const std::string& key) { m_protected[table].erase(key); }
+
+    /// Replaces any watch of the same record.
+    void Watch(const std::string& record, trip::Watch watch) {
+        m_watches.erase(record);
+        const bool isKept = !watch.here || watch.here() == watch.typed;
+        if (isKept) m_watches.emplace(record, std::move(watch));
+    }
+    void Unwatch(const std::string& record) { m_watches.erase(record); }
+
+    /// A company or a name that the host's user typed as a street.
+    void TypedAsStreet(const std::string& name) { m_typedAsStreet.insert(name); }
+
+    /// What a send cuts or cleans comes back so: the edit stays touched until the office settles.
+    void TouchedUntilSettled(const std::string& key) { m_touches.push_back({key, {}}); }
+
+    /// A slip that the host sent as a bill line; on the SDK way the fetch of vendor bills holds its line twice when
+    /// QuickBooks replaces it.
+    std::set<std::string> sentSlipLines;
+
+private:
+    void ApplyMode() {
+        switch (m_plan.mode) {
+            case Mode::Off: break;
+            case Mode::MostRecent: bridge.SetUsePreferencesKX(true); break;
+            case Mode::SavedMostRecent:
+            case Mode::SavedNeverOverwrite: {
+                bridge.SetUsePreferencesKX(true);
+                const bool never = m_plan.mode == Mode::SavedNeverOverwrite;
+                for (int table = enEmployees; table <= enEstimates; ++table) {
+                    for (const auto& [section, side] :
+                         {std::pair{"QBSEND__", Side::Host}, {"QBGET__", Side::QuickBooks}}) {
+                        const std::string name = section + GetTableDisplayName(side, static_cast<enTables>(table));
+                        office.SetSetting(name + "_OptMostRecent", never ? "False" : "True");
+                        office.SetSetting(name + "_OptNever", never ? "True" : "False");
+                    }
+                }
+                break;
+            }
+            case Mode::IsSync: bridge.SetIsSync(true); break;
+        }
+    }
+
+    void PlayEdit(const Edit& edit);
+
+    /// Runs the step's transfers; a failed one is a failure of its own.
+    void RunStep(const std::string& text, const std::string& name) {
+        std::istringstream words(text);
+        std::string verb;
+        words >> verb;
+        std::vector<enTables> tables;
+        for (std::string table; words >> table;) tables.push_back(TableNamed(table));
+
+        const Holdings before = HoldingsOf(*this);
+        const std::size_t boxes = Boxes().size();
+        for (const enTables table : tables) {
+            bool done = false;
+            IgnoringErrors([&] { done = verb == "send" ? Send(table) : Fetch(table); });
+            if (verb == "send" && table == enExpenseLog) CPLQBBridge::SetPassedID({});
+            // One table alone may need what another sends or fetches first, and says so in a box.
+            if (done || (table != enAll && table != enExpenseLog)) continue;
+            std::string said;
+            const std::vector<std::string> shown = Boxes();
+            for (std::size_t box = boxes; box < shown.size(); ++box) said += " \"" + shown[box] + "\"";
+            Fail("every send and fetch of all tables succeeds", verb + " " + NameOf(table) + ":" + said, name);
+        }
+        Check(before, verb == "send", tables, name);
+    }
+
+    static std::string NameOf(enTables table) { return std::ranges::find(kTables, table, &TableName::table)->name; }
+
+    static bool Carries(const std::vector<enTables>& steps, bool isSend, enTables table) {
+        return std::ranges::any_of(steps, [&](enTables step) {
+            return step == table || (step == enAll && !(isSend && table == enExpenseLog));
+        });
+    }
+
+    void Fail(std::string invariant, std::string record, const std::string& step) {
+        Failure failure{std::move(invariant), std::move(record), step};
+        const bool isKept = std::ranges::any_of(
+            KeptBehaviours(), [&](const KeptBehaviour& kept) { return kept.explains(m_plan, failure); });
+        if (!isKept) m_failures.push_back(std::move(failure));
+    }
+
+    /// The keys of every host table whose first column is a key, but the settings and the phones.
+    std::map<std::string, std::set<std::string>> KeysOf() {
+        std::map<std::string, std::set<std::string>> keys;
+        for (const std::string& table : database.Tables()) {
+            if (table == "PLSTable" || table == "communications") continue;
+            std::set<std::string> found;
+            const auto rows = database.Rows(table);
+            for (const auto& row : rows) found.insert(row.front().second.Or(std::string()).Text());
+            if (found.size() == rows.size()) keys[table] = std::move(found);
+        }
+        return keys;
+    }
+
+    void Check(const Holdings& before, bool isSend, const std::vector<enTables>& tables, const std::string& step) {
+        const Holdings after = HoldingsOf(*this);
+        CheckProtected(after, step);
+        CheckLinks(step);
+        CheckBillLines(step);
+        CheckPayments(step);
+        CheckWatches(isSend, tables, step);
+        CheckUntouched(before, after, step);
+        for (const std::string& unsound : UnsoundAddresses(after, "an address")) {
+            if (!IsTypedTwice(unsound)) Fail("no street line moves, doubles or nests", unsound, step);
+        }
+        Release(isSend, tables);
+    }
+
+    /// Whether the line held twice is a company or a name that the host's user typed as a street: the company line
+    /// above it then holds it too, as typed.
+    [[nodiscard]] bool IsTypedTwice(const std::string& unsound) const {
+        return std::ranges::any_of(m_typedAsStreet, [&](const std::string& name) {
+            return unsound.ends_with("holds \"" + name + "\" twice");
+        });
+    }
+
+    void CheckProtected(const Holdings& after, const std::string& step) {
+        for (const auto& [table, keys] : m_protected) {
+            const auto rows = after.rows.find(table);
+            for (const std::string& key : keys) {
+                if (rows == after.rows.end() || !rows->second.contains(key)) {
+                    Fail("nothing that the host made or changed is deleted", table + " " + key, step);
+                }
+            }
+        }
+        // Once reported, a row is gone: report it once.
+        for (auto& [table, keys] : m_protected) {
+            const auto rows = after.rows.find(table);
+            std::erase_if(
+                keys, [&](const std::string& key) { return rows == after.rows.end() || !rows->second.contains(key); });
+        }
+    }
+
+    void CheckLinks(const std::string& step) {
+        for (const auto& [table, column] : kLinkColumns) {
+            std::map<std::string, int> held;
+            for (const auto& row : database.Rows(table)) {
+                for (const auto& [name, value] : row) {
+                    if (name == column && !value.IsNull() && !value.Text().empty()) ++held[value.Text()];
+                }
+            }
+            for (const auto& [link, count] : held) {
+                if (count > 1) {
+                    Fail("no two host rows share a link",
+                         fmt::format("{} rows of {}.{} hold {}", count, table, column, Describe(link)), step);
+                }
+            }
+        }
+    }
+
+    /// The record of that id, as a user would name it.
+    std::string Describe(const std::string& id) {
+        for (const std::string_view kind : sandbox::Company::Kinds()) {
+            if (const Element record = company.Find(kind, id)) {
+                return fmt::format("{} {} ({})", kind,
+                                   record.Text("FullName").empty() ? record.Text("RefNumber") : record.Text("FullName"),
+                                   id);
+            }
+        }
+        return "the record " + id + ", which QuickBooks does not have";
+    }
+
+    void CheckBillLines(const std::string& step) {
+        for (const Element& bill : company.All("Bill")) {
+            for (const Element& line : bill.Children()) {
+                const std::string id = line.Text("TxnLineID");
+                if (id.empty()) continue;
+                const int rows =
+                    static_cast<int>(office.db
+                                         .Scalar(Sql{"SELECT (SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?) + "
+                                                     "(SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?)",
+                                                     id, id})
+                                         .Int());
+                const int slips = static_cast<int>(
+                    office.db
+                        .Scalar(
+                            Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ? AND charge_status_id = 1", id})
+                        .Int());
+                if (rows > 1 || slips > 1) {
+                    const bool invoiced = office.db.Exists(
+                        Sql{"SELECT * FROM time_expense WHERE QBLinkID = ? AND invoice_id IS NOT NULL", id});
+                    Fail("a bill line is held by one row and one billable slip",
+                         fmt::format("line {} of bill {}: {} rows, {} billable slips{}{}", id, bill.Text("RefNumber"),
+                                     rows, slips, invoiced ? ", invoiced" : "",
+                                     sentSlipLines.contains(id) ? ", a slip the host sent" : ""),
+                         step);
+                }
+            }
+        }
+    }
+
+    /// A booked payment holds no more than QuickBooks' amount, nor of any invoice more than QuickBooks applied to it,
+    /// as QuickBooks held them when the payment was booked.
+    void CheckPayments(const std::string& step) {
+        const bool isAustralian = IsAustralian();
+        const std::vector<std::string> links =
+            Column(isAustralian ? Sql{"SELECT DISTINCT QBLinkID FROM Payment WHERE QBLinkID IS NOT NULL"}
+                                : Sql{"SELECT DISTINCT QBLinkID FROM transaction_table WHERE flag_payment = 1 AND "
+                                      "QBLinkID IS NOT NULL"});
+        for (const std::string& link : links) {
+            if (!m_booked.contains(link)) {
+                const Element payment = company.Find("ReceivePayment", link);
+                if (!payment) continue;
+                m_booked[link] = payment.Get("TotalAmount").Or(0).Money();
+            }
+            const Currency held =
+                isAustralian
+                    ? office.db.Scalar(Sql{"SELECT SUM(PayAmt) FROM Payment WHERE QBLinkID = ?", link}).Or(0).Money()
+                    : office.db.Scalar(Sql{"SELECT SUM(amount) FROM transaction_table WHERE QBLinkID = ?", link})
+                          .Or(0)
+                          .Money();
+            if (held > m_booked[link]) {
+                Fail("a booked payment holds no more than QuickBooks' amount",
+                     fmt::format("{}: the host holds {}, QuickBooks held {}", Describe(link), held.ToDouble(),
+                                 m_booked[link].ToDouble()),
+                     step);
+            }
+        }
+    }
+
+    void CheckWatches(bool isSend, const std::vector<enTables>& tables, const std::string& step) {
+        for (auto each = m_watches.begin(); each != m_watches.end();) {
+            const trip::Watch& watch = each->second;
+            if (!Carries(tables, isSend, watch.table)) {
+                ++each;
+                continue;
+            }
+            const bool towardsOther = isSend == watch.isTypedInHost;
+            if (!towardsOther && m_plan.mode != Mode::Off && watch.here && watch.here() != watch.typed) {
+                Fail("a change stays where the options keep it",
+                     fmt::format("{}: typed {}, now {}", watch.what, Joined(watch.typed), Joined(watch.here())), step);
+                each = m_watches.erase(each);
+                continue;
+            }
+            const bool travels = !(IsNeverOverwrite() && watch.wasLinked);
+            if (towardsOther && travels && !watch.there) {
+                each = m_watches.erase(each);
+                continue;
+            }
+            if (towardsOther && travels) {
+                const std::vector<std::string> there = watch.there();
+                const bool reached =
+                    watch.thereInOrder
+                        ? there == watch.typed
+                        : std::ranges::all_of(watch.typed, [&](const std::string& line) {
+                              return line.empty() || std::ranges::any_of(there, [&](const std::string& held) {
+                                         return held.find(line) != std::string::npos;
+                                     });
+                          });
+                if (!reached) {
+                    Fail("an edit reaches the other side",
+                         fmt::format("{}: typed {}, the other side holds {}", watch.what, Joined(watch.typed),
+                                     Joined(there)),
+                         step);
+                }
+                each = m_watches.erase(each);
+                continue;
+            }
+            ++each;
+        }
+    }
+
+    static std::string Joined(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += (text.empty() ? "\"" : " / \"") + line + "\"";
+        return text.empty() ? "nothing" : text;
+    }
+
+    /// What an edit changed, and what holds it on the other side, until a send and a fetch have carried it.
+    std::set<std::string> TouchedNow() {
+        std::set<std::string> touched;
+        for (const Touch& touch : m_touches) touched.insert(touch.key);
+        // The rows that hold a touched key, and the records that they link to.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const std::string& table : database.Tables()) {
+                for (const auto& row : database.Rows(table)) {
+                    const bool holds = std::ranges::any_of(row, [&](const auto& cell) {
+                        return !cell.second.IsNull() && touched.contains(cell.second.Text());
+                    });
+                    if (!holds) continue;
+                    for (const auto& [column, value] : row) {
+                        if ((column == "QBLinkID" || column == "QB_ID" || column == row.front().first) &&
+                            !value.IsNull())
+                            touched.insert(value.Text());
+                    }
+                }
+            }
+        }
+        touched.erase("");
+        return touched;
+    }
+
+    void CheckUntouched(const Holdings& before, const Holdings& after, const std::string& step) {
+        const std::set<std::string> touched = TouchedNow();
+        const auto compare = [&](const Groups& was, const Groups& is, bool isHost) {
+            for (const auto& [group, entries] : was) {
+                const auto now = is.find(group);
+                if (now == is.end()) continue;
+                for (const auto& [key, fields] : entries) {
+                    const auto entry = now->second.find(key);
+                    if (entry == now->second.end() || touched.contains(key)) continue;
+                    const bool holdsTouched = std::ranges::any_of(
+                        entry->second, [&](const auto& field) { return touched.contains(field.second); });
+                    if (holdsTouched) continue;
+                    for (const auto& [field, text] : fields) {
+                        if (text.empty() || text == "NULL" || !IsNameOrStreet(group, field, isHost)) continue;
+                        const auto found = entry->second.find(field);
+                        const std::string value = found == entry->second.end() ? "nothing" : found->second;
+                        if (value != text) {
+                            Fail("no name or street changes that nobody typed",
+                                 fmt::format("{} {} {} was \"{}\", is \"{}\"", isHost ? "host" : "QuickBooks", group,
+                                             key + " " + field, text, value),
+                                 step);
+                        }
+                    }
+                }
+            }
+        };
+        compare(before.rows, after.rows, true);
+        compare(before.records, after.records, false);
+    }
+
+    void Release(bool isSend, const std::vector<enTables>& tables) {
+        for (Touch& touch : m_touches) {
+            for (const enTables table : touch.tables) {
+                if (Carries(tables, isSend, table)) (isSend ? touch.sent : touch.fetched) = true;
+            }
+        }
+        std::erase_if(m_touches, [](const Touch& touch) { return touch.sent && touch.fetched; });
+    }
+
+    /// Two rounds that carry what the edits left, then two that must change nothing.
+    std::vector<Failure> Settle() {
+        const auto round = [&](const std::string& name) {
+            system.Advance(std::chrono::minutes(7));
+            RunStep("send enAll", name + ": send enAll");
+            RunStep("send enExpenseLog", name + ": send enExpenseLog");
+            RunStep("fetch enAll", name + ": fetch enAll");
+        };
+        round("settling, round 1");
+        round("settling, round 2");
+        if (!m_failures.empty()) return m_failures;
+        m_touches.clear();
+        const Holdings settled = HoldingsOf(*this);
+        for (int more = 1; more <= 2; ++more) {
+            const std::string name = fmt::format("settled, round {}", more);
+            round(name);
+            const Holdings now = HoldingsOf(*this);
+            for (const std::string& change : Changes(now.rows, settled.rows, "the host"))
+                Fail("two rounds without edits change nothing", change, name);
+            for (const std::string& change : Changes(now.records, settled.records, "QuickBooks"))
+                Fail("two rounds without edits change nothing", change, name);
+            if (!m_failures.empty()) break;
+        }
+        return m_failures;
+    }
+
+    Plan m_plan;
+    std::vector<Failure> m_failures;
+    std::map<std::string, std::set<std::string>> m_protected;
+    std::vector<Touch> m_touches;
+    std::map<std::string, trip::Watch> m_watches;
+    std::map<std::string, Currency> m_booked;
+    std::set<std::string> m_typedAsStreet;
+};
+
+// ---- Edits
+
+/// The values that a user types into a street, line by line.
+std::vector<std::vector<std::string>> Streets(const std::string& company, const std::string& name) {
+    return {
+        {"21 Harbour View", ""},
+        {"500 New Road", "Floor 2"},
+        {"", ""},
+        {"1400 Commonwealth Avenue, Building C, Suite 1207, Rear Entrance", ""},
+        {company, "7 Dock Street"},
+        {name, "9 Quay Lane"},
+        {"3 Mill Lane\r\nUnit 4", ""},
+        {"18 Rue Émile Zola", "Bâtiment B"},
+        {"4 Tide\vRow", "Annexe"},
+    };
+}
+
+/// How a QuickBooks user's edit of a record's fields goes in: with the record's new stamps.
+void ChangeInQuickBooks(Trip& trip, const std::string& id, const RecordFields& fields) {
+    trip.company.Change(id, fields);
+}
+
+/// The host's contacts of a type, as (contact key, name), in a fixed order.
+std::vector<std::pair<std::string, std::string>> Contacts(Trip& trip, const char* type) {
+    std::vector<std::pair<std::string, std::string>> contacts;
+    for (const Recordset& row : trip.office.db.Open(Sql{
+             "SELECT contact_id, contact_name FROM contact WHERE contact_type = ? ORDER BY contact_name, contact_id",
+             std::string(type)})) {
+        contacts.emplace_back(row.Text("contact_id"), row.Text("contact_name"));
+    }
+    return contacts;
+}
+
+/// The client's billing address, or the vendor's mailing address: the one that is sent.
+std::string AddressOf(Trip& trip, const std::string& contact, bool isVendor) {
+    return trip.office.db
+        .Scalar(isVendor ? Sql{"SELECT address_id FROM address WHERE contact_id = ? AND mailing_flag = 1", contact}
+                         : Sql{"SELECT address_id FROM address WHERE contact_id = ? AND billing_flag = 1", contact})
+        .Or(std::string())
+        .Text();
+}
+
+std::vector<std::string> HostStreet(Trip& trip, const std::string& address) {
+    const Recordset row =
+        trip.office.db.Open(Sql{"SELECT address1, address2 FROM address WHERE address_id = ?", address});
+    if (row.Eof()) return {};
+    return {row.Text("address1"), row.Text("address2")};
+}
+
+std::vector<std::string> QuickBooksLines(Trip& trip, std::string_view kind, const std::string& id, const char* block) {
+    const Element record = trip.company.Find(kind, id);
+    std::vector<std::string> lines;
+    if (!record) return lines;
+    for (int line = 1; line <= 4; ++line) {
+        const std::string text = record.Text(fmt::format("{}/Addr{}", block, line));
+        if (!text.empty()) lines.push_back(text);
+    }
+    return lines;
+}
+
+/// A client's or a vendor's street retyped in the host.
+void HostStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
+    const auto contacts = Contacts(trip, isVendor ? "Vendor" : "Client");
+    if (contacts.empty()) return;
+    const auto& [contact, name] = contacts[draw.Below(contacts.size())];
+    const std::string address = AddressOf(trip, contact, isVendor);
+    if (address.empty()) return;
+    const Recordset row = trip.office.Read({"contact", "contact_id", contact});
+    std::string company = trip.office.db.Scalar(Sql{"SELECT company_name FROM address WHERE address_id = ?", address})
+                              .Or(std::string())
+                              .Text();
+    if (company.empty()) company = name;
+    const std::vector<std::string> lines = draw.Of(Streets(company, name));
+    trip.office.db.Execute(Sql{"UPDATE address SET address1 = ?, address2 = ?, company_name = ? WHERE address_id = ?",
+                               lines[0], lines[1], company, address});
+    trip.office.db.Execute(Sql{"UPDATE contact SET modify_date = ? WHERE contact_id = ?", trip.HostNow(), contact});
+    if (!isVendor) {
+        trip.office.db.Execute(
+            Sql{"UPDATE Client SET ClientStreet = ?, ClientStreet2 = ?, LastUpdated = ? WHERE ClientID = ?", lines[0],
+                lines[1], trip.HostNow(), contact});
+    }
+    const std::string link = row.Text(isVendor ? "QB_ID" : "QBLinkID");
+    const enTables table = isVendor ? enVendors : enClients;
+    trip.Touched(contact, {table}, link);
+    trip.Protect("contact", contact);
+    const bool isPlain = std::ranges::all_of(lines, [](const std::string& line) {
+        return line.size() <= 41 && line.find_first_of("\r\n\v") == std::string::npos;
+    });
+    if (!isPlain) trip.TouchedUntilSettled(contact);
+    if (lines[0] == company || lines[0] == name) trip.TypedAsStreet(lines[0]);
+    trip::Watch watch{
+        .what = fmt::format("the street of {} {}, typed in the host", isVendor ? "vendor" : "client", name),
+        .isTypedInHost = true,
+        .table = table,
+        .wasLinked = !link.empty(),
+        .typed = lines,
+        .here = [&trip, address] { return HostStreet(trip, address); },
+        .thereInOrder = false,
+        .link = link};
+    if (isPlain) {
+        watch.there = [&trip, contact, isVendor] {
+            const std::string id =
+                trip.office.Read({"contact", "contact_id", contact}).Text(isVendor ? "QB_ID" : "QBLinkID");
+            return QuickBooksLines(trip, isVendor ? "Vendor" : "Customer", id,
+                                   isVendor ? "VendorAddress" : "BillAddress");
+        };
+    }
+    trip.Watch(contact, std::move(watch));
+}
+
+/// A customer's or a vendor's address retyped in QuickBooks, one line or all of them.
+void QuickBooksStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
+    const std::vector<Element> all = trip.company.All(isVendor ? "Vendor" : "Customer");
+    std::vector<Element> records;
+    for (const Element& record : all) {
+        if (!record.Has("ParentRef")) records.push_back(record);
+    }
+    if (records.empty()) return;
+    const Element& record = records[draw.Below(records.size())];
+    const std::string id = IdOf(record);
+    const char* block = isVendor ? "VendorAddress" : "BillAddress";
+    const std::string company = record.Text("CompanyName");
+    std::vector<std::string> lines = draw.Of(Streets(company, record.Text("Name")));
+    const bool isPlain = lines[0] != company && lines[0] != record.Text("Name") &&
+                         std::ranges::all_of(lines, [](const std::string& line) {
+                             return line.size() <= 41 && line.find_first_of("\r\n\v") == std::string::npos;
+                         });
+    RecordFields fields;
+    for (int line = 1; line <= 3; ++line) {
+        const std::string text = line <= 2 ? lines[line - 1] : std::string();
+        fields.push_back({fmt::format("{}/Addr{}", block, line), text.empty() ? kNull : Value(text)});
+    }
+    if (std::ranges::all_of(lines, &std::string::empty)) fields.push_back({fmt::format("{}/City", block), kNull});
+    ChangeInQuickBooks(trip, id, fields);
+    const std::string contact = trip.office.db
+                                    .Scalar(isVendor ? Sql{"SELECT contact_id FROM contact WHERE QB_ID = ?", id}
+                                                     : Sql{"SELECT contact_id FROM contact WHERE QBLinkID = ?", id})
+                                    .Or(std::string())
+                                    .Text();
+    trip.Touched(id, {isVendor ? enVendors : enClients});
+    if (!isPlain) {
+        trip.TouchedUntilSettled(id);
+        trip.Unwatch(contact.empty() ? id : contact);
+        return;
+    }
+    std::erase(lines, std::string());
+    trip::Watch watch{.what = fmt::format("the street of {} {}, typed in QuickBooks", isVendor ? "vendor" : "customer",
+                                          record.Text("Name")),
+                      .isTypedInHost = false,
+                      .table = isVendor ? enVendors : enClients,
+                      .wasLinked = !contact.empty(),
+                      .typed = lines,
+                      .here = [&trip, id, block,
+                               isVendor] { return QuickBooksLines(trip, isVendor ? "Vendor" : "Customer", id, block); },
+                      .link = id};
+    // An answer leaves out the lines that a record does not have, and a fetch keeps the host's where one is left out.
+    if (!trip.IsAustralian() && !contact.empty() && !lines.empty()) {
+        watch.there = [&trip, contact, isVendor] {
+            std::vector<std::string> held = HostStreet(trip, AddressOf(trip, contact, isVendor));
+            std::erase(held, std::string());
+            return held;
+        };
+    }
+    trip.Watch(contact.empty() ? id : contact, std::move(watch));
+}
+
+/// An employee whose first or last name the host's user leaves out.
+void HostNamelessEmployee(Trip& trip, Draw& draw) {
+    const auto employees = Contacts(trip, "Employee");
+    const bool clearFirst = draw.Below(3) != 0;
+    if (draw.Below(3) == 0 || employees.empty()) {
+        const std::string first = clearFirst ? "" : "Ines";
+        const std::string last = clearFirst ? fmt::format("Okafor{}", draw.Below(90)) : "";
+        const HostRow user = trip.office.AddEmployee(first, last);
+        const std::string contact = trip.office.Read(user).Text("contact_id");
+        const std::string whole = clearFirst ? "Ada " + last : "Ines Moreau";
+        trip.office.db.Execute(Sql{"UPDATE contact SET contact_name = ? WHERE contact_id = ?", whole, contact});
+        trip.office.db.Execute(Sql{"UPDATE user_table SET clc_user_name = ? WHERE user_id = ?", whole, user.key});
+        if (trip.IsAustralian()) {
+            trip.office.Add("Employee", "EmployeeID",
+                            {{"EmployeeID", user.key}, {"IsSub", 0}, {"EmpFName", first}, {"EmpLName", last}});
+            trip.Protect("Employee", user.key);
+        }
+        trip.Protect("contact", contact);
+        trip.Protect("user_table", user.key);
+        trip.Touched(contact, {enEmployees});
+        return;
+    }
+    const auto& [contact, name] = employees[draw.Below(employees.size())];
+    const Recordset row = trip.office.Read({"contact", "contact_id", contact});
+    if (clearFirst) {
+        trip.office.db.Execute(
+            Sql{"UPDATE contact SET first_name = '', modify_date = ? WHERE contact_id = ?", trip.HostNow(), contact});
+        trip.office.db.Execute(Sql{"UPDATE address SET first_name = '' WHERE contact_id = ?", contact});
+    } else {
+        trip.office.db.Execute(
+            Sql{"UPDATE contact SET last_name = '', modify_date = ? WHERE contact_id = ?", trip.HostNow(), contact});
+        trip.office.db.Execute(Sql{"UPDATE address SET last_name = '' WHERE contact_id = ?", contact});
+    }
+    const std::string user = row.Text("user_id");
+    if (trip.IsAustralian() && !user.empty()) {
+        trip.office.db.Execute(
+            clearFirst
+                ? Sql{"UPDATE Employee SET EmpFName = '', LastUpdated = ? WHERE EmployeeID = ?", trip.HostNow(), user}
+                : Sql{"UPDATE Employee SET EmpLName = '', LastUpdated = ? WHERE EmployeeID = ?", trip.HostNow(), user});
+    }
+    trip.Protect("contact", contact);
+    trip.Touched(contact, {enEmployees}, row.Text("QBLinkID"));
+    trip.Unwatch(contact);
+}
+
+/// An employee added in QuickBooks with one of the two names.
+void QuickBooksNamelessEmployee(Trip& trip, Draw& draw) {
+    const std::string number = std::to_string(draw.Below(1000));
+    const Element employee = draw.Below(2) == 0 ? trip.company.Add("Employee", {{"LastName", "Haldane" + number}})
+                                                : trip.company.Add("Employee", {{"FirstName", "Noor" + number}});
+    trip.Touched(IdOf(employee), {enEmployees});
+}
+
+/// A client's name changed in the host, sometimes to a name that QuickBooks already holds.
+void HostRenameClient(Trip& trip, Draw& draw) {
+    const auto clients = Contacts(trip, "Client");
+    if (clients.empty()) return;
+    const auto& [contact, name] = clients[draw.Below(clients.size())];
+    const std::vector<std::string> names = {name + " Trust", "Northgate Clinic", "Harbor Museum Friends",
+                                            "Ålesund Partners"};
+    const std::string renamed = draw.Of(names);
+    const Recordset row = trip.office.Read({"contact", "contact_id", contact});
+    trip.office.db.Execute(Sql{"UPDATE contact SET contact_name = ?, modify_date = ? WHERE contact_id = ?", renamed,
+                               trip.HostNow(), contact});
+    trip.Protect("contact", contact);
+    const std::string link = row.Text("QBLinkID");
+    trip.Touched(contact, {enClients}, link);
+    if (renamed == "Northgate Clinic") {
+        trip.Unwatch(contact);
+        return;  // a name in use on the other side: the send numbers it
+    }
+    trip.Watch(contact,
+               {.what = "the name of client " + name + ", renamed in the host",
+                .isTypedInHost = true,
+                .table = enClients,
+                .wasLinked = !link.empty(),
+                .typed = {renamed},
+                .here =
+                    [&trip, contact] {
+                        return Lines({trip.office.Read({"contact", "contact_id", contact}).Text("contact_name")});
+                    },
+                .there =
+                    [&trip, contact] {
+                        const std::string id = trip.office.Read({"contact", "contact_id", contact}).Text("QBLinkID");
+                        const Element record = trip.company.Find("Customer", id);
+                        return Lines({record ? record.Text("Name") : std::string()});
+                    },
+                .link = link});
+}
+
+/// The settings name the accounts that the sends use, or leave them to the names that a new company file has: renaming
+/// or moving one of those needs the settings changed too, which is the user's to do.
+bool IsNamedBySettings(Trip& trip, const Element& account) {
+    const std::string name = account.Text("FullName");
+    return name == "Other Income" || name == "Payroll Expenses" ||
+           trip.office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamValue = ?", name});
+}
+
+/// A list record renamed in QuickBooks; every reference to it follows.
+void QuickBooksRename(Trip& trip, Draw& draw) {
+    const std::vector<std::string> kinds = {"Customer", "Vendor", "ItemService", "ItemOtherCharge", "Account"};
+    const std::string kind = draw.Of(kinds);
+    const std::vector<Element> records = trip.company.All(kind);
+    if (records.empty()) return;
+    const Element& record = records[draw.Below(records.size())];
+    const std::string renamed = record.Text("Name") + (draw.Below(2) == 0 ? " Renamed" : " & Söhne");
+    if (trip.company.Find(kind, renamed)) return;
+    if (kind == "Account" && IsNamedBySettings(trip, record)) return;
+    ChangeInQuickBooks(trip, IdOf(record), {{"Name", renamed}});
+    const std::map<std::string, enTables> tables = {{"Customer", enClients},
+                                                    {"Vendor", enVendors},
+                                                    {"ItemService", enActivities},
+                                                    {"ItemOtherCharge", enExpenseCodes},
+                                                    {"Account", enAccounts}};
+    trip.Touched(IdOf(record), {tables.at(kind)});
+}
+
+/// A customer added in QuickBooks, sometimes under a name that only the host holds.
+void QuickBooksAddCustomer(Trip& trip, Draw& draw) {
+    const std::vector<std::string> names = {"Hillcrest School Board", "Riverside Library Trust", "Millbrook Parish",
+                                            "Østby Ferry Works"};
+    const std::string name = draw.Of(names) + (draw.Below(2) == 0 ? "" : " " + std::to_string(draw.Below(100)));
+    if (trip.company.Find("Customer", name)) return;
+    const Element customer = trip.company.Add("Customer", {{"Name", name},
+                                                           {"CompanyName", name},
+                                                           {"BillAddress/Addr1", "3 Mill Lane"},
+                                                           {"BillAddress/Addr2", "Unit 4"},
+                                                           {"BillAddress/City", "Bath"}});
+    trip.Touched(IdOf(customer), {enClients});
+}
+
+/// An account or a job code that the host moves under another parent: itself, another row, or one that no row is.
+void HostParent(Trip& trip, Draw& draw) {
+    if (draw.Below(2) == 0) {
+        const std::vector<std::string> accounts =
+            trip.Column(Sql{"SELECT AccountID FROM AccountList ORDER BY AccountID"});
+        if (accounts.empty()) return;
+        const std::string& account = accounts[draw.Below(accounts.size())];
+        const std::vector<std::string> parents = {account, accounts[draw.Below(accounts.size())], "4999"};
+        trip.office.db.Execute(Sql{"UPDATE AccountList SET ParentAccountID = ?, LastUpdated = ? WHERE AccountID = ?",
+                                   draw.Of(parents), trip.HostNow(), account});
+        trip.Protect("AccountList", account);
+        trip.Touched(account, {enAccounts});
+        return;
+    }
+    const std::vector<std::string> codes =
+        trip.Column(Sql{"SELECT pref_job_code_id FROM pref_job_codes ORDER BY description, pref_job_code_id"});
+    if (codes.empty()) return;
+    const std::string& code = codes[draw.Below(codes.size())];
+    const std::vector<std::string> parents = {code, codes[draw.Below(codes.size())]};
+    trip.office.db.Execute(Sql{"UPDATE pref_job_codes SET parent_id = ?, modify_date = ? WHERE pref_job_code_id = ?",
+                               draw.Of(parents), trip.HostNow(), code});
+    trip.Protect("pref_job_codes", code);
+    trip.Touched(code, {enActivities});
+}
+
+/// A job code's rate, or an expense code's amount, changed in the host.
+void HostRate(Trip& trip, Draw& draw) {
+    const std::vector<std::string> codes =
+        trip.Column(Sql{"SELECT pref_job_code_id FROM pref_job_codes ORDER BY description, pref_job_code_id"});
+    if (codes.empty()) return;
+    const std::string& code = codes[draw.Below(codes.size())];
+    trip.office.db.Execute(Sql{"UPDATE pref_job_codes SET bill_rate = ?, modify_date = ? WHERE pref_job_code_id = ?",
+                               80 + static_cast<int>(draw.Below(120)), trip.HostNow(), code});
+    trip.Protect("pref_job_codes", code);
+    trip.Touched(code, {enActivities});
+}
+
+/// An item's price changed in QuickBooks.
+void QuickBooksPrice(Trip& trip, Draw& draw) {
+    const std::vector<Element> items = trip.company.All("ItemService");
+    if (items.empty()) return;
+    const Element& item = items[draw.Below(items.size())];
+    if (!item.Has("SalesOrPurchase")) return;
+    ChangeInQuickBooks(trip, IdOf(item), {{"SalesOrPurchase/Price", 50 + static_cast<int>(draw.Below(150))}});
+    trip.Touched(IdOf(item), {enActivities});
+}
+
+/// A slip changed by the host's user: its units and total, a note, or its approval.
+void HostSlip(Trip& trip, Draw& draw) {
+    const std::vector<std::string> slips =
+        trip.Column(Sql{"SELECT time_expense_id FROM time_expense ORDER BY description, time_expense_id"});
+    if (slips.empty()) return;
+    const std::string& slip = slips[draw.Below(slips.size())];
+    const Recordset row = trip.office.Read({"time_expense", "time_expense_id", slip});
+    const double hours = row["hours"].Or(1.0).Double() + 1;
+    trip.office.db.Execute(
+        Sql{"UPDATE time_expense SET hours = ?, total = ?, notes = 'changed in the host', flag_approved = 1, "
+            "modify_date = ? WHERE time_expense_id = ?",
+            hours, row["total"].Or(0).Money().ToDouble() + 7, trip.HostNow(), slip});
+    trip.Protect("time_expense", slip);
+    trip.Touched(slip, {enExpenseLog, enVendorBill, enTimeEntries}, row.Text("QBLinkID"));
+}
+
+/// An approved expense slip that the host's user enters, for the expense log to make a bill of.
+void HostExpenseSlip(Trip& trip, Draw& draw) {
+    const std::string code =
+        trip.office.db.Scalar(Sql{"SELECT account_code_id FROM account_code WHERE name = 'Courier'"})
+            .Or(std::string())
+            .Text();
+    const std::string user =
+        trip.office.db.Scalar(Sql{"SELECT user_id FROM user_table WHERE clc_user_name = 'Maya Lindqvist'"})
+            .Or(std::string())
+            .Text();
+    const std::string project =
+        trip.office.db.Scalar(Sql{"SELECT project_id FROM Project WHERE project_name = 'Reading Room'"})
+            .Or(std::string())
+            .Text();
+    if (code.empty() || user.empty() || project.empty()) return;
+    const int trips = 1 + static_cast<int>(draw.Below(4));
+    const HostRow slip = trip.office.Add("time_expense", "time_expense_id",
+                                         {{"slip_type_id", 2},
+                                          {"flag_approved", 1},
+                                          {"user_id", user},
+                                          {"project_id", project},
+                                          {"account_code_id", code},
+                                          {"description", fmt::format("Courier run {}", draw.Below(1000))},
+                                          {"hours", trips},
+                                          {"bill_rate", 18},
+                                          {"total", 18 * trips},
+                                          {"charge_status_id", 1},
+                                          {"slip_date", trip.HostNow()},
+                                          {"modify_date", trip.HostNow()}});
+    if (trip.IsAustralian()) {
+        trip.office.Add("ExpenseLog", "ELID",
+                        {{"ELID", slip.key},
+                         {"ELDate", trip.HostNow()},
+                         {"EmployeeID", user},
+                         {"ProjectID", project},
+                         {"ExpID", code},
+                         {"ELDescription", "Courier"},
+                         {"ELUnits", trips},
+                         {"ELCost", 18},
+                         {"ELChgAmt", 18 * trips},
+                         {"ELMarkup", 0},
+                         {"ELBillable", -1},
+                         {"ELBilled", "N"},
+                         {"ELPosted", -1},
+                         {"LastUpdated", trip.HostNow()}});
+        trip.Protect("ExpenseLog", slip.key);
+    }
+    trip.Protect("time_expense", slip.key);
+    trip.Touched(slip.key, {enExpenseLog});
+}
+
+/// A line of a bill as a change of QuickBooks takes it again: its references by id, and what it holds.
+RecordField LineFields(const Element& line, bool keepId) {
+    RecordFields fields;
+    for (const Element& child : line.Children()) {
+        const std::string name(child.Name());
+        if (name == "TxnLineID" && !keepId) continue;
+        if (name.ends_with("Ref")) {
+            fields.push_back({name, child.Text("ListID")});
+        } else if (child.Children().empty()) {
+            fields.push_back({name, child.Text()});
+        }
+    }
+    return Line(std::string(line.Name()), std::move(fields));
+}
+
+/// A bill line edited in QuickBooks: in place, replaced (deleted, and a copy with a new line id added), deleted, or
+/// moved to another bill.
+void QuickBooksBillLine(Trip& trip, Draw& draw) {
+    const std::vector<Element> bills = trip.company.All("Bill");
+    if (bills.empty()) return;
+    const Element& bill = bills[draw.Below(bills.size())];
+    const std::vector<Element> lines = bill.Children();
+    std::vector<Element> billLines;
+    for (const Element& line : lines) {
+        if (line.Name() == "ItemLineRet" || line.Name() == "ExpenseLineRet") billLines.push_back(line);
+    }
+    if (billLines.empty()) return;
+    const std::size_t chosen = draw.Below(billLines.size());
+    const std::string kind(billLines[chosen].Name());
+    const int how = static_cast<int>(draw.Below(4));
+    if (how == 2 && billLines.size() == 1) return;  // a bill keeps a line
+    RecordFields same;
+    RecordFields moved;
+    for (std::size_t each = 0; each < billLines.size(); ++each) {
+        if (billLines[each].Name() != kind) continue;
+        if (each != chosen) {
+            same.push_back(LineFields(billLines[each], true));
+            continue;
+        }
+        RecordField line = LineFields(billLines[each], how != 1);
+        if (how == 0) {
+            for (RecordField& field : line.content) {
+                if (field.path == "Quantity") field.value = field.value.Or(1).Double() + 1;
+                if (field.path == "Amount")
+                    field.value = Currency::FromDouble(field.value.Or(0).Money().ToDouble() + 5);
+            }
+            std::erase_if(line.content,
+                          [&](const RecordField& field) { return kind == "ItemLineRet" && field.path == "Amount"; });
+        }
+        if (how == 3) {
+            moved.push_back(LineFields(billLines[each], false));
+            continue;
+        }
+        if (how != 2) same.push_back(std::move(line));
+    }
+    if (same.empty()) return;
+    trip.company.Change(IdOf(bill), same);
+    if (how == 3) {
+        const Element& other = bills[(draw.Below(bills.size() - 1) + 1 + (&bill - bills.data())) % bills.size()];
+        if (IdOf(other) == IdOf(bill)) return;
+        RecordFields theirs;
+        for (const Element& line : other.Children(kind)) theirs.push_back(LineFields(line, true));
+        theirs.insert(theirs.end(), moved.begin(), moved.end());
+        trip.company.Change(IdOf(other), theirs);
+        trip.Touched(IdOf(other), {enVendorBill, enExpenseLog});
+    }
+    trip.Touched(IdOf(bill), {enVendorBill, enExpenseLog});
+}
+
+/// A payment changed in QuickBooks: its amount, a discount, another invoice, or removed.
+void QuickBooksPayment(Trip& trip, Draw& draw) {
+    const std::vector<Element> payments = trip.company.All("ReceivePayment");
+    if (payments.empty()) return;
+    const Element& payment = payments[draw.Below(payments.size())];
+    const int how = static_cast<int>(draw.Below(3));
+    if (how == 0) {
+        ChangeInQuickBooks(trip, IdOf(payment), {{"TotalAmount", payment.Get("TotalAmount").Money().ToDouble() + 25}});
+    } else if (how == 1) {
+        const std::vector<Element> applied = payment.Children("AppliedToTxnRet");
+        if (applied.empty()) return;
+        ChangeInQuickBooks(
+            trip, IdOf(payment),
+            {Line("AppliedToTxnRet", {{"TxnID", applied.front().Text("TxnID")},
+                                      {"Amount", applied.front().Get("Amount").Money().ToDouble() - 50}})});
+    } else {
+        trip.company.Remove(IdOf(payment));
+    }
+    trip.Touched(IdOf(payment), {enPayments, enInvoices});
+}
+
+/// An invoice renumbered in QuickBooks.
+void QuickBooksRenumber(Trip& trip, Draw& draw) {
+    const std::vector<Element> invoices = trip.company.All("Invoice");
+    if (invoices.empty()) return;
+    const Element& invoice = invoices[draw.Below(invoices.size())];
+    const std::string number = invoice.Text("RefNumber") + "-" + std::to_string(draw.Below(10));
+    ChangeInQuickBooks(trip, IdOf(invoice), {{"RefNumber", number}});
+    trip.Touched(IdOf(invoice), {enInvoices, enPayments});
+}
+
+/// An account moved in QuickBooks under another one.
+void QuickBooksAccountParent(Trip& trip, Draw& draw) {
+    std::vector<Element> accounts;
+    for (const Element& account : trip.company.All("Account")) {
+        if (account.Text("AccountType") == "Expense") accounts.push_back(account);
+    }
+    if (accounts.size() < 2) return;
+    const Element& account = accounts[draw.Below(accounts.size())];
+    const Element& parent = accounts[draw.Below(accounts.size())];
+    if (IdOf(account) == IdOf(parent) || account.Has("ParentRef") || IsNamedBySettings(trip, account)) return;
+    bool isUnder = false;
+    for (std::string at = IdOf(parent); !at.empty() && !isUnder;) {
+        const Element above = trip.company.Find("Account", at);
+        isUnder = at == IdOf(account);
+        at = above ? above.Text("ParentRef/ListID") : std::string();
+    }
+    if (isUnder) return;
+    ChangeInQuickBooks(trip, IdOf(account), {{"ParentRef", IdOf(parent)}});
+    trip.Touched(IdOf(account), {enAccounts});
+}
+
+struct EditKind {
+    const char* name;
+    void (*play)(Trip&, Draw&);
+};
+
+const EditKind kEdits[] = {
+    {"host-street-of-client", [](Trip& trip, Draw& draw) { HostStreetEdit(trip, draw, false); }},
+    {"host-street-of-vendor", [](Trip& trip, Draw& draw) { HostStreetEdit(trip, draw, true); }},
+    {"host-employee-without-a-name", HostNamelessEmployee},
+    {"host-rename-client", HostRenameClient},
+    {"host-parent", HostParent},
+    {"host-rate", HostRate},
+    {"host-slip", HostSlip},
+    {"host-expense-slip", HostExpenseSlip},
+    {"qb-street-of-customer", [](Trip& trip, Draw& draw) { QuickBooksStreetEdit(trip, draw, false); }},
+    {"qb-street-of-vendor", [](Trip& trip, Draw& draw) { QuickBooksStreetEdit(trip, draw, true); }},
+    {"qb-employee-without-a-name", QuickBooksNamelessEmployee},
+    {"qb-rename", QuickBooksRename},
+    {"qb-add-customer", QuickBooksAddCustomer},
+    {"qb-price", QuickBooksPrice},
+    {"qb-bill-line", QuickBooksBillLine},
+    {"qb-payment", QuickBooksPayment},
+    {"qb-renumber-invoice", QuickBooksRenumber},
+    {"qb-account-parent", QuickBooksAccountParent},
+};
+
+void Trip::PlayEdit(const Edit& edit) {
+    const auto found = std::ranges::find(kEdits, edit.name, &EditKind::name);
+    if (found == std::end(kEdits)) throw std::invalid_argument("no edit " + edit.name);
+    Draw draw(edit.pick);
+    found->play(*this, draw);
+}
+
+bool SameInvariant(const std::vector<Failure>& failures, const std::string& invariant) {
+    return std::ranges::any_of(failures, [&](const Failure& failure) { return failure.invariant == invariant; });
+}
+
+}  // namespace
+
+std::vector<std::string> EditNames() {
+    std::vector<std::string> names;
+    for (const EditKind& edit : kEdits) names.emplace_back(edit.name);
+    return names;
+}
+
+Plan PlanOf(std::uint64_t seed, int rounds) {
+    Draw draw(seed * 0x2545F4914F6CDD1DULL + 1);
+    Plan plan{.seed = seed,
+              .country = std::string(kCountries[draw.Below(std::size(kCountries))]),
+              .mode = kModes[draw.Below(std::size(kModes))].mode};
+    const std::vector<std::string> steps = StepTexts();
+    const std::vector<std::string> edits = EditNames();
+    for (int round = 0; round < rounds; ++round) {
+        Round& each = plan.rounds.emplace_back();
+        for (std::size_t edit = draw.Below(4); edit > 0; --edit) each.edits.push_back({draw.Of(edits), draw.Next()});
+        each.step.text = draw.Of(steps);
+    }
+    return plan;
+}
+
+std::string Plan::Text() const {
+    std::string text = fmt::format("seed {}, {}, {}", seed, country, NameOf(mode));
+    for (const Round& round : rounds) {
+        text += " |";
+        for (const Edit& edit : round.edits) text += fmt::format(" {}@{}", edit.name, edit.pick);
+        text += " > " + round.step.text;
+    }
+    return text;
+}
+
+Plan Plan::Parse(const std::string& text) {
+    Plan plan;
+    std::istringstream in(text);
+    std::string word;
+    std::string modeName;
+    in >> word >> plan.seed;
+    in.ignore(1);
+    in >> plan.country >> modeName;
+    plan.country.pop_back();
+    const auto mode = std::ranges::find(kModes, modeName, [](const ModeName& each) { return std::string(each.name); });
+    if (mode == std::end(kModes)) throw std::invalid_argument("no mode " + modeName);
+    plan.mode = mode->mode;
+    std::string piece;
+    std::getline(in, piece, '|');
+    while (std::getline(in, piece, '|')) {
+        Round& round = plan.rounds.emplace_back();
+        const std::size_t arrow = piece.find('>');
+        std::istringstream edits(piece.substr(0, arrow));
+        for (std::string edit; edits >> edit;) {
+            const std::size_t at = edit.find('@');
+            round.edits.push_back({edit.substr(0, at), std::stoull(edit.substr(at + 1))});
+        }
+        std::string step = piece.substr(arrow + 1);
+        step.erase(0, step.find_first_not_of(' '));
+        step.erase(step.find_last_not_of(' ') + 1);
+        round.step.text = step;
+    }
+    return plan;
+}
+
+// PENDING KNOWN FAULTS: the one place where the seeds of the test suite may pass over a failure. Each entry is a
+// fault of the library that is known and not mended yet; remove it when it is.
+const std::vector<PendingFault>& PendingFaults() {
+    static const std::vector<PendingFault> pending = {
+        {"A row that is its own parent (an account, or a job code on the SDK way) is never sent, and fails every send "
+         "of its table",
+         [](const Plan&, const Failure& failure) {
+             static const std::regex ringOfOne("'([^']*)' was not sent: its parent '\\1' has no record");
+             return failure.invariant == "every send and fetch of all tables succeeds" &&
+                    std::regex_search(failure.record, ringOfOne);
+         }},
+        {"On the SDK way, an employee without a first name (or a last name) gets a name that grows, or loses a part, "
+         "each round",
+         [](const Plan& plan, const Failure& failure) {
+             return IsSdk(plan) && failure.invariant == "no name or street changes that nobody typed" &&
+                    (failure.record.starts_with("host contact ") || failure.record.starts_with("QuickBooks Employee "));
+         }},
+        {"On the SDK way, a first line that is not the company (a street equal to the company, or a customer's own "
+         "two lines) is taken for the addressee, and the street below it moves up and is held twice",
+         [](const Plan& plan, const Failure& failure) {
+             return IsSdk(plan) &&
+                    (failure.invariant == "no street line moves, doubles or nests" ||
+                     failure.invariant == "no name or street changes that nobody typed") &&
+                    (failure.record.find("address") != std::string::npos ||
+                     failure.record.find("Address/") != std::string::npos);
+         }},
+        {"On the SDK way, both lines of an address retyped at once in QuickBooks reach the host as the second line "
+         "alone",
+         [](const Plan& plan, const Failure& failure) {
+             return IsSdk(plan) && failure.invariant == "an edit reaches the other side" &&
+                    failure.record.find("typed in QuickBooks: typed \"") != std::string::npos &&
+                    failure.record.find("\" / \"") != std::string::npos;
+         }},
+        {"A fetch deletes a bill line's row or slip that the host entered, sent or changed, when QuickBooks replaces "
+         "the line (deleted, and a copy with a new line id added)",
+         [](const Plan&, const Failure& failure) {
+             return failure.invariant == "nothing that the host made or changed is deleted" &&
+                    (failure.record.starts_with("TimeEntry ") || failure.record.starts_with("ExpenseLog ") ||
+                     failure.record.starts_with("time_expense "));
+         }},
+        {"On the SDK way, the fetch of the expense log alone holds a replaced bill line by two billable slips",
+         [](const Plan& plan, const Failure& failure) {
+             return IsSdk(plan) && failure.invariant == "a bill line is held by one row and one billable slip" &&
+                    failure.step.find("fetch enExpenseLog") != std::string::npos;
+         }},
+    };
+    return pending;
+}
+
+const PendingFault* PendingFaultOf(const Plan& plan, const Failure& failure) {
+    for (const PendingFault& fault : PendingFaults()) {
+        if (fault.explains(plan, failure)) return &fault;
+    }
+    return nullptr;
+}
+
+std::vector<Failure> Play(const Plan& plan) {
+    Trip trip(plan);
+    return trip.Play();
+}
+
+Plan Shrink(const Plan& plan, const std::vector<Failure>& failures) {
+    if (failures.empty()) return plan;
+    const std::string invariant = failures.front().invariant;
+    const auto fails = [&](const Plan& shorter) { return SameInvariant(Play(shorter), invariant); };
+    Plan best = plan;
+    // The rounds after the one that failed play no part.
+    if (const std::string& step = failures.front().step; step.starts_with("round ")) {
+        best.rounds.resize(std::min<std::size_t>(best.rounds.size(), std::stoul(step.substr(6))));
+    }
+    for (bool shorter = true; shorter;) {
+        shorter = false;
+        for (std::size_t round = 0; round < best.rounds.size(); ++round) {
+            Plan without = best;
+            without.rounds.erase(without.rounds.begin() + static_cast<std::ptrdiff_t>(round));
+            if (fails(without)) {
+                best = std::move(without);
+                shorter = true;
+                --round;
+            }
+        }
+        for (std::size_t round = 0; round < best.rounds.size(); ++round) {
+            for (std::size_t edit = 0; edit < best.rounds[round].edits.size(); ++edit) {
+                Plan without = best;
+                auto& edits = without.rounds[round].edits;
+                edits.erase(edits.begin() + static_cast<std::ptrdiff_t>(edit));
+                if (fails(without)) {
+                    best = std::move(without);
+                    shorter = true;
+                    --edit;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace plqb::trip

@@ -1,0 +1,87 @@
+#pragma once
+
+// A random round trip of the sample office: one seed draws an edition, the options of the run and rounds of edits on
+// both sides, each round ending in one send or fetch, after which every invariant is checked. The same seed plays the
+// same rounds, so that what fails can be played again, and made shorter.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plqb::trip {
+
+/// The options of the run: what a send or a fetch may overwrite of a record that the other side holds.
+enum class Mode {
+    Off,                  ///< neither `IsSync` nor the saved filters: each side's values go over the other's
+    MostRecent,           ///< `UsePreferencesKX`, nothing saved: the newer side wins
+    SavedMostRecent,      ///< `UsePreferencesKX`, with `_OptMostRecent` saved for every table
+    SavedNeverOverwrite,  ///< `UsePreferencesKX`, with `_OptNever` saved for every table
+    IsSync,               ///< `IsSync` alone: the newer side wins
+};
+
+/// One edit that a user makes on one side, as named in `EditNames`; `pick` chooses the record and the value.
+struct Edit {
+    std::string name;
+    std::uint64_t pick = 0;
+};
+
+/// What the user runs at the end of a round, as in "send enClients", "fetch enAll", "fetch enExpenseLog enVendorBill"
+/// (both, in that order) or "send enExpenseLog" (after which `PassedID` is cleared).
+struct Step {
+    std::string text;
+};
+
+struct Round {
+    std::vector<Edit> edits;
+    Step step;
+};
+
+struct Plan {
+    std::uint64_t seed = 0;
+    std::string country;
+    Mode mode = Mode::Off;
+    std::vector<Round> rounds;
+
+    /// One line that `Parse` reads back: "seed 7, US, most-recent | edit@pick edit@pick > step | ...".
+    [[nodiscard]] std::string Text() const;
+    static Plan Parse(const std::string& text);
+};
+
+/// What the seed draws, with that many rounds.
+Plan PlanOf(std::uint64_t seed, int rounds);
+
+/// Every edit that a plan can name.
+std::vector<std::string> EditNames();
+
+/// An invariant that did not hold.
+struct Failure {
+    std::string invariant;
+    std::string record;
+    std::string step;  ///< "round 3: fetch enAll", or "settling: ..."
+
+    [[nodiscard]] std::string Text() const { return invariant + ": " + record + " (after " + step + ")"; }
+};
+
+/// A behaviour that is wrong and known, and not mended yet. While it is listed, the seeds of the test suite take the
+/// failures that it explains as passing; the soak reports them all.
+struct PendingFault {
+    const char* behaviour;
+    std::function<bool(const Plan& plan, const Failure& failure)> explains;
+};
+
+/// Empty once every fault that it names is mended.
+const std::vector<PendingFault>& PendingFaults();
+
+/// The pending fault that explains the failure; null when none does.
+const PendingFault* PendingFaultOf(const Plan& plan, const Failure& failure);
+
+/// Plays the plan on a new office, and the settling rounds after it, up to the first step after which an invariant
+/// does not hold. Gives every failure of that step.
+std::vector<Failure> Play(const Plan& plan);
+
+/// Of a plan whose play fails: the shortest plan with the same seed, fewer rounds and fewer edits, whose play still
+/// fails an invariant that the first failure's does.
+Plan Shrink(const Plan& plan, const std::vector<Failure>& failures);
+
+}  // namespace plqb::trip
