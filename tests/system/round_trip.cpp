@@ -1244,49 +1244,7 @@ Plan Plan::Parse(const std::string& text) {
 // PENDING KNOWN FAULTS: the one place where the seeds of the test suite may pass over a failure. Each entry is a
 // fault of the library that is known and not mended yet; remove it when it is.
 const std::vector<PendingFault>& PendingFaults() {
-    static const std::vector<PendingFault> pending = {
-        {"A row that is its own parent (an account, or a job code on the SDK way) is never sent, and fails every send "
-         "of its table",
-         [](const Plan&, const Failure& failure) {
-             static const std::regex ringOfOne("'([^']*)' was not sent: its parent '\\1' has no record");
-             return failure.invariant == "every send and fetch of all tables succeeds" &&
-                    std::regex_search(failure.record, ringOfOne);
-         }},
-        {"On the SDK way, an employee without a first name (or a last name) gets a name that grows, or loses a part, "
-         "each round",
-         [](const Plan& plan, const Failure& failure) {
-             return IsSdk(plan) && failure.invariant == "no name or street changes that nobody typed" &&
-                    (failure.record.starts_with("host contact ") || failure.record.starts_with("QuickBooks Employee "));
-         }},
-        {"On the SDK way, a first line that is not the company (a street equal to the company, or a customer's own "
-         "two lines) is taken for the addressee, and the street below it moves up and is held twice",
-         [](const Plan& plan, const Failure& failure) {
-             return IsSdk(plan) &&
-                    (failure.invariant == "no street line moves, doubles or nests" ||
-                     failure.invariant == "no name or street changes that nobody typed") &&
-                    (failure.record.find("address") != std::string::npos ||
-                     failure.record.find("Address/") != std::string::npos);
-         }},
-        {"On the SDK way, both lines of an address retyped at once in QuickBooks reach the host as the second line "
-         "alone",
-         [](const Plan& plan, const Failure& failure) {
-             return IsSdk(plan) && failure.invariant == "an edit reaches the other side" &&
-                    failure.record.find("typed in QuickBooks: typed \"") != std::string::npos &&
-                    failure.record.find("\" / \"") != std::string::npos;
-         }},
-        {"A fetch deletes a bill line's row or slip that the host entered, sent or changed, when QuickBooks replaces "
-         "the line (deleted, and a copy with a new line id added)",
-         [](const Plan&, const Failure& failure) {
-             return failure.invariant == "nothing that the host made or changed is deleted" &&
-                    (failure.record.starts_with("TimeEntry ") || failure.record.starts_with("ExpenseLog ") ||
-                     failure.record.starts_with("time_expense "));
-         }},
-        {"On the SDK way, the fetch of the expense log alone holds a replaced bill line by two billable slips",
-         [](const Plan& plan, const Failure& failure) {
-             return IsSdk(plan) && failure.invariant == "a bill line is held by one row and one billable slip" &&
-                    failure.step.find("fetch enExpenseLog") != std::string::npos;
-         }},
-    };
+    static const std::vector<PendingFault> pending = {};
     return pending;
 }
 
