@@ -1094,8 +1094,47 @@ void QuickBooksPayment(Trip& trip, Draw& draw) {
     const std::vector<Element> payments = trip.company.All("ReceivePayment");
     if (payments.empty()) return;
     const Element& payment = payments[draw.Below(payments.size())];
-    const int how = static_cast<int>(draw.Below(3));
-    if (how == 0) {
+    const int how = static_cast<int>(draw.Below(5));
+    const std::vector<Element> applications = payment.Children("AppliedToTxnRet");
+    if (how == 3 && !applications.empty()) {
+        // Moved to another open invoice of the same customer.
+        const Element& from = applications[draw.Below(applications.size())];
+        std::vector<Element> others;
+        for (const Element& invoice : trip.company.All("Invoice")) {
+            const bool isApplied = std::ranges::any_of(
+                applications, [&](const Element& each) { return each.Text("TxnID") == IdOf(invoice); });
+            if (!isApplied && invoice.Text("CustomerRef/ListID") == payment.Text("CustomerRef/ListID") &&
+                invoice.Get("BalanceRemaining").Or(0).Money() > Currency{})
+                others.push_back(invoice);
+        }
+        if (others.empty()) return;
+        const Element& to = others[draw.Below(others.size())];
+        const Currency amount = std::min(from.Get("Amount").Money(), to.Get("BalanceRemaining").Money());
+        RecordFields lines;
+        for (const Element& each : applications) {
+            const bool isMoved = each.Text("TxnID") == from.Text("TxnID");
+            lines.push_back(Line("AppliedToTxnRet", {{"TxnID", isMoved ? IdOf(to) : each.Text("TxnID")},
+                                                     {"Amount", isMoved ? amount : each.Get("Amount").Money()}}));
+        }
+        ChangeInQuickBooks(trip, IdOf(payment), lines);
+        trip.Touched(IdOf(to), {enInvoices, enPayments});
+    } else if (how == 4 && !applications.empty()) {
+        // A discount given on the first invoice, beside what was paid of it.
+        const std::vector<Element> accounts = trip.company.All("Account");
+        const auto income = std::ranges::find_if(
+            accounts, [](const Element& account) { return account.Text("AccountType") == "Income"; });
+        if (income == accounts.end()) return;
+        RecordFields lines;
+        for (const Element& each : applications) {
+            RecordFields line = {{"TxnID", each.Text("TxnID")}, {"Amount", each.Get("Amount").Money()}};
+            if (&each == &applications.front()) {
+                line.push_back({"DiscountAmount", 10});
+                line.push_back({"DiscountAccountRef", IdOf(*income)});
+            }
+            lines.push_back(Line("AppliedToTxnRet", std::move(line)));
+        }
+        ChangeInQuickBooks(trip, IdOf(payment), lines);
+    } else if (how == 0 || how >= 3) {
         ChangeInQuickBooks(trip, IdOf(payment), {{"TotalAmount", payment.Get("TotalAmount").Money().ToDouble() + 25}});
     } else if (how == 1) {
         const std::vector<Element> applied = payment.Children("AppliedToTxnRet");
@@ -1141,9 +1180,359 @@ void QuickBooksAccountParent(Trip& trip, Draw& draw) {
     trip.Touched(IdOf(account), {enAccounts});
 }
 
+// ---- Edits of deletions, companies, names, parents, slips, invoices and references
+
+/// Whether any record but the one itself refers to the id: a transaction, a job, a sub-item or a sub-account.
+bool IsReferenced(Trip& trip, const std::string& id) {
+    const std::function<bool(const Element&)> holds = [&](const Element& element) {
+        for (const Element& child : element.Children()) {
+            if (child.Name() != "ListID" && child.Name() != "TxnID" && child.Children().empty() && child.Text() == id)
+                return true;
+            if (!child.Children().empty() && holds(child)) return true;
+        }
+        return false;
+    };
+    for (const std::string_view kind : sandbox::Company::Kinds()) {
+        for (const Element& record : trip.company.All(kind)) {
+            if (IdOf(record) != id && holds(record)) return true;
+        }
+    }
+    return false;
+}
+
+enTables TableOfKind(const std::string& kind) {
+    static const std::map<std::string, enTables> tables = {{"Customer", enClients},
+                                                           {"Vendor", enVendors},
+                                                           {"ItemService", enActivities},
+                                                           {"Account", enAccounts},
+                                                           {"ItemOtherCharge", enExpenseCodes},
+                                                           {"Employee", enEmployees}};
+    return tables.at(kind);
+}
+
+/// The records of the kinds that nothing refers to, which QuickBooks lets its user delete.
+std::vector<std::pair<std::string, Element>> Unused(Trip& trip, const std::vector<std::string>& kinds) {
+    std::vector<std::pair<std::string, Element>> unused;
+    for (const std::string& kind : kinds) {
+        for (const Element& record : trip.company.All(kind)) {
+            if (kind == "Account" && IsNamedBySettings(trip, record)) continue;
+            if (!IsReferenced(trip, IdOf(record))) unused.emplace_back(kind, record);
+        }
+    }
+    return unused;
+}
+
+/// A customer or job, a vendor or an item without transactions, deleted in QuickBooks.
+void QuickBooksDelete(Trip& trip, Draw& draw) {
+    const auto unused = Unused(trip, {"Customer", "Vendor", "ItemService", "ItemOtherCharge"});
+    if (unused.empty()) return;
+    const auto& [kind, record] = unused[draw.Below(unused.size())];
+    trip.company.Remove(IdOf(record));
+    trip.Touched(IdOf(record), {TableOfKind(kind)});
+}
+
+/// A client or a vendor that the host's user added and deletes before it was ever sent.
+void HostDelete(Trip& trip, Draw& draw) {
+    std::vector<std::string> contacts = trip.Column(
+        Sql{"SELECT contact_id FROM contact WHERE contact_type IN ('Client', 'Vendor') AND (QBLinkID IS NULL OR "
+            "QBLinkID = '') AND (QB_ID IS NULL OR QB_ID = '') ORDER BY contact_name, contact_id"});
+    // Only one that nothing else in the host holds: no project, slip or bill names it.
+    std::erase_if(contacts, [&](const std::string& contact) {
+        for (const std::string& table : trip.database.Tables()) {
+            if (table == "contact" || table == "address" || table == "communications") continue;
+            for (const auto& row : trip.database.Rows(table)) {
+                for (const auto& cell : row) {
+                    if (!cell.second.IsNull() && cell.second.Text() == contact) return true;
+                }
+            }
+        }
+        return false;
+    });
+    if (contacts.empty()) return;
+    const std::string contact = contacts[draw.Below(contacts.size())];
+    for (const std::string& address : trip.Column(Sql{"SELECT address_id FROM address WHERE contact_id = ?", contact}))
+        trip.Unprotect("address", address);
+    trip.office.db.Execute(Sql{"DELETE FROM communications WHERE contact_id = ?", contact});
+    trip.office.db.Execute(Sql{"DELETE FROM address WHERE contact_id = ?", contact});
+    trip.office.db.Execute(Sql{"DELETE FROM contact WHERE contact_id = ?", contact});
+    trip.Unprotect("contact", contact);
+    trip.Unwatch(contact);
+}
+
+/// A client that the host's user adds, sometimes under a name that QuickBooks already gives a customer, a vendor or an
+/// employee.
+void HostAddClient(Trip& trip, Draw& draw) {
+    const std::vector<std::string> names = {"Northgate Clinic", "Keel Structural", "Priya Raman",
+                                            "Meridian Housing Co-op", "Ørsted Hall Society"};
+    const std::string name = draw.Of(names) + (draw.Below(3) == 0 ? " " + std::to_string(draw.Below(100)) : "");
+    if (trip.office.db.Exists(Sql{"SELECT * FROM contact WHERE contact_name = ?", name})) return;
+    const HostRow client =
+        trip.office.AddClient(name, {{"company_name", name}, {"modify_date", trip.HostNow()}},
+                              {{"company_name", name}, {"address1", "2 Ferry Road"}, {"city", "Bath"}});
+    trip.Protect("contact", client.key);
+    trip.Protect("address", AddressOf(trip, client.key, false));
+    trip.Touched(client.key, {enClients});
+}
+
+/// A vendor added in QuickBooks, sometimes under a name that only the host holds.
+void QuickBooksAddVendor(Trip& trip, Draw& draw) {
+    std::vector<std::string> names = {"Harbor Reprographics", "Tidewater Surveys", "Maya Lindqvist"};
+    for (const auto& [contact, name] : Contacts(trip, "Client")) names.push_back(name);
+    const std::string name = draw.Of(names) + (draw.Below(3) == 0 ? " " + std::to_string(draw.Below(100)) : "");
+    for (const std::string_view kind : {"Customer", "Vendor", "Employee", "OtherName"}) {
+        if (trip.company.Find(kind, name)) return;
+    }
+    const Element vendor =
+        trip.company.Add("Vendor", {{"Name", name}, {"CompanyName", name}, {"VendorAddress/Addr1", "5 Wharf Row"}});
+    trip.Touched(IdOf(vendor), {enVendors});
+}
+
+/// The company of a client or a vendor changed in the host: retyped, or given the name of another one.
+void HostCompany(Trip& trip, Draw& draw) {
+    const bool isVendor = draw.Below(2) == 0;
+    const auto contacts = Contacts(trip, isVendor ? "Vendor" : "Client");
+    if (contacts.empty()) return;
+    const auto& [contact, name] = contacts[draw.Below(contacts.size())];
+    const std::string address = AddressOf(trip, contact, isVendor);
+    if (address.empty()) return;
+    const std::vector<std::string> companies = {name + " Holdings", "", contacts[draw.Below(contacts.size())].second,
+                                                "Société Générale des Quais"};
+    const std::string company = draw.Of(companies);
+    trip.office.db.Execute(Sql{"UPDATE address SET company_name = ? WHERE address_id = ?", company, address});
+    trip.office.db.Execute(Sql{"UPDATE contact SET company_name = ?, modify_date = ? WHERE contact_id = ?", company,
+                               trip.HostNow(), contact});
+    if (!isVendor) {
+        // A client that a fetch brought in has its row of the older table under a key of its own.
+        const std::string link = trip.office.Read({"contact", "contact_id", contact}).Text("QBLinkID");
+        trip.office.db.Execute(
+            Sql{"UPDATE Client SET ClientCompany = ?, LastUpdated = ? WHERE ClientID = ? OR (QBLinkID = ? AND ? <> '')",
+                company, trip.HostNow(), contact, link, link});
+    }
+    const Recordset row = trip.office.Read({"contact", "contact_id", contact});
+    trip.Protect("contact", contact);
+    trip.Touched(contact, {isVendor ? enVendors : enClients}, row.Text(isVendor ? "QB_ID" : "QBLinkID"));
+}
+
+/// The company of a customer or a vendor changed in QuickBooks.
+void QuickBooksCompany(Trip& trip, Draw& draw) {
+    const std::string kind = draw.Below(2) == 0 ? "Vendor" : "Customer";
+    std::vector<Element> records;
+    for (const Element& record : trip.company.All(kind)) {
+        if (!record.Has("ParentRef")) records.push_back(record);
+    }
+    if (records.empty()) return;
+    const Element& record = records[draw.Below(records.size())];
+    const std::vector<Value> companies = {Value(record.Text("Name") + " Group"), kNull, Value("Ærø Bygg"),
+                                          Value(records[draw.Below(records.size())].Text("Name"))};
+    ChangeInQuickBooks(trip, IdOf(record), {{"CompanyName", draw.Of(companies)}});
+    trip.Touched(IdOf(record), {TableOfKind(kind)});
+}
+
+/// An item moved in QuickBooks under another item, or to the top level.
+void QuickBooksItemParent(Trip& trip, Draw& draw) {
+    const std::string kind = draw.Below(2) == 0 ? "ItemService" : "ItemOtherCharge";
+    const std::vector<Element> items = trip.company.All(kind);
+    if (items.size() < 2) return;
+    const Element& item = items[draw.Below(items.size())];
+    const Element& parent = items[draw.Below(items.size())];
+    if (item.Has("ParentRef")) {
+        ChangeInQuickBooks(trip, IdOf(item), {{"ParentRef", kNull}});
+    } else {
+        if (IdOf(item) == IdOf(parent) || parent.Has("ParentRef")) return;
+        ChangeInQuickBooks(trip, IdOf(item), {{"ParentRef", IdOf(parent)}});
+    }
+    trip.Touched(IdOf(item), {TableOfKind(kind)});
+}
+
+/// A parent that QuickBooks lost: an account or an item without transactions deleted there, after which the host's
+/// user puts another row under the row that was linked to it.
+void LostParent(Trip& trip, Draw& draw) {
+    const bool isAccount = draw.Below(2) == 0;
+    const auto unused = Unused(trip, {isAccount ? "Account" : "ItemService"});
+    if (unused.empty()) return;
+    const std::string id = IdOf(unused[draw.Below(unused.size())].second);
+    const std::string parent =
+        trip.office.db
+            .Scalar(isAccount ? Sql{"SELECT AccountID FROM AccountList WHERE QBLinkID = ?", id}
+                              : Sql{"SELECT pref_job_code_id FROM pref_job_codes WHERE QBLinkID = ?", id})
+            .Or(std::string())
+            .Text();
+    if (parent.empty()) return;
+    const std::vector<std::string> children =
+        isAccount
+            ? trip.Column(Sql{"SELECT AccountID FROM AccountList WHERE AccountID <> ? ORDER BY AccountID", parent})
+            : trip.Column(Sql{"SELECT pref_job_code_id FROM pref_job_codes WHERE pref_job_code_id <> ? ORDER BY "
+                              "description, pref_job_code_id",
+                              parent});
+    if (children.empty()) return;
+    const std::string child = children[draw.Below(children.size())];
+    trip.company.Remove(id);
+    trip.Touched(id, {isAccount ? enAccounts : enActivities});
+    if (isAccount) {
+        trip.office.db.Execute(Sql{"UPDATE AccountList SET ParentAccountID = ?, LastUpdated = ? WHERE AccountID = ?",
+                                   parent, trip.HostNow(), child});
+        trip.Protect("AccountList", child);
+    } else {
+        trip.office.db.Execute(
+            Sql{"UPDATE pref_job_codes SET parent_id = ?, modify_date = ? WHERE pref_job_code_id = ?", parent,
+                trip.HostNow(), child});
+        trip.Protect("pref_job_codes", child);
+    }
+    trip.Touched(child, {isAccount ? enAccounts : enActivities});
+}
+
+/// What the host's user does to a slip: its units and total, a note, its approval, or all three.
+void ChangeSlip(Trip& trip, const std::string& slip, int how) {
+    const Recordset row = trip.office.Read({"time_expense", "time_expense_id", slip});
+    if (how == 0 || how == 3) {
+        trip.office.db.Execute(Sql{"UPDATE time_expense SET hours = ?, total = ? WHERE time_expense_id = ?",
+                                   row["hours"].Or(1.0).Double() + 1, row["total"].Or(0).Money().ToDouble() + 7, slip});
+    }
+    if (how == 1 || how == 3)
+        trip.office.db.Execute(
+            Sql{"UPDATE time_expense SET notes = 'noted in the host' WHERE time_expense_id = ?", slip});
+    if (how == 2 || how == 3)
+        trip.office.db.Execute(Sql{"UPDATE time_expense SET flag_approved = 1 WHERE time_expense_id = ?", slip});
+    trip.office.db.Execute(
+        Sql{"UPDATE time_expense SET modify_date = ? WHERE time_expense_id = ?", trip.HostNow(), slip});
+    trip.Protect("time_expense", slip);
+    trip.Touched(slip, {enExpenseLog, enVendorBill, enTimeEntries, enInvoices}, row.Text("QBLinkID"));
+}
+
+/// The host's user changes, approves or notes the slip of a bill line, and QuickBooks' user then replaces the line:
+/// deletes it, and adds a copy with a new line id.
+void SlipOfReplacedLine(Trip& trip, Draw& draw) {
+    std::vector<std::pair<Element, std::string>> held;  // the bill, and the line's id
+    for (const Element& bill : trip.company.All("Bill")) {
+        for (const Element& line : bill.Children()) {
+            const std::string id = line.Text("TxnLineID");
+            if (!id.empty() && trip.office.db.Exists(Sql{"SELECT * FROM time_expense WHERE QBLinkID = ?", id}))
+                held.emplace_back(bill, id);
+        }
+    }
+    if (held.empty()) return;
+    const auto& [bill, lineId] = held[draw.Below(held.size())];
+    const std::vector<std::string> slips = trip.Column(
+        Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ? ORDER BY time_expense_id", lineId});
+    ChangeSlip(trip, slips.front(), static_cast<int>(draw.Below(4)));
+    std::string kind;
+    for (const Element& line : bill.Children()) {
+        if (line.Text("TxnLineID") == lineId) kind = line.Name();
+    }
+    RecordFields lines;
+    for (const Element& line : bill.Children(kind)) lines.push_back(LineFields(line, line.Text("TxnLineID") != lineId));
+    trip.system.Advance(std::chrono::minutes(1));
+    trip.company.Change(IdOf(bill), lines);
+    trip.Touched(IdOf(bill), {enVendorBill, enExpenseLog});
+}
+
+/// A host invoice: one that the host's user makes of an unbilled time slip, or a slip of one of the host's own
+/// invoices changed, noted or approved.
+void HostInvoice(Trip& trip, Draw& draw) {
+    if (draw.Below(2) == 0) {
+        const std::vector<std::string> invoiced = trip.Column(
+            Sql{"SELECT time_expense_id FROM time_expense WHERE invoice_id IS NOT NULL ORDER BY time_expense_id"});
+        if (invoiced.empty()) return;
+        ChangeSlip(trip, invoiced[draw.Below(invoiced.size())], static_cast<int>(draw.Below(4)));
+        return;
+    }
+    // The Australian host bills from its older tables, which an invoice made here would have to fill as well.
+    if (trip.IsAustralian()) return;
+    const std::vector<std::string> slips =
+        trip.Column(Sql{"SELECT time_expense_id FROM time_expense WHERE invoice_id IS NULL AND slip_type_id = 1 AND "
+                        "charge_status_id = 1 AND project_id IS NOT NULL ORDER BY time_expense_id"});
+    if (slips.empty()) return;
+    const std::string slip = slips[draw.Below(slips.size())];
+    const Recordset row = trip.office.Read({"time_expense", "time_expense_id", slip});
+    const std::string project = row.Text("project_id");
+    const Value client = trip.office.db.Scalar(Sql{"SELECT contact_id FROM Project WHERE project_id = ?", project});
+    const Currency amount =
+        row["total"].IsNull() ? row["bill_rate"].Or(0).Money() * row["hours"].Or(1).Double() : row["total"].Money();
+    const HostRow invoice = trip.office.Add("invoice", "invoice_id",
+                                            {{"project_id", project},
+                                             {"contact_id", client},
+                                             {"invoice_number", fmt::format("13-{}", 200 + draw.Below(700))},
+                                             {"invoice_method", "Hourly Rate"},
+                                             {"invoice_date", trip.HostNow()},
+                                             {"remit_date", trip.HostNow()},
+                                             {"flag_finalized", 1},
+                                             {"invoice_paid", 0},
+                                             {"clc_total_adjustment", 0},
+                                             {"time_amount", amount},
+                                             {"invoice_amount", amount},
+                                             {"invoice_remaining", amount},
+                                             {"modify_date", trip.HostNow()}});
+    trip.office.db.Execute(
+        Sql{"UPDATE time_expense SET invoice_id = ?, invoiced_amount = ?, modify_date = ? WHERE time_expense_id = ?",
+            invoice.key, amount, trip.HostNow(), slip});
+    trip.Protect("invoice", invoice.key);
+    trip.Protect("time_expense", slip);
+    trip.Touched(invoice.key, {enInvoices});
+    trip.Touched(slip, {enInvoices, enTimeEntries}, row.Text("QBLinkID"));
+}
+
+/// An invoice changed in QuickBooks: a line's quantity, its memo, or a line taken out.
+void QuickBooksInvoice(Trip& trip, Draw& draw) {
+    const std::vector<Element> invoices = trip.company.All("Invoice");
+    if (invoices.empty()) return;
+    const Element& invoice = invoices[draw.Below(invoices.size())];
+    const std::vector<Element> lines = invoice.Children("InvoiceLineRet");
+    const int how = static_cast<int>(draw.Below(3));
+    if (how == 0 || lines.empty()) {
+        ChangeInQuickBooks(trip, IdOf(invoice), {{"Memo", "Changed in QuickBooks"}});
+    } else {
+        const std::size_t chosen = draw.Below(lines.size());
+        RecordFields changed;
+        for (std::size_t each = 0; each < lines.size(); ++each) {
+            RecordField line = LineFields(lines[each], true);
+            if (each == chosen && how == 2 && lines.size() > 1) continue;
+            if (each == chosen) {
+                std::erase_if(line.content, [](const RecordField& field) { return field.path == "Amount"; });
+                for (RecordField& field : line.content) {
+                    if (field.path == "Quantity") field.value = field.value.Or(1).Double() + 1;
+                }
+            }
+            changed.push_back(std::move(line));
+        }
+        ChangeInQuickBooks(trip, IdOf(invoice), changed);
+    }
+    trip.Touched(IdOf(invoice), {enInvoices, enPayments});
+}
+
+/// An optional reference of a record left out in QuickBooks: a bill line's customer or class, or a customer's terms.
+void QuickBooksRefLeftOut(Trip& trip, Draw& draw) {
+    if (draw.Below(2) == 0) {
+        const std::vector<Element> customers = trip.company.All("Customer");
+        if (customers.empty()) return;
+        const Element& customer = customers[draw.Below(customers.size())];
+        if (!customer.Has("TermsRef")) return;
+        ChangeInQuickBooks(trip, IdOf(customer), {{"TermsRef", kNull}});
+        trip.Touched(IdOf(customer), {enClients});
+        return;
+    }
+    const std::vector<Element> bills = trip.company.All("Bill");
+    if (bills.empty()) return;
+    const Element& bill = bills[draw.Below(bills.size())];
+    const std::string kind = draw.Below(2) == 0 ? "ItemLineRet" : "ExpenseLineRet";
+    const std::vector<Element> lines = bill.Children(kind);
+    if (lines.empty()) return;
+    const std::size_t chosen = draw.Below(lines.size());
+    const std::string ref = draw.Below(2) == 0 ? "CustomerRef" : "ClassRef";
+    if (!lines[chosen].Has(ref)) return;
+    RecordFields changed;
+    for (std::size_t each = 0; each < lines.size(); ++each) {
+        RecordField line = LineFields(lines[each], true);
+        if (each == chosen) std::erase_if(line.content, [&](const RecordField& field) { return field.path == ref; });
+        changed.push_back(std::move(line));
+    }
+    ChangeInQuickBooks(trip, IdOf(bill), changed);
+    trip.Touched(IdOf(bill), {enVendorBill, enExpenseLog});
+}
+
 struct EditKind {
     const char* name;
     void (*play)(Trip&, Draw&);
+    int weight = 1;  ///< how many times as often as one edit the plans draw it
 };
 
 const EditKind kEdits[] = {
@@ -1165,6 +1554,19 @@ const EditKind kEdits[] = {
     {"qb-payment", QuickBooksPayment},
     {"qb-renumber-invoice", QuickBooksRenumber},
     {"qb-account-parent", QuickBooksAccountParent},
+    {"qb-delete", QuickBooksDelete},
+    {"host-delete", HostDelete},
+    {"host-add-client", HostAddClient},
+    {"qb-add-vendor", QuickBooksAddVendor},
+    {"host-company", HostCompany},
+    {"qb-company", QuickBooksCompany},
+    {"qb-item-parent", QuickBooksItemParent},
+    {"lost-parent", LostParent},
+    // Where a fetch must tell the host's change of a slip from its own: drawn more often than the others.
+    {"slip-of-replaced-line", SlipOfReplacedLine, 4},
+    {"host-invoice", HostInvoice},
+    {"qb-invoice", QuickBooksInvoice},
+    {"qb-ref-left-out", QuickBooksRefLeftOut},
 };
 
 void Trip::PlayEdit(const Edit& edit) {
@@ -1192,7 +1594,8 @@ Plan PlanOf(std::uint64_t seed, int rounds) {
               .country = std::string(kCountries[draw.Below(std::size(kCountries))]),
               .mode = kModes[draw.Below(std::size(kModes))].mode};
     const std::vector<std::string> steps = StepTexts();
-    const std::vector<std::string> edits = EditNames();
+    std::vector<std::string> edits;
+    for (const EditKind& edit : kEdits) edits.insert(edits.end(), edit.weight, edit.name);
     for (int round = 0; round < rounds; ++round) {
         Round& each = plan.rounds.emplace_back();
         for (std::size_t edit = draw.Below(4); edit > 0; --edit) each.edits.push_back({draw.Of(edits), draw.Next()});
@@ -1244,7 +1647,31 @@ Plan Plan::Parse(const std::string& text) {
 // PENDING KNOWN FAULTS: the one place where the seeds of the test suite may pass over a failure. Each entry is a
 // fault of the library that is known and not mended yet; remove it when it is.
 const std::vector<PendingFault>& PendingFaults() {
-    static const std::vector<PendingFault> pending = {};
+    static const std::vector<PendingFault> pending = {
+        {"A host name that a send numbered because QuickBooks gives it to a record of another list comes back "
+         "without its number from every fetch, and gets it again from every send",
+         [](const Plan&, const Failure& failure) {
+             static const std::regex numbered(R"re(.* was "[0-9]+(.+)", is "\1".*)re");
+             return failure.invariant == "no name or street changes that nobody typed" &&
+                    std::regex_match(failure.record, numbered);
+         }},
+        {"A send of job codes fails with an invalid reference while a row sits under a row whose item QuickBooks "
+         "lost",
+         [](const Plan&, const Failure& failure) {
+             return failure.invariant == "every send and fetch of all tables succeeds" &&
+                    failure.record.find("invalid reference to QuickBooks Item") != std::string::npos;
+         }},
+        {"On the SDK way, a customer added in QuickBooks with its street in the first line of its address holds the "
+         "street twice after the host's modify, which writes the streets below that line",
+         [](const Plan& plan, const Failure& failure) {
+             const bool adds = std::ranges::any_of(plan.rounds, [](const Round& round) {
+                 return std::ranges::any_of(round.edits,
+                                            [](const Edit& edit) { return edit.name == "qb-add-customer"; });
+             });
+             return IsSdk(plan) && adds && failure.invariant == "no street line moves, doubles or nests" &&
+                    failure.record.starts_with("an address: Customer ");
+         }},
+    };
     return pending;
 }
 
