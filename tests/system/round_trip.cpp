@@ -1393,8 +1393,11 @@ void ChangeSlip(Trip& trip, const std::string& slip, int how) {
             Sql{"UPDATE time_expense SET notes = 'noted in the host' WHERE time_expense_id = ?", slip});
     if (how == 2 || how == 3)
         trip.office.db.Execute(Sql{"UPDATE time_expense SET flag_approved = 1 WHERE time_expense_id = ?", slip});
-    trip.office.db.Execute(
-        Sql{"UPDATE time_expense SET modify_date = ? WHERE time_expense_id = ?", trip.HostNow(), slip});
+    // The host stamps the slip with the time and with the user who changed it: its own user, or one of the office's.
+    Value user = row["user_id"];
+    if (user.IsNull()) user = trip.office.db.Scalar(Sql{"SELECT user_id FROM user_table ORDER BY user_id"});
+    trip.office.db.Execute(Sql{"UPDATE time_expense SET modify_date = ?, modified_by_id = ? WHERE time_expense_id = ?",
+                               trip.HostNow(), user, slip});
     trip.Protect("time_expense", slip);
     trip.Touched(slip, {enExpenseLog, enVendorBill, enTimeEntries, enInvoices}, row.Text("QBLinkID"));
 }
