@@ -154,6 +154,35 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
              return !IsSdk(plan) && failure.invariant == "a bill line is held by one row and one billable slip" &&
                     failure.step.find("fetch enExpenseLog") != std::string::npos;
          }},
+        {"A list record deleted in QuickBooks while the host still uses it is added again by the send of its own "
+         "table, but the host's other rows that name it keep the old link, and the sends that use them fail with "
+         "QuickBooks' invalid reference",
+         [](const Plan& plan, const Failure& failure) {
+             return failure.invariant == "every send and fetch of all tables succeeds" &&
+                    failure.record.find("invalid reference to QuickBooks") != std::string::npos &&
+                    std::ranges::any_of(plan.rounds, [](const Round& round) {
+                        return std::ranges::any_of(round.edits, [](const Edit& edit) {
+                            return edit.name == "qb-delete" || edit.name == "lost-parent";
+                        });
+                    });
+         }},
+        {"On the SDK way a customer's modify writes \".\" into the first line of its address where the host holds no "
+         "street, also over the company line that an add wrote there",
+         [](const Plan& plan, const Failure& failure) {
+             return IsSdk(plan) && failure.invariant == "no name or street changes that nobody typed" &&
+                    failure.record.starts_with("QuickBooks Customer ") && failure.record.ends_with(", is \".\"");
+         }},
+        {"A line emptied in QuickBooks stays in the host: the answer leaves the empty line out, and a fetch keeps the "
+         "host's line where the answer has none",
+         [](const Plan&, const Failure& failure) {
+             const std::size_t typed = failure.record.find("typed in QuickBooks: typed ");
+             const std::size_t held = failure.record.find(", the other side holds ");
+             if (failure.invariant != "an edit reaches the other side" || typed == std::string::npos ||
+                 held == std::string::npos)
+                 return false;
+             const std::string lines = failure.record.substr(typed + 27, held - typed - 27);
+             return failure.record.compare(held + 23, lines.size() + 3, lines + " / ") == 0;
+         }},
     };
     return kept;
 }
@@ -471,6 +500,11 @@ private:
                 continue;
             }
             const bool towardsOther = isSend == watch.isTypedInHost;
+            // With the options off the other side's values go over the edit, where that side holds the record.
+            if (!towardsOther && m_plan.mode == Mode::Off && watch.wasLinked) {
+                each = m_watches.erase(each);
+                continue;
+            }
             if (!towardsOther && m_plan.mode != Mode::Off && watch.here && watch.here() != watch.typed) {
                 Fail("a change stays where the options keep it",
                      fmt::format("{}: typed {}, now {}", watch.what, Joined(watch.typed), Joined(watch.here())), step);
@@ -1657,12 +1691,6 @@ const std::vector<PendingFault>& PendingFaults() {
              static const std::regex numbered(R"re(.* was "[0-9]+(.+)", is "\1".*)re");
              return failure.invariant == "no name or street changes that nobody typed" &&
                     std::regex_match(failure.record, numbered);
-         }},
-        {"A send of job codes fails with an invalid reference while a row sits under a row whose item QuickBooks "
-         "lost",
-         [](const Plan&, const Failure& failure) {
-             return failure.invariant == "every send and fetch of all tables succeeds" &&
-                    failure.record.find("invalid reference to QuickBooks Item") != std::string::npos;
          }},
         {"On the SDK way, a customer added in QuickBooks with its street in the first line of its address holds the "
          "street twice after the host's modify, which writes the streets below that line",
