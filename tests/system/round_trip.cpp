@@ -409,6 +409,11 @@ private:
         for (const auto& [table, column] : kLinkColumns) {
             std::map<std::string, int> held;
             for (const auto& row : database.Rows(table)) {
+                // A discount is posted as a credit beside the payment's posting, under the payment's link.
+                const bool isCredit = std::ranges::any_of(row, [](const auto& field) {
+                    return field.first == "flag_credit" && !field.second.IsNull() && field.second.Int() != 0;
+                });
+                if (std::string_view(table) == "transaction_table" && isCredit) continue;
                 for (const auto& [name, value] : row) {
                     if (name == column && !value.IsNull() && !value.Text().empty()) ++held[value.Text()];
                 }
@@ -480,7 +485,10 @@ private:
             const Currency held =
                 isAustralian
                     ? office.db.Scalar(Sql{"SELECT SUM(PayAmt) FROM Payment WHERE QBLinkID = ?", link}).Or(0).Money()
-                    : office.db.Scalar(Sql{"SELECT SUM(amount) FROM transaction_table WHERE QBLinkID = ?", link})
+                    : office.db
+                          .Scalar(
+                              Sql{"SELECT SUM(amount) FROM transaction_table WHERE QBLinkID = ? AND flag_payment = 1",
+                                  link})
                           .Or(0)
                           .Money();
             if (held > m_booked[link]) {
@@ -1341,6 +1349,12 @@ void HostCompany(Trip& trip, Draw& draw) {
         trip.office.db.Execute(
             Sql{"UPDATE Client SET ClientCompany = ?, LastUpdated = ? WHERE ClientID = ? OR (QBLinkID = ? AND ? <> '')",
                 company, trip.HostNow(), contact, link, link});
+    } else {
+        // So is a vendor's, in the older table of staff and vendors.
+        const std::string link = trip.office.Read({"contact", "contact_id", contact}).Text("QB_ID");
+        trip.office.db.Execute(Sql{
+            "UPDATE Employee SET EmpCompany = ?, LastUpdated = ? WHERE EmployeeID = ? OR (QBLinkID = ? AND ? <> '')",
+            company, trip.HostNow(), contact, link, link});
     }
     const Recordset row = trip.office.Read({"contact", "contact_id", contact});
     trip.Protect("contact", contact);
