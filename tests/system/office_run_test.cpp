@@ -345,6 +345,12 @@ protected:
     /// the line in its place, or the line's own.
     std::string EditLine(const std::string& number, std::string_view description,
                          const std::function<std::optional<sandbox::RecordField>(const Element&)>& edit) {
+        return EditLineOf(*this, number, description, edit);
+    }
+
+    static std::string EditLineOf(OfficeWorld& world, const std::string& number, std::string_view description,
+                                  const std::function<std::optional<sandbox::RecordField>(const Element&)>& edit) {
+        sandbox::Company& company = world.company;
         const Element bill = company.Find("Bill", number);
         sandbox::RecordFields lines;
         std::vector<std::string> before;
@@ -357,7 +363,7 @@ protected:
                 lines.push_back(Again(line, true));
             }
         }
-        system.Advance(std::chrono::minutes(1));
+        world.system.Advance(std::chrono::minutes(1));
         company.Change(IdOf(bill), lines);
         for (const std::string& id : TextsOf(company.Find("Bill", number).Children(), "TxnLineID")) {
             if (!id.empty() && std::ranges::find(before, id) == before.end()) return id;
@@ -366,7 +372,11 @@ protected:
     }
 
     std::string LineOf(const std::string& number, std::string_view description) const {
-        for (const Element& line : company.Find("Bill", number).Children()) {
+        return LineOfIn(*this, number, description);
+    }
+
+    static std::string LineOfIn(const OfficeWorld& world, const std::string& number, std::string_view description) {
+        for (const Element& line : world.company.Find("Bill", number).Children()) {
             if (line.Text("Desc") == description || line.Text("Memo") == description) return line.Text("TxnLineID");
         }
         return {};
@@ -510,33 +520,61 @@ TEST_P(OfficeBillEdit, KeepsUnderNeverOverwriteTheSlipThatTheCopyOfALineGot) {
     EXPECT_THAT(Log(), Not(HasSubstr("time_expense_id = '" + slip + "'")));
 }
 
-// A bill's courier line of 48.60 that the host holds is replaced in QuickBooks. A fetch of the expense log alone holds
-// it by one billable slip, not two.
+// A bill's courier line of 48.60 that the host holds is replaced in QuickBooks, by a copy that charges the same or
+// otherwise, or removed. A fetch of the expense log alone holds it by one billable slip, or on the qbXML way one row,
+// not two, and by none once it is gone; so does a fetch of vendor bills after it.
 TEST_P(OfficeBillEdit, HoldsAReplacedLineByOneSlipWhenOnlyTheExpenseLogIsFetched) {
-    ASSERT_TRUE(RunOffice());
-    const std::string old = LineOf("R-2207", "Courier to site");
-    ASSERT_FALSE(old.empty());
-    const std::string copy =
-        EditLine("R-2207", "Courier to site", [](const Element& line) { return Again(line, false); });
-
-    ASSERT_TRUE(Fetch(enExpenseLog));
-
-    // The qbXML way holds the expense lines of bills in rows of ExpenseLog.
-    const auto held = [&] {
-        return Count(
-            IsAustralian()
-                ? Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID IN (?, ?) AND ELChgAmt = 48.6", old, copy}
-                : Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID IN (?, ?) AND total = 48.6 AND "
-                      "charge_status_id = 1",
-                      old, copy});
+    const struct {
+        std::string_view name;
+        std::function<std::optional<sandbox::RecordField>(const Element&)> edit;
+        bool isHeld;
+    } kEdits[] = {
+        {"replaced", [](const Element& line) { return Again(line, false); }, true},
+        {"replaced by one that charges otherwise",
+         [](const Element& line) {
+             return Again(line, false, {{"Amount", 50}});
+         },
+         true},
+        // Its last expense line cannot leave a bill by the sample QuickBooks' change; one that no job is charged with
+        // holds nothing in the host.
+        {"removed, a line charged to no job in its place",
+         [](const Element& line) -> std::optional<sandbox::RecordField> {
+             return Line("ExpenseLineRet",
+                         {{"AccountRef", line.Text("AccountRef/ListID")}, {"Amount", line.Get("Amount")}});
+         },
+         false},
     };
-    EXPECT_EQ(held(), 1);
-    const auto rows = simulation.RowCounts();
-    ASSERT_TRUE(Fetch(enExpenseLog));
-    EXPECT_EQ(simulation.RowCounts(), rows);
-    ASSERT_TRUE(Fetch(enVendorBill));
-    EXPECT_EQ(held(), 1);
-    EXPECT_EQ(RowsOf(old) + RowsOf(copy), 1);
+    for (const auto& [name, edit, isHeld] : kEdits) {
+        SCOPED_TRACE(name);
+        OfficeWorld world(GetParam());
+        ASSERT_TRUE(world.RunOffice());
+        const std::string old = LineOfIn(world, "R-2207", "Courier to site");
+        ASSERT_FALSE(old.empty());
+        const std::string copy = EditLineOf(world, "R-2207", "Courier to site", edit);
+
+        ASSERT_TRUE(world.Fetch(enExpenseLog));
+
+        // The qbXML way holds the expense lines of bills in rows of ExpenseLog.
+        const auto count = [&](const Sql& query) { return world.office.db.Scalar(query).Double(); };
+        const auto held = [&] {
+            return count(
+                world.IsAustralian()
+                    ? Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID IN (?, ?)", old, copy}
+                    : Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID IN (?, ?) AND charge_status_id = 1", old,
+                          copy});
+        };
+        EXPECT_EQ(held(), isHeld ? 1 : 0);
+        if (name != "replaced") {
+            EXPECT_THAT(world.Log(), HasSubstr("Move Expenses to PL: The "));
+            EXPECT_THAT(world.Log(), HasSubstr("QBLinkID = '" + old + "' of Bill No. R-2207 is deleted"));
+        }
+        const auto rows = world.simulation.RowCounts();
+        ASSERT_TRUE(world.Fetch(enExpenseLog));
+        EXPECT_EQ(world.simulation.RowCounts(), rows);
+        ASSERT_TRUE(world.Fetch(enVendorBill));
+        EXPECT_EQ(held(), isHeld ? 1 : 0);
+        EXPECT_EQ(count(Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID IN (?, ?)", old, copy}), isHeld ? 1 : 0);
+    }
 }
 
 }  // namespace
