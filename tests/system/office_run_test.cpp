@@ -1,6 +1,8 @@
 // The sample office, synced end to end in each country: everything that has a direction moves, nothing moves twice,
 // and both sides agree on the money.
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -345,6 +347,12 @@ protected:
     /// the line in its place, or the line's own.
     std::string EditLine(const std::string& number, std::string_view description,
                          const std::function<std::optional<sandbox::RecordField>(const Element&)>& edit) {
+        return EditLineOf(*this, number, description, edit);
+    }
+
+    static std::string EditLineOf(OfficeWorld& world, const std::string& number, std::string_view description,
+                                  const std::function<std::optional<sandbox::RecordField>(const Element&)>& edit) {
+        sandbox::Company& company = world.company;
         const Element bill = company.Find("Bill", number);
         sandbox::RecordFields lines;
         std::vector<std::string> before;
@@ -357,7 +365,7 @@ protected:
                 lines.push_back(Again(line, true));
             }
         }
-        system.Advance(std::chrono::minutes(1));
+        world.system.Advance(std::chrono::minutes(1));
         company.Change(IdOf(bill), lines);
         for (const std::string& id : TextsOf(company.Find("Bill", number).Children(), "TxnLineID")) {
             if (!id.empty() && std::ranges::find(before, id) == before.end()) return id;
@@ -366,7 +374,11 @@ protected:
     }
 
     std::string LineOf(const std::string& number, std::string_view description) const {
-        for (const Element& line : company.Find("Bill", number).Children()) {
+        return LineOfIn(*this, number, description);
+    }
+
+    static std::string LineOfIn(const OfficeWorld& world, const std::string& number, std::string_view description) {
+        for (const Element& line : world.company.Find("Bill", number).Children()) {
             if (line.Text("Desc") == description || line.Text("Memo") == description) return line.Text("TxnLineID");
         }
         return {};
@@ -510,33 +522,168 @@ TEST_P(OfficeBillEdit, KeepsUnderNeverOverwriteTheSlipThatTheCopyOfALineGot) {
     EXPECT_THAT(Log(), Not(HasSubstr("time_expense_id = '" + slip + "'")));
 }
 
-// A bill's courier line of 48.60 that the host holds is replaced in QuickBooks. A fetch of the expense log alone holds
-// it by one billable slip, not two.
+// A bill's courier line of 48.60 that the host holds is replaced in QuickBooks, by a copy that charges the same or
+// otherwise, or removed. A fetch of the expense log alone holds it by one billable slip, or on the qbXML way one row,
+// not two, and by none once it is gone; so does a fetch of vendor bills after it.
 TEST_P(OfficeBillEdit, HoldsAReplacedLineByOneSlipWhenOnlyTheExpenseLogIsFetched) {
-    ASSERT_TRUE(RunOffice());
-    const std::string old = LineOf("R-2207", "Courier to site");
-    ASSERT_FALSE(old.empty());
-    const std::string copy =
-        EditLine("R-2207", "Courier to site", [](const Element& line) { return Again(line, false); });
-
-    ASSERT_TRUE(Fetch(enExpenseLog));
-
-    // The qbXML way holds the expense lines of bills in rows of ExpenseLog.
-    const auto held = [&] {
-        return Count(
-            IsAustralian()
-                ? Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID IN (?, ?) AND ELChgAmt = 48.6", old, copy}
-                : Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID IN (?, ?) AND total = 48.6 AND "
-                      "charge_status_id = 1",
-                      old, copy});
+    const struct {
+        std::string_view name;
+        std::function<std::optional<sandbox::RecordField>(const Element&)> edit;
+        bool isHeld;
+    } kEdits[] = {
+        {"replaced", [](const Element& line) { return Again(line, false); }, true},
+        {"replaced by one that charges otherwise",
+         [](const Element& line) {
+             return Again(line, false, {{"Amount", 50}});
+         },
+         true},
+        // Its last expense line cannot leave a bill by the sample QuickBooks' change; one that no job is charged with
+        // holds nothing in the host.
+        {"removed, a line charged to no job in its place",
+         [](const Element& line) -> std::optional<sandbox::RecordField> {
+             return Line("ExpenseLineRet",
+                         {{"AccountRef", line.Text("AccountRef/ListID")}, {"Amount", line.Get("Amount")}});
+         },
+         false},
     };
-    EXPECT_EQ(held(), 1);
-    const auto rows = simulation.RowCounts();
-    ASSERT_TRUE(Fetch(enExpenseLog));
-    EXPECT_EQ(simulation.RowCounts(), rows);
-    ASSERT_TRUE(Fetch(enVendorBill));
-    EXPECT_EQ(held(), 1);
-    EXPECT_EQ(RowsOf(old) + RowsOf(copy), 1);
+    for (const auto& [name, edit, isHeld] : kEdits) {
+        SCOPED_TRACE(name);
+        OfficeWorld world(GetParam());
+        ASSERT_TRUE(world.RunOffice());
+        const std::string old = LineOfIn(world, "R-2207", "Courier to site");
+        ASSERT_FALSE(old.empty());
+        const std::string copy = EditLineOf(world, "R-2207", "Courier to site", edit);
+
+        ASSERT_TRUE(world.Fetch(enExpenseLog));
+
+        // The qbXML way holds the expense lines of bills in rows of ExpenseLog.
+        const auto count = [&](const Sql& query) { return world.office.db.Scalar(query).Double(); };
+        const auto held = [&] {
+            return count(
+                world.IsAustralian()
+                    ? Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID IN (?, ?)", old, copy}
+                    : Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID IN (?, ?) AND charge_status_id = 1", old,
+                          copy});
+        };
+        EXPECT_EQ(held(), isHeld ? 1 : 0);
+        if (name != "replaced") {
+            EXPECT_THAT(world.Log(), HasSubstr("Move Expenses to PL: The "));
+            EXPECT_THAT(world.Log(), HasSubstr("QBLinkID = '" + old + "' of Bill No. R-2207 is deleted"));
+        }
+        const auto rows = world.simulation.RowCounts();
+        ASSERT_TRUE(world.Fetch(enExpenseLog));
+        EXPECT_EQ(world.simulation.RowCounts(), rows);
+        ASSERT_TRUE(world.Fetch(enVendorBill));
+        EXPECT_EQ(held(), isHeld ? 1 : 0);
+        EXPECT_EQ(count(Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID IN (?, ?)", old, copy}), isHeld ? 1 : 0);
+    }
+}
+
+// "Drawings to the planning office" went out from the host as a slip, and so as a line of a bill. QuickBooks replaces
+// the line with a copy, before any fetch or after a round: whichever fetches follow, in whatever order, the sent slip
+// alone holds the line while the copy charges the same, and the log names the copy that was kept out. A copy that
+// charges otherwise comes in beside the slip, which the host sent and which stays.
+TEST_P(OfficeBillEdit, HoldsTheLineOfASentSlipByTheSlipAloneWhenQuickBooksReplacesIt) {
+    constexpr std::string_view kDrawings = "Drawings to the planning office";
+    const struct {
+        std::string_view name;
+        std::vector<enTables> fetches;
+    } kFetches[] = {{"vendor bills alone", {enVendorBill}},
+                    {"expense log alone", {enExpenseLog}},
+                    {"vendor bills, then the expense log", {enVendorBill, enExpenseLog}},
+                    {"the expense log, then vendor bills", {enExpenseLog, enVendorBill}},
+                    {"all", {enAll}}};
+    for (const bool isFetchedBefore : {false, true}) {
+        for (const bool isSameCharge : {true, false}) {
+            for (const auto& [name, fetches] : kFetches) {
+                SCOPED_TRACE(fmt::format("{}; {}; {}", isFetchedBefore ? "after a round" : "before any fetch",
+                                         isSameCharge ? "charged the same" : "charged otherwise", name));
+                OfficeWorld world(GetParam());
+                // Where the older tables know the vendor, project and expense code, as an Australian host's do, the
+                // fetch of vendor bills would give the copy a row.
+                if (!world.IsAustralian()) {
+                    const Recordset code = world.office.db.Open(
+                        Sql{"SELECT account_code_id, QBLinkID FROM account_code WHERE name = 'Courier'"});
+                    world.office.Add("Expense", "ExpID",
+                                     {{"ExpID", code["account_code_id"]},
+                                      {"ExpDescription", "Courier"},
+                                      {"QBLinkID", code["QBLinkID"]}});
+                    const Recordset vendor = world.office.db.Open(
+                        Sql{"SELECT contact_id, QB_ID FROM contact WHERE contact_name = 'Staff Reimbursements'"});
+                    world.office.Add(
+                        "Employee", "EmployeeID",
+                        {{"EmployeeID", vendor["contact_id"]}, {"IsSub", -1}, {"QBLinkID", vendor["QB_ID"]}});
+                    world.office.db.Execute(Sql{"UPDATE Project SET ProjectID = project_id WHERE ProjectID IS NULL"});
+                }
+                if (isFetchedBefore) {
+                    ASSERT_TRUE(world.RunOffice());
+                } else {
+                    ASSERT_TRUE(world.Send(enAll));
+                    ASSERT_TRUE(world.Send(enExpenseLog));
+                    CPLQBBridge::SetPassedID({});
+                }
+                const auto count = [&](const Sql& query) { return world.office.db.Scalar(query).Double(); };
+                const std::string old =
+                    world.office.db
+                        .Scalar(Sql{"SELECT QBLinkID FROM time_expense WHERE description = ?", std::string(kDrawings)})
+                        .Text();
+                ASSERT_FALSE(old.empty());
+                std::string billId;
+                for (const Element& bill : world.company.All("Bill")) {
+                    for (const Element& line : bill.Children("ItemLineRet")) {
+                        if (line.Text("TxnLineID") == old) billId = IdOf(bill);
+                    }
+                }
+                ASSERT_FALSE(billId.empty());
+                const std::string copy = EditLineOf(world, billId, kDrawings, [&](const Element& line) {
+                    return isSameCharge ? Again(line, false) : Again(line, false, {{"Quantity", 3}, {"Amount", 54}});
+                });
+
+                const auto fetch = [&] {
+                    for (const enTables each : fetches) ASSERT_TRUE(world.Fetch(each));
+                };
+                fetch();
+
+                const auto rowsOf = [&](const std::string& link) {
+                    return count(
+                        Sql{"SELECT (SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?) + "
+                            "(SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?)",
+                            link, link});
+                };
+                const auto slipsOf = [&](const std::string& link) {
+                    return count(
+                        Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ? AND charge_status_id = 1", link});
+                };
+                EXPECT_EQ(count(Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ? AND flag_approved = 1", old}),
+                          1)
+                    << "the sent slip stays";
+                // An Australian host keeps the slip's twin in ExpenseLog, and makes no slips of bills' item lines.
+                EXPECT_EQ(rowsOf(old), world.IsAustralian() ? 1 : 0);
+                const auto has = [&](enTables table) {
+                    return std::ranges::any_of(fetches, [&](enTables each) { return each == table || each == enAll; });
+                };
+                const bool isSlipMade = has(enExpenseLog) && !world.IsAustralian();
+                EXPECT_EQ(slipsOf(copy), !isSameCharge && isSlipMade ? 1 : 0);
+                EXPECT_EQ(rowsOf(copy), !isSameCharge && has(enVendorBill) ? 1 : 0);
+                if (isSameCharge && (isSlipMade || has(enVendorBill))) {
+                    EXPECT_THAT(world.Log(), AllOf(HasSubstr("Skipping the line with TxnLineID = '" + copy + "'"),
+                                                   HasSubstr("QBLinkID = '" + old +
+                                                             "', whose place it takes, went out from the host as a "
+                                                             "slip, and the two would count the same money twice")));
+                }
+                for (const Element& bill : world.company.All("Bill")) {
+                    for (const std::string& line : TextsOf(bill.Children(), "TxnLineID")) {
+                        EXPECT_LE(rowsOf(line), 1) << line;
+                        EXPECT_LE(slipsOf(line), 1) << line;
+                    }
+                }
+
+                const auto rows = world.simulation.RowCounts();
+                fetch();
+                EXPECT_EQ(world.simulation.RowCounts(), rows) << "a further round changes nothing";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -113,6 +113,14 @@ BillRow BillRowOf(const Recordset& row, const LineTable& table) {
             .cost = row[table.rows.sent.rate].Or(0).Money()};
 }
 
+/// On the qbXML way the fetch of the expense log writes the rows of a bill's expense lines, and so removes those of
+/// lines that have left it by the rule of the fetch of vendor bills. Both book such a row to the placeholder code,
+/// which no item is linked to, unless the line's class has a code; a row booked to a class's code cannot be told from
+/// the row of an item line, which that fetch does not write.
+bool IsOfExpenseLine(const BillRow& row) {
+    return row.table == &kExpenses && row.itemId == kImportedExpenseCode;
+}
+
 /// A copy of a line charges what the line did, for the same thing and the same project.
 bool TakesPlaceOf(const Charge& charge, const BillRow& row) {
     const bool isSameItem =
@@ -220,7 +228,7 @@ std::vector<BillRow> RowsOfGoneLines::Gather() {
 
 void RowsOfGoneLines::RemoveThoseThatMayGo() {
     for (BillRow& row : Gather()) {
-        if (m_holding == BillHolding::RowsAndSlips) {
+        if (m_holding == BillHolding::RowsAndSlips || (m_holding == BillHolding::ExpenseRows && IsOfExpenseLine(row))) {
             RemoveUnlessStaying(std::move(row), kOffTheBill);
             continue;
         }

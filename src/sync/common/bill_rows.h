@@ -182,11 +182,13 @@ public:
         : m_job(job), m_bill(std::move(bill)), m_holding(holding), m_procedure(procedure) {}
 
     /// Before the bill's lines are written: finds the rows whose lines have left the bill, and removes what this fetch
-    /// writes of those that may go. A fetch of the expense log leaves the rows to the fetch of vendor bills, and on the
-    /// qbXML way removes a row only when a copy takes its place.
+    /// writes of those that may go. A fetch of the expense log leaves the rows to the fetch of vendor bills, but on the
+    /// qbXML way, where it writes the rows of expense lines, removes those that it can tell, and any other row of
+    /// ExpenseLog when a copy takes its place.
     void RemoveThoseThatMayGo();
 
-    [[nodiscard]] bool IsAnyFound() const { return !m_staying.empty() || !m_leaving.empty(); }
+    /// Whether any row was found, or removed, whose line has left the bill.
+    [[nodiscard]] bool IsAnyFound() const { return !m_staying.empty() || !m_leaving.empty() || !m_notes.empty(); }
 
     /// A line whose item now puts it in `table` leaves its row in the other table. True when that row stays, and the
     /// line is not to be added.

@@ -1,40 +1,76 @@
 #include "sync/expense_log/bill_copies.h"
 
+#include <fmt/core.h>
+
 #include "services/line_lookups.h"
 #include "sync/expense_log/transactions.h"
 
 namespace plqb::expense_log {
 namespace {
 
-/// The rows of the bill that the host holds as a vendor bill whose lines have left it, once what this fetch holds of
-/// them has gone where it may. Nothing for a check, a card charge, a bill that the host does not hold, or one without
-/// such rows.
-std::optional<RowsOfGoneLines> FindRowsOfGoneLines(const FetchJob& job, const Element& transaction, ExpenseKind kind,
-                                                   BillHolding holding) {
+constexpr std::string_view kProcedure = "Move Expenses to PL";
+
+/// The host's vendor bill of the bill; none for a check or a card charge.
+std::optional<Recordset> HeldBillOf(const FetchJob& job, const Element& transaction, ExpenseKind kind) {
     if (kind != ExpenseKind::Bill) return std::nullopt;
-    const Recordset held =
+    Recordset held =
         FindByLink(job.db, Sql{"SELECT VendorBillID, BillNumber, BillDate, BillRef FROM VendorBill WHERE QBLinkID = ?",
                                IdOf(transaction)});
     if (held.Eof()) return std::nullopt;
+    return held;
+}
+
+/// The rows of the bill that the host holds as a vendor bill whose lines have left it, once what this fetch holds of
+/// them has gone where it may. Nothing for a bill that the host does not hold, or one without such rows.
+std::optional<RowsOfGoneLines> FindRowsOfGoneLines(const FetchJob& job, const Element& transaction,
+                                                   const std::optional<Recordset>& held, BillHolding holding) {
+    if (!held) return std::nullopt;
     std::optional<RowsOfGoneLines> gone(
         std::in_place, job,
         HeldBill{.bill = transaction,
-                 .vendorBillId = held.Text("VendorBillID"),
-                 .number = held.Text("BillNumber"),
-                 .date = held.IsNull("BillDate") ? std::nullopt : std::optional(held["BillDate"].Date()),
-                 .isFetched = held.Text("BillRef") == kFetchedBillRef},
-        holding, "Move Expenses to PL");
+                 .vendorBillId = held->Text("VendorBillID"),
+                 .number = held->Text("BillNumber"),
+                 .date = held->IsNull("BillDate") ? std::nullopt : std::optional((*held)["BillDate"].Date()),
+                 .isFetched = held->Text("BillRef") == kFetchedBillRef},
+        holding, kProcedure);
     gone->RemoveThoseThatMayGo();
     if (!gone->IsAnyFound()) return std::nullopt;
     return gone;
 }
 
+/// The sent slips of a bill, which the host need not hold as a vendor bill. The log names the bill as the host holds
+/// it, or else by QuickBooks' number or id.
+std::optional<SentLinesOfBill> FindSentLines(const FetchJob& job, const Element& transaction,
+                                             const std::optional<Recordset>& held, ExpenseKind kind) {
+    if (kind != ExpenseKind::Bill) return std::nullopt;
+    std::string number = held ? held->Text("BillNumber") : transaction.Text("RefNumber");
+    std::string name =
+        number.empty() ? fmt::format("the bill with TxnID = '{}'", IdOf(transaction)) : "Bill No. " + std::move(number);
+    return std::optional<SentLinesOfBill>(std::in_place, job.db, transaction,
+                                          held ? held->Text("VendorBillID") : std::string(), kProcedure,
+                                          std::move(name));
+}
+
 }  // namespace
 
 BillCopies::BillCopies(const FetchJob& job, const Element& transaction, ExpenseKind kind, BillHolding holding)
-    : m_job(job), m_gone(FindRowsOfGoneLines(job, transaction, kind, holding)) {}
+    : BillCopies(job, transaction, kind, holding, HeldBillOf(job, transaction, kind)) {}
+
+BillCopies::BillCopies(const FetchJob& job, const Element& transaction, ExpenseKind kind, BillHolding holding,
+                       const std::optional<Recordset>& held)
+    : m_job(job),
+      m_gone(FindRowsOfGoneLines(job, transaction, held, holding)),
+      m_sentLines(FindSentLines(job, transaction, held, kind)) {}
 
 bool BillCopies::IsKeptOut(const Element& line) {
+    return IsCopyOfGoneRow(line) || (m_sentLines && IsItemLine(line) && m_sentLines->KeepsOut(line));
+}
+
+void BillCopies::NoteSentLine(const Element& line) {
+    if (m_sentLines) m_sentLines->Note(line);
+}
+
+bool BillCopies::IsCopyOfGoneRow(const Element& line) {
     if (!m_gone) return false;
     Connection& db = m_job.db;
     std::string projectId = ProjectOf(db, line);
@@ -50,8 +86,9 @@ bool BillCopies::IsKeptOut(const Element& line) {
                                 ChargeOfItemLine(db, line, *item, std::move(projectId), kSdkLineDefaults), lineId);
 }
 
-void BillCopies::Report() const {
+void BillCopies::Report() {
     if (m_gone) m_gone->ReportCopies();
+    if (m_sentLines) m_sentLines->Finish();
 }
 
 /// A line of which the vendor bill, or on the qbXML way this fetch, holds a row is no copy.

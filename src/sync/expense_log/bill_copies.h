@@ -6,29 +6,40 @@
 #include <optional>
 
 #include "sync/common/bill_rows.h"
+#include "sync/common/sent_lines.h"
 #include "sync/expense_log/expense_log.h"
 
 namespace plqb::expense_log {
 
-/// The lines of one transaction that took the place of lines whose vendor-bill rows stay: the staying row holds their
-/// money. Only a bill that the host holds as a vendor bill can have them. What this fetch holds of a line that has left
-/// the bill, and that may go, goes: its slips at once, its row on the qbXML way when a copy takes its place.
+/// The lines of one transaction that took the place of lines whose vendor-bill rows stay, or of lines that sent slips
+/// went out as: the staying row or slip holds their money. Only a bill can have them, and only one that the host holds
+/// as a vendor bill has rows. What this fetch holds of a line that has left the bill, and that may go, goes: its slips,
+/// and on the qbXML way its row of ExpenseLog.
 class BillCopies {
 public:
     /// The transaction must outlive this.
     BillCopies(const FetchJob& job, const Element& transaction, ExpenseKind kind, BillHolding holding);
 
-    /// Whether the line is a copy that the fetch of the vendor bill keeps out. A line that has a row is no copy.
+    /// Whether the line is a copy that the fetch of the vendor bill keeps out, or of a line that a sent slip went out
+    /// as. A line that has a row is no copy.
     bool IsKeptOut(const Element& line);
 
+    /// A line of the bill that a sent slip went out as.
+    void NoteSentLine(const Element& line);
+
     /// Logs what was removed, and the lines that were kept out.
-    void Report() const;
+    void Report();
 
 private:
+    /// `held` is the host's vendor bill of the transaction, where it has one.
+    BillCopies(const FetchJob& job, const Element& transaction, ExpenseKind kind, BillHolding holding,
+               const std::optional<Recordset>& held);
     [[nodiscard]] bool HasRow(const LineTable& table, const std::string& lineId) const;
+    bool IsCopyOfGoneRow(const Element& line);
 
     const FetchJob& m_job;
     std::optional<RowsOfGoneLines> m_gone;
+    std::optional<SentLinesOfBill> m_sentLines;  ///< of a bill
 };
 
 }  // namespace plqb::expense_log

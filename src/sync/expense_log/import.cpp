@@ -75,6 +75,7 @@ public:
         for (const Element& line : lines) {
             AdoptHeldSlip(line);
             if (IsSentLine(line)) {
+                m_copies.NoteSentLine(line);
                 FollowSentLine(m_job, line, m_transaction);
             } else if (IsChargedToJob(line)) {
                 ImportLine(line);

@@ -12,6 +12,7 @@
 #include "services/requests.h"
 #include "services/state.h"
 #include "sync/common/links.h"
+#include "sync/common/sent_lines.h"
 #include "sync/expense_log/expense_log.h"
 #include "sync/expense_log/transactions.h"
 #include "sync/expense_log/vendor_choice.h"
@@ -130,18 +131,26 @@ private:
 
         std::vector<std::string> slipIds;
         for (const BillLine& line : bill.lines) slipIds.push_back(line.hostKey);
-        WriteLink(Join(slipIds, ","), txnId, [&] { LinkSlips(slipIds, response.Record()); });
+        WriteLink(Join(slipIds, ","), txnId, [&] { LinkSlips(bill, slipIds, txnId, response.Record()); });
 
         if (!m_lastSlipIsUnstamped) return;
         for (const std::string& slipId : slipIds) IgnoringErrors([&] { m_way.stampSlip(m_job.db, slipId); });
     }
 
     /// Not in a transaction: every link that does get written keeps a slip from being billed twice.
-    void LinkSlips(const std::vector<std::string>& slipIds, const Element& added) const {
+    void LinkSlips(const Bill& bill, const std::vector<std::string>& slipIds, const std::string& txnId,
+                   const Element& added) const {
         const std::size_t count = slipIds.size();
-        LinkEach(slipIds, ReadLineIdsOrHoldRows(
-                              added, [&](const Element& record) { return LineIdsOf(m_way.readBack(record), count); },
-                              [&](const std::string& billId) { LinkEach(slipIds, std::vector(count, billId)); }));
+        const std::vector<std::string> lineIds = ReadLineIdsOrHoldRows(
+            added, [&](const Element& record) { return LineIdsOf(m_way.readBack(record), count); },
+            [&](const std::string& billId) { LinkEach(slipIds, std::vector(count, billId)); });
+        LinkEach(slipIds, lineIds);
+        // The slips are linked whatever becomes of this; a fetch that meets their lines writes them down again.
+        std::vector<SentLine> sent;
+        for (std::size_t position = 0; position < count; ++position) {
+            sent.push_back({lineIds[position], bill.lines[position].itemLink, bill.lines[position].jobLink});
+        }
+        IgnoringErrors([&] { RecordSentLines(m_job.db, txnId, sent); });
     }
 
     void LinkEach(const std::vector<std::string>& slipIds, const std::vector<std::string>& links) const {

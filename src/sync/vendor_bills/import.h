@@ -11,6 +11,7 @@
 #include "sync/common/bill_rows.h"
 #include "sync/common/bills.h"
 #include "sync/common/job.h"
+#include "sync/common/sent_lines.h"
 
 namespace plqb::vendor_bills {
 
@@ -75,8 +76,8 @@ public:
     /// that stays is then not added beside it.
     void RemoveRowsOfGoneLines();
 
-    /// Logs what became of the rows whose lines left the bill, once the bill is whole.
-    void ReportRowsOfGoneLines() const;
+    /// Logs what became of the rows whose lines left the bill, and of the lines of sent slips, once the bill is whole.
+    void ReportRowsOfGoneLines();
 
     /// Throws `LineFailure` at the first item line that cannot be saved.
     void ImportItemLines(LinesOutcome& outcome);
@@ -95,6 +96,7 @@ private:
     const HostBill& m_bill;
     HeldRows m_heldSlips, m_heldTimeEntries, m_heldExpenses;
     std::unique_ptr<RowsOfGoneLines> m_gone;
+    SentLinesOfBill m_sentLines;
 };
 
 /// Whether the import of the line gets as far as its customer: its item is placed, and the run's options do not keep

@@ -166,7 +166,8 @@ LineImport::LineImport(const FetchJob& job, const ImportWay& way, const HostBill
                                                         .number = bill.number,
                                                         .date = bill.heldDate,
                                                         .isFetched = bill.isFetched},
-                                               BillHolding::RowsAndSlips, "Move Vendor Bills to PL")) {}
+                                               BillHolding::RowsAndSlips, "Move Vendor Bills to PL")),
+      m_sentLines(job.db, bill.bill, bill.vendorBillId, "Move Vendor Bills to PL", "Bill No. " + bill.number) {}
 
 LineImport::~LineImport() = default;
 
@@ -174,8 +175,9 @@ void LineImport::RemoveRowsOfGoneLines() {
     m_gone->RemoveThoseThatMayGo();
 }
 
-void LineImport::ReportRowsOfGoneLines() const {
+void LineImport::ReportRowsOfGoneLines() {
     m_gone->Report();
+    m_sentLines.Finish();
 }
 
 void LineImport::AdoptHeldSlip(const Element& line) {
@@ -212,6 +214,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
     std::optional<Recordset> row = OpenLine(db, table, lineId);
     // The slip that went out as the line holds its money, also where the host keeps no twin of it to take the line.
     if (!row && IsSentLine(db, table, lineId)) {
+        m_sentLines.Note(line);
         outcome.isAnyInHost = true;
         return;
     }
@@ -226,6 +229,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
         }
         if (m_job.options.KeepsRow(*row, kLastUpdated, m_bill.bill)) return;
         if (IsSentLine(db, table, lineId)) {
+            m_sentLines.Note(line);
             try {
                 if (FollowSentLine(*row, line, m_way)) outcome.isAnySaved = true;
             } catch (const Error& error) {
@@ -245,6 +249,11 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
         const Charge charge = ChargeOfItemLine(db, line, *item, projectId, m_way.lineDefaults);
 
         if (!row && m_gone->KeepsOutCopy(table, charge, lineId)) return;
+        // The sent slip whose line this one replaced holds its money, as it held the line before.
+        if (!row && m_sentLines.KeepsOut(line)) {
+            outcome.isAnyInHost = true;
+            return;
+        }
         const bool isNew = !row;
         if (isNew) row = db.NewRow(table.name);
         if (item->isActivity) {

@@ -1,0 +1,135 @@
+#include "sync/common/sent_lines.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/text.h"
+#include "services/line_lookups.h"
+#include "services/log.h"
+#include "services/settings.h"
+#include "sync/common/bills.h"
+#include "sync/common/slips.h"
+
+namespace plqb {
+namespace {
+
+/// Kept in PLSTable whatever the settings' mode, as the other links that the library writes there.
+constexpr std::string_view kSentLines = "QBSENTLINES";
+constexpr std::string_view kBetweenLines = ",";
+constexpr std::string_view kBetweenParts = "/";
+
+std::vector<SentLine> ReadSentLines(Connection& db, std::string_view txnId) {
+    std::vector<SentLine> lines;
+    const std::string text = ReadTableSetting(db, kSentLines, txnId);
+    if (text.empty()) return lines;
+    for (const std::string& each : Split(text, kBetweenLines)) {
+        std::vector<std::string> parts = Split(each, kBetweenParts);
+        parts.resize(3);
+        if (!parts[0].empty()) lines.push_back({parts[0], parts[1], parts[2]});
+    }
+    return lines;
+}
+
+void CollectLineIds(const Element& parent, std::unordered_set<std::string>& ids) {
+    for (const Element& line : parent.Children()) {
+        if (!line.Name().ends_with("LineRet")) continue;
+        ids.insert(line.Text("TxnLineID"));
+        CollectLineIds(line, ids);
+    }
+}
+
+}  // namespace
+
+void RecordSentLines(Connection& db, std::string_view txnId, const std::vector<SentLine>& lines) {
+    std::vector<std::string> texts;
+    for (const SentLine& line : lines) {
+        if (!line.lineId.empty()) {
+            texts.push_back(
+                fmt::format("{}{}{}{}{}", line.lineId, kBetweenParts, line.itemListId, kBetweenParts, line.jobListId));
+        }
+    }
+    if (!texts.empty()) WriteTableSetting(db, kSentLines, txnId, Join(texts, kBetweenLines));
+}
+
+SentLinesOfBill::SentLinesOfBill(Connection& db, const Element& bill, std::string vendorBillId,
+                                 std::string_view procedure, std::string billName)
+    : m_db(db),
+      m_bill(bill),
+      m_vendorBillId(std::move(vendorBillId)),
+      m_procedure(procedure),
+      m_billName(std::move(billName)) {}
+
+std::vector<SentLine>& SentLinesOfBill::Recorded() {
+    if (!m_recorded) m_recorded = ReadSentLines(m_db, IdOf(m_bill));
+    return *m_recorded;
+}
+
+void SentLinesOfBill::Note(const Element& line) {
+    const std::string lineId = line.Text("TxnLineID");
+    if (lineId.empty() || std::ranges::find(Recorded(), lineId, &SentLine::lineId) != Recorded().end()) return;
+    Recorded().push_back({lineId, line.Text("ItemRef/ListID"), line.Text("CustomerRef/ListID")});
+    m_isNoted = true;
+}
+
+bool SentLinesOfBill::IsHeldInHost(const std::string& lineId) const {
+    return HasSlip(m_db, lineId) ||
+           !FindByLink(m_db, Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ?", lineId}).Eof() ||
+           !FindByLink(m_db, Sql{"SELECT TEID FROM TimeEntry WHERE QBLinkID = ?", lineId}).Eof();
+}
+
+bool SentLinesOfBill::KeepsOut(const Element& line) {
+    if (!m_gone) {
+        m_gone.emplace();
+        std::unordered_set<std::string> onBill;
+        CollectLineIds(m_bill, onBill);
+        for (const SentLine& sent : Recorded()) {
+            if (onBill.contains(sent.lineId)) continue;
+            // A twin that is a row of the host's vendor bill keeps its copy out by the rule of the bill's rows.
+            if (!m_vendorBillId.empty() &&
+                m_db.Exists(Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ? AND VendorBillID = ?", sent.lineId,
+                                m_vendorBillId})) {
+                continue;
+            }
+            const Recordset slip = FindByLink(
+                m_db, Sql{"SELECT time_expense_id, hours, bill_rate FROM time_expense WHERE QBLinkID = ? AND "
+                          "flag_approved = 1",
+                          sent.lineId});
+            if (slip.Eof()) continue;
+            m_gone->push_back({.line = sent,
+                               .slipId = slip.Text("time_expense_id"),
+                               .quantity = slip["hours"],
+                               .rate = slip["bill_rate"]});
+        }
+    }
+    if (m_gone->empty()) return false;
+    const std::string lineId = line.Text("TxnLineID");
+    if (lineId.empty() || IsHeldInHost(lineId)) return false;
+    for (Gone& gone : *m_gone) {
+        if (!gone.replacedBy.empty() || gone.line.itemListId != line.Text("ItemRef/ListID") ||
+            gone.line.jobListId != line.Text("CustomerRef/ListID") || !ChargesAsSent(line, gone.quantity, gone.rate)) {
+            continue;
+        }
+        gone.replacedBy = lineId;
+        return true;
+    }
+    return false;
+}
+
+void SentLinesOfBill::Finish() {
+    // What is written down only tells later copies; the fetch does not fail for it.
+    if (m_isNoted) IgnoringErrors([&] { RecordSentLines(m_db, IdOf(m_bill), Recorded()); });
+    m_isNoted = false;
+    if (!m_gone) return;
+    for (const Gone& gone : *m_gone) {
+        if (gone.replacedBy.empty()) continue;
+        WriteLog(fmt::format(
+            "{}: Skipping the line with TxnLineID = '{}' of {}, because the slip with time_expense_id = '{}' and "
+            "QBLinkID = '{}', whose place it takes, went out from the host as a slip, and the two would count the same "
+            "money twice",
+            m_procedure, gone.replacedBy, m_billName, gone.slipId, gone.line.lineId));
+    }
+}
+
+}  // namespace plqb

@@ -1,0 +1,68 @@
+#pragma once
+
+// The lines that a bill in QuickBooks went out with from the host's slips. A sent slip holds only its line's id, so
+// when QuickBooks deletes the line and adds a copy in its place, only what was written down of the bill says that the
+// copy was the slip's.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/database.h"
+#include "platform/qbxml/response.h"
+
+namespace plqb {
+
+/// A line as a slip went out as it: its id, and the item and job that it charged.
+struct SentLine {
+    std::string lineId;
+    std::string itemListId;
+    std::string jobListId;
+};
+
+/// Writes down the lines of a bill that was just added from slips, by the bill's TxnID.
+void RecordSentLines(Connection& db, std::string_view txnId, const std::vector<SentLine>& lines);
+
+/// The sent slips of one bill whose lines QuickBooks no longer has on it. Each such slip holds its line's money and
+/// stays, because the host sent it; so one line that takes its place and charges what the slip does, for the same item
+/// and job, is kept out, on both fetches alike.
+class SentLinesOfBill {
+public:
+    /// `vendorBillId` is the host's vendor bill of the bill, where it has one; `billName` is what the log calls it.
+    SentLinesOfBill(Connection& db, const Element& bill, std::string vendorBillId, std::string_view procedure,
+                    std::string billName);
+
+    /// A line that a sent slip went out as, which the record of the bill lacks (sent by an earlier version, or before
+    /// its id could be read back), is written down when the bill is finished, so that a later copy of it is known.
+    void Note(const Element& line);
+
+    /// Whether the item line, of which the host holds nothing, is kept out as the copy of a sent slip's line.
+    bool KeepsOut(const Element& line);
+
+    /// Writes down the lines noted, and logs the lines that were kept out.
+    void Finish();
+
+private:
+    struct Gone {
+        SentLine line;
+        std::string slipId;
+        Value quantity;
+        Value rate;
+        std::string replacedBy;
+    };
+
+    std::vector<SentLine>& Recorded();
+    [[nodiscard]] bool IsHeldInHost(const std::string& lineId) const;
+
+    Connection& m_db;
+    const Element& m_bill;
+    std::string m_vendorBillId;
+    std::string_view m_procedure;
+    std::string m_billName;
+    std::optional<std::vector<SentLine>> m_recorded;  ///< once read
+    bool m_isNoted = false;
+    std::optional<std::vector<Gone>> m_gone;  ///< once found
+};
+
+}  // namespace plqb
