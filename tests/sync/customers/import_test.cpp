@@ -1,5 +1,8 @@
 #include <fmt/core.h>
 
+#include <algorithm>
+
+#include "platform/text.h"
 #include "support/bridge_test.h"
 
 namespace plqb {
@@ -255,8 +258,21 @@ TEST_F(BridgeTest, KnowsTheCompanyInTheFirstLineAsTheAddWroteIt) {
     EXPECT_EQ(office.db.Open(Sql{"SELECT address1 FROM address"}).Text("address1"), "");
 }
 
+/// The streets of QuickBooks' bill address as "first|second": the lines below a first line that names the client, or
+/// all of them from the first down. A line held twice shows as one more.
+std::string StreetsOf(const Element& bill, std::initializer_list<std::string_view> names) {
+    std::vector<std::string> lines;
+    for (const char* field : {"Addr1", "Addr2", "Addr3"}) {
+        if (!bill.Text(field).empty()) lines.push_back(bill.Text(field));
+    }
+    if (!lines.empty() && std::ranges::find(names, lines.front()) != names.end()) lines.erase(lines.begin());
+    lines.resize(std::max<std::size_t>(lines.size(), 2));
+    return Join(lines, "|");
+}
+
 /// What a QuickBooks user or the host can do to a client whose add wrote its company above its street. The streets
-/// stay streets on both sides: the host holds them as edited, and QuickBooks has them below its first line.
+/// stay streets on both sides: the host holds them as edited, and QuickBooks has them once, below its first line where
+/// that names the client, else from its first line down as they were typed there.
 TEST(ClientStreets, StayStreetsWhateverIsDoneToTheClientOnEitherSide) {
     using Edit = std::function<void(BridgeWorld&, const HostRow&, const std::string&)>;
     const auto inHost = [](std::string_view column, const char* value) {
@@ -352,7 +368,8 @@ TEST(ClientStreets, StayStreetsWhateverIsDoneToTheClientOnEitherSide) {
                 EXPECT_EQ(address.Text("address1") + '|' + address.Text("address2"), each.streets)
                     << "after round " << round;
                 const Element bill = world.company.Find("Customer", link)["BillAddress"];
-                EXPECT_EQ(bill.Text("Addr2") + '|' + bill.Text("Addr3"), each.streets) << "after round " << round;
+                EXPECT_EQ(StreetsOf(bill, {"Hillcrest School Board", "Hillcrest Schools"}), each.streets)
+                    << "after round " << round;
             }
         }
     }
