@@ -62,8 +62,10 @@ bool HasStreetsOnTop(const Recordset& row, const Element* customer) {
 }
 
 /// A modify writes the streets into the lines that hold them, lest the first line keep a street that the lines below
-/// repeat: there a line that the host no longer holds is emptied, lest a fetch read it back as a street.
-void FillStreetsOnTop(RequestElement address, const Recordset& row, const Element& customer) {
+/// repeat. A street that the host holds empty empties its line, lest a fetch read it back as a street; a street that
+/// the host does not hold (Null) leaves QuickBooks' line as it is. QuickBooks takes no city without a line above it.
+void FillStreetsOnTop(RequestElement address, const Recordset& row) {
+    if (row.IsNull("ClientStreet") && row.IsNull("ClientStreet2")) return;
     const std::string street = row.Text("ClientStreet");
     const std::string street2 = row.Text("ClientStreet2");
     if (street.empty() && street2.empty()) {
@@ -71,14 +73,14 @@ void FillStreetsOnTop(RequestElement address, const Recordset& row, const Elemen
     } else {
         address["Addr1"].SetCut(BlankVerticalTabs(street));
     }
-    if (!street2.empty() || customer.Has("BillAddress/Addr2")) address["Addr2"].SetCut(BlankVerticalTabs(street2));
+    if (!row.IsNull("ClientStreet2")) address["Addr2"].SetCut(BlankVerticalTabs(street2));
 }
 
 /// `customer` is the record that a modify changes; none for an add.
 void FillBillAddress(RequestElement address, const Recordset& row, const Element* customer) {
     const bool isAdd = customer == nullptr;
     if (HasStreetsOnTop(row, customer)) {
-        FillStreetsOnTop(address, row, *customer);
+        FillStreetsOnTop(address, row);
     } else {
         if (isAdd && !row.Text("ClientCompany").empty())
             address["Addr1"].SetCut(BlankVerticalTabs(row.Text("ClientCompany")));

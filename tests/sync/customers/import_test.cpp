@@ -247,18 +247,6 @@ TEST_F(BridgeTest, TakesTheStreetsOfAnAddressWrittenInQuickBooksAsTheyAreEdited)
     EXPECT_EQ(streets(), "3 Main St|Floor 3");
 }
 
-/// The add cuts a long company to the first line and blanks its vertical tabs. That line still names the client, and
-/// is no street, once QuickBooks has renamed the company.
-TEST_F(BridgeTest, KnowsTheCompanyInTheFirstLineAsTheAddWroteIt) {
-    const std::string longCompany = "Riverside Library Trust for the County\vof Cumberland";
-    const HostRow client =
-        office.AddClient("Riverside", {{"company_name", longCompany}}, {{"company_name", longCompany}});
-    ASSERT_TRUE(Send(enClients));
-    company.Change(office.LinkOf(client), {{"CompanyName", "Riverside Trust"}});
-    ASSERT_TRUE(Fetch(enClients));
-    EXPECT_EQ(office.db.Open(Sql{"SELECT address1 FROM address"}).Text("address1"), "");
-}
-
 /// The streets of QuickBooks' bill address as "first|second": the lines below a first line that names the client, or
 /// all of them from the first down. A line held twice shows as one more.
 std::string StreetsOf(const Element& bill, std::initializer_list<std::string_view> names) {
@@ -269,6 +257,53 @@ std::string StreetsOf(const Element& bill, std::initializer_list<std::string_vie
     if (!lines.empty() && std::ranges::find(names, lines.front()) != names.end()) lines.erase(lines.begin());
     lines.resize(std::max<std::size_t>(lines.size(), 2));
     return Join(lines, "|");
+}
+
+/// A client that the host holds without streets leaves the lines typed in QuickBooks as they are when the host sends
+/// before it fetches them, on top or below the company, and the fetch brings them in.
+TEST_F(BridgeTest, LeavesTheLinesTypedInQuickBooksWhereTheHostHoldsNoStreet) {
+    struct Case {
+        const char* layout;
+        sandbox::RecordFields lines;
+        const char* streets;
+    };
+    const Case cases[] = {{"on top",
+                           {{"BillAddress/Addr1", "18 Rue Emile Zola"}, {"BillAddress/Addr2", "Batiment B"}},
+                           "18 Rue Emile Zola|Batiment B"},
+                          {"below the company",
+                           {{"BillAddress/Addr1", "Westfield College"}, {"BillAddress/Addr2", "18 Rue Emile Zola"}},
+                           "18 Rue Emile Zola|"}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.layout);
+        BridgeWorld world;
+        const std::string link =
+            IdOf(world.company.Add("Customer", {{"Name", "Westfield College"}, {"CompanyName", "Westfield College"}}));
+        world.office.AddClient("Westfield College", {{"company_name", "Westfield College"}, {"QBLinkID", link}},
+                               {{"company_name", "Westfield College"}, {"QBLinkID", link}});
+        world.company.Change(link, each.lines);
+        for (int round = 1; round <= 2; ++round) {
+            ASSERT_TRUE(world.Send(enClients) && world.Fetch(enClients));
+            const Recordset address = world.office.db.Open(Sql{"SELECT address1, address2 FROM address"});
+            EXPECT_EQ(address.Text("address1") + '|' + address.Text("address2"), each.streets)
+                << "after round " << round;
+            // The placeholder line of a modify without streets may stand in for the company's.
+            EXPECT_EQ(StreetsOf(world.company.Find("Customer", link)["BillAddress"], {"Westfield College", "."}),
+                      each.streets)
+                << "after round " << round;
+        }
+    }
+}
+
+/// The add cuts a long company to the first line and blanks its vertical tabs. That line still names the client, and
+/// is no street, once QuickBooks has renamed the company.
+TEST_F(BridgeTest, KnowsTheCompanyInTheFirstLineAsTheAddWroteIt) {
+    const std::string longCompany = "Riverside Library Trust for the County\vof Cumberland";
+    const HostRow client =
+        office.AddClient("Riverside", {{"company_name", longCompany}}, {{"company_name", longCompany}});
+    ASSERT_TRUE(Send(enClients));
+    company.Change(office.LinkOf(client), {{"CompanyName", "Riverside Trust"}});
+    ASSERT_TRUE(Fetch(enClients));
+    EXPECT_EQ(office.db.Open(Sql{"SELECT address1 FROM address"}).Text("address1"), "");
 }
 
 /// What a QuickBooks user or the host can do to a client whose add wrote its company above its street. The streets
