@@ -1,8 +1,13 @@
 #include "sync/common/contacts.h"
 
+#include <algorithm>
+#include <array>
+
+#include "platform/qbxml/request.h"
 #include "platform/text.h"
 #include "services/cleaning.h"
 #include "services/keys.h"
+#include "sync/common/links.h"
 
 namespace plqb {
 namespace {
@@ -14,6 +19,12 @@ Sql FromCommunications(const ContactAddress& owner, std::string_view kind) {
     }
     return Sql{" from communications WHERE address_id = ? AND contact_id = ? AND communication_type_id = ?",
                NullIfEmpty(owner.addressId), NullIfEmpty(owner.contactId), kind};
+}
+
+/// The value whole, and what the sends write of it into a field of that length.
+std::array<std::string, 4> SentFormsOf(std::string_view value, std::size_t limit) {
+    return {std::string(value), CutTo(BlankVerticalTabs(value), limit), CutTo(RemoveVerticalTabs(value), limit),
+            CutTo(ReplaceEach(value, "\v\x13", ""), limit)};
 }
 
 }  // namespace
@@ -36,17 +47,24 @@ PersonName PersonNameOf(const Element& record) {
     return name;
 }
 
-bool NamesAddressee(std::string_view line, std::initializer_list<std::string_view> names) {
-    for (const std::string_view name : names) {
-        if (name.empty()) continue;
-        for (const std::string& written : {std::string(name), Left(BlankVerticalTabs(name), kAddressLineLength),
-                                           Left(RemoveVerticalTabs(name), kAddressLineLength)}) {
-            if (EqualsNoCase(line, written)) return true;
-        }
-    }
-    return false;
+bool IsSentFormOf(std::string_view quickBooksValue, std::string_view hostValue, std::size_t limit) {
+    const std::array<std::string, 4> forms = SentFormsOf(hostValue, limit);
+    return std::ranges::find(forms, quickBooksValue) != forms.end();
 }
 
+Value ValueToKeep(const Value& held, const Value& quickBooksValue, std::size_t limit,
+                  const std::optional<std::string>& asSent) {
+    return NameToKeep(held, quickBooksValue,
+                      [&](std::string_view value) { return IsSentFormOf(value, asSent.value_or(held.Text()), limit); });
+}
+
+bool NamesAddressee(std::string_view line, std::initializer_list<std::string_view> names) {
+    return std::ranges::any_of(names, [line](std::string_view name) {
+        return !name.empty() &&
+               std::ranges::any_of(SentFormsOf(name, kAddressLineLength),
+                                   [line](const std::string& form) { return EqualsNoCase(line, form); });
+    });
+}
 Value FindCommunication(Connection& db, const ContactAddress& owner, std::string_view kind) {
     return db.Scalar("SELECT description" + FromCommunications(owner, kind));
 }

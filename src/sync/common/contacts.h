@@ -3,6 +3,7 @@
 // Names, addresses and phone numbers, as clients, jobs, employees and vendors all have them.
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,20 @@ PersonName PersonNameOf(const Element& record);
 /// What QuickBooks takes in one line of an address.
 inline constexpr std::size_t kAddressLineLength = 41;
 
+/// Whether QuickBooks' value is what a send writes of the host's value into a field that takes `limit` characters: the
+/// value whole, or cut to the field with its vertical tabs blanked or removed (the character 19 too, as the sends of a
+/// person's streets remove it).
+bool IsSentFormOf(std::string_view quickBooksValue, std::string_view hostValue, std::size_t limit);
+
+/// What a fetch writes into a host column that holds `held`: QuickBooks' value, except where that is what a send wrote
+/// of the held value into the field, which is no value that anybody typed, so the held value stays whole. `asSent` is
+/// the held value as the send cleans it before the cut, where it cleans more than vertical tabs. Null where QuickBooks
+/// has no value.
+Value ValueToKeep(const Value& held, const Value& quickBooksValue, std::size_t limit,
+                  const std::optional<std::string>& asSent = std::nullopt);
+
 /// Whether an address line names whom the address is for rather than giving a street: it is one of the names, whole
-/// or as a send writes it into a line (its vertical tabs blanked or removed, cut to the line). An empty name names
-/// nobody.
+/// or as a send writes it into a line (`IsSentFormOf`), in any case. An empty name names nobody.
 bool NamesAddressee(std::string_view line, std::initializer_list<std::string_view> names);
 
 /// The kinds of row in the host table `communications`.

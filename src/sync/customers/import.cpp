@@ -1,3 +1,6 @@
+#include <optional>
+
+#include "platform/qbxml/request.h"
 #include "platform/text.h"
 #include "services/cleaning.h"
 #include "services/customer_pull.h"
@@ -9,6 +12,7 @@
 #include "sync/common/import_loop.h"
 #include "sync/common/links.h"
 #include "sync/common/records.h"
+#include "sync/customers/bill_address.h"
 #include "sync/customers/customers.h"
 
 namespace plqb {
@@ -51,44 +55,21 @@ void FillShared(Recordset& row, const Recordset& contact, const Element& custome
     }
 }
 
-/// The line as the send means it: the placeholder is no line.
-Value LineOf(const Element& address, std::string_view field) {
-    const Value line = address.Get(field);
-    return line.Text() == kNoAddressLine ? Value("") : line;
-}
-
-/// What the host held of a client's address before the import; nothing for a new client.
-struct HeldAddress {
-    std::string company, street;
-
-    explicit HeldAddress(const Recordset& address)
-        : company(address.Text("company_name")), street(address.Text("address1")) {}
-};
-
-/// Whether the streets stand below an addressee in the first line. The send puts them in the second and third lines,
-/// below the company that the add wrote or the placeholder, and a modify leaves the first line as it was. Of three
-/// lines the first is the addressee in any case, and so is a first line that the second repeats, as after a modify of
-/// an address written in QuickBooks with its street on top. Else a first line that is the street the host holds stays
-/// a street, whatever it names; a first line that is the company, as QuickBooks has it or the host had it, names the
-/// client; and so does a first line above the street the host holds, for it may be a company renamed since on either
-/// side. Any other first line was typed in QuickBooks as a street, with whatever stands below it.
-bool HasStreetsBelow(const Element& customer, const Element& bill, const HeldAddress& held) {
-    const std::string first = LineOf(bill, "Addr1").Text();
-    const std::string second = LineOf(bill, "Addr2").Text();
-    if (bill.Has("Addr3") || first.empty() || EqualsNoCase(first, second)) return true;
-    if (!held.street.empty() && EqualsNoCase(first, held.street)) return false;
-    return NamesAddressee(first, {customer.Text("CompanyName"), held.company}) ||
-           (!held.street.empty() && EqualsNoCase(second, held.street));
-}
-
+/// What the send wrote of the host's values, cut or cleaned, stays the host's whole value.
 void FillAddress(Recordset& address, const Element& customer, const HeldAddress& held) {
     const Element bill = customer["BillAddress"];
     const bool streetsBelow = HasStreetsBelow(customer, bill, held);
-    address.SetCutIfPresent("address1", LineOf(bill, streetsBelow ? "Addr2" : "Addr1"));
-    address.SetCutIfPresent("address2", LineOf(bill, streetsBelow ? "Addr3" : "Addr2"));
-    address.SetCutIfPresent("city", bill.Get("City"));
-    address.SetCutIfPresent("state", bill.Get(StateElement(g_strQBCountry)));
-    address.SetCutIfPresent("zip", bill.Get("PostalCode"));
+    const auto keep = [&](std::string_view column, const Value& value, std::string_view field,
+                          const std::optional<std::string>& asSent = std::nullopt) {
+        const std::size_t limit = MaxLengthAt("CustomerAddRq/CustomerAdd/BillAddress/" + std::string(field));
+        address.SetCutIfPresent(column, ValueToKeep(address[column], value, limit, asSent));
+    };
+    keep("address1", LineOf(bill, streetsBelow ? "Addr2" : "Addr1"), "Addr1");
+    keep("address2", LineOf(bill, streetsBelow ? "Addr3" : "Addr2"), "Addr2");
+    keep("city", bill.Get("City"), "City", BlankCommas(address.Text("city")));
+    const std::string_view state = StateElement(g_strQBCountry);
+    keep("state", bill.Get(state), state);
+    keep("zip", bill.Get("PostalCode"), "PostalCode");
     address.SetCutIfPresent("country", bill.Get("Country"));
     if (customer.Has("TimeCreated")) address.Set("create_date", QBTimeInUTC(customer.Get("TimeCreated").Date()));
 }
@@ -141,7 +122,7 @@ void ImportClient(Connection& db, const Element& customer, const RunOptions& opt
     if (isNew) StartClient(contact, address, name);
 
     contact.Set({{"clc_contact_name_display", name}, {"clc_flag_active", isActive ? 1 : 0}});
-    const HeldAddress held(address);
+    const HeldAddress held{address.Text("company_name"), address.Text("address1")};
     FillShared(contact, contact, customer);
     FillShared(address, contact, customer);
     FillAddress(address, customer, held);

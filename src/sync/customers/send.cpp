@@ -10,6 +10,7 @@
 #include "services/state.h"
 #include "sync/common/contacts.h"
 #include "sync/common/links.h"
+#include "sync/customers/bill_address.h"
 #include "sync/customers/customers.h"
 #include "ui/messages.h"
 
@@ -53,17 +54,43 @@ bool RenamesCompanyLine(const Recordset& row, const Element& customer) {
            NamesAddressee(first, {customer.Text("CompanyName")});
 }
 
+/// Whether a modify finds the streets from QuickBooks' first line down, as an address typed there has them: the add
+/// never writes them so, and a fetch reads them so.
+bool HasStreetsOnTop(const Recordset& row, const Element* customer) {
+    return customer != nullptr && !HasStreetsBelow(*customer, (*customer)["BillAddress"],
+                                                   {row.Text("ClientCompany"), row.Text("ClientStreet")});
+}
+
+/// A modify writes the streets into the lines that hold them, lest the first line keep a street that the lines below
+/// repeat. A street that the host holds empty empties its line, lest a fetch read it back as a street; a street that
+/// the host does not hold (Null) leaves QuickBooks' line as it is. QuickBooks takes no city without a line above it.
+void FillStreetsOnTop(RequestElement address, const Recordset& row) {
+    if (row.IsNull("ClientStreet") && row.IsNull("ClientStreet2")) return;
+    const std::string street = row.Text("ClientStreet");
+    const std::string street2 = row.Text("ClientStreet2");
+    if (street.empty() && street2.empty()) {
+        address["Addr1"].Set(kNoAddressLine);
+    } else {
+        address["Addr1"].SetCut(BlankVerticalTabs(street));
+    }
+    if (!row.IsNull("ClientStreet2")) address["Addr2"].SetCut(BlankVerticalTabs(street2));
+}
+
 /// `customer` is the record that a modify changes; none for an add.
 void FillBillAddress(RequestElement address, const Recordset& row, const Element* customer) {
     const bool isAdd = customer == nullptr;
-    if (isAdd && !row.Text("ClientCompany").empty())
-        address["Addr1"].SetCut(BlankVerticalTabs(row.Text("ClientCompany")));
-    if (!row.IsNull("ClientStreet")) address["Addr2"].SetCut(BlankVerticalTabs(row.Text("ClientStreet")));
-    if (!row.IsNull("ClientStreet2")) address["Addr3"].SetCut(BlankVerticalTabs(row.Text("ClientStreet2")));
-    if (!address.IsSet()) {
-        address["Addr1"].Set(kNoAddressLine);
-    } else if (!isAdd && RenamesCompanyLine(row, *customer)) {
-        address["Addr1"].SetCut(BlankVerticalTabs(row.Text("ClientCompany")));
+    if (HasStreetsOnTop(row, customer)) {
+        FillStreetsOnTop(address, row);
+    } else {
+        if (isAdd && !row.Text("ClientCompany").empty())
+            address["Addr1"].SetCut(BlankVerticalTabs(row.Text("ClientCompany")));
+        if (!row.IsNull("ClientStreet")) address["Addr2"].SetCut(BlankVerticalTabs(row.Text("ClientStreet")));
+        if (!row.IsNull("ClientStreet2")) address["Addr3"].SetCut(BlankVerticalTabs(row.Text("ClientStreet2")));
+        if (!address.IsSet()) {
+            address["Addr1"].Set(kNoAddressLine);
+        } else if (!isAdd && RenamesCompanyLine(row, *customer)) {
+            address["Addr1"].SetCut(BlankVerticalTabs(row.Text("ClientCompany")));
+        }
     }
 
     address["City"].SetCut(BlankCommas(BlankVerticalTabs(row.Text("ClientCity"))));

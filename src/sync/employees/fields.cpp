@@ -222,7 +222,8 @@ private:
         const std::string state = Clean("EmpState").Text();
         if (m_isVendor) {
             if (!IsBlank(state)) address[StateElement(g_strQBCountry)].SetCut(state);
-            if (!m_row.IsNull("EmpCountry")) address["Country"].Set(Left(Clean("EmpCountry").Text(), 13));
+            if (!m_row.IsNull("EmpCountry"))
+                address["Country"].Set(Left(Clean("EmpCountry").Text(), kSentCountryLength));
         } else if (g_strQBCountry != "UK") {
             address[StateElement(g_strQBCountry)].SetCut(IsBlank(state) ? kNoState : state);
         }

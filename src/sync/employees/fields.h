@@ -22,6 +22,9 @@ inline constexpr std::string_view kMissingData = "Missing Data";
 /// What QuickBooks is given for a state where it insists on one; it is never stored.
 inline constexpr std::string_view kNoState = "None";
 
+/// The most characters of a vendor's country that a send writes.
+inline constexpr std::size_t kSentCountryLength = 13;
+
 /// The first address line of a vendor's modify: its company and, on a line of its own within it, its street, as far as
 /// the line holds them. The import takes the street back from it.
 std::string VendorFirstLine(std::string_view company, std::string_view street);

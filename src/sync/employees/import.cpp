@@ -1,5 +1,6 @@
 #include <fmt/core.h>
 
+#include "platform/qbxml/request.h"
 #include "platform/text.h"
 #include "services/cleaning.h"
 #include "services/dates.h"
@@ -91,7 +92,8 @@ bool FillStreetBelowCompany(Recordset& row, const Element& vendor, const Element
         const bool keepsHeld = first == VendorFirstLine(company, held);
         const std::string street = keepsHeld ? held : first.substr(companyLine.size());
         if (!keepsHeld) row.SetCut("address1", street);
-        if (!EqualsNoCase(address.Text("Addr2"), street)) row.SetCutIfPresent("address2", address.Get("Addr2"));
+        if (!EqualsNoCase(address.Text("Addr2"), street))
+            row.SetCutIfPresent("address2", ValueToKeep(row["address2"], address.Get("Addr2"), kAddressLineLength));
         return true;
     }
     return false;
@@ -99,7 +101,7 @@ bool FillStreetBelowCompany(Recordset& row, const Element& vendor, const Element
 
 /// A first line that names the vendor is no street, unless it is the street that the host holds: a building may bear
 /// the firm's name. Where the lines below move up and none takes the second street's place, a second street that is
-/// now the first is not held twice.
+/// now the first is not held twice. A line that is what a send cut of the host's street there keeps the host's street.
 void FillStreets(Recordset& row, const Element& record, const Element& address, Staff staff,
                  const std::string& heldCompany) {
     if (staff == Staff::Vendor && FillStreetBelowCompany(row, record, address, heldCompany)) return;
@@ -109,8 +111,11 @@ void FillStreets(Recordset& row, const Element& record, const Element& address, 
     const bool startsWithName = staff == Staff::Vendor && address.Has("Addr1") && !isHeldStreet &&
                                 IsVendorAddressee(first, record, heldCompany);
     if (startsWithName && !address.Has("Addr2")) return;
-    row.SetCutIfPresent("address1", address.Get(startsWithName ? "Addr2" : "Addr1"));
-    row.SetCutIfPresent("address2", address.Get(startsWithName ? "Addr3" : "Addr2"));
+    const Value held[] = {row["address1"], row["address2"]};
+    row.SetCutIfPresent("address1",
+                        ValueToKeep(held[0], address.Get(startsWithName ? "Addr2" : "Addr1"), kAddressLineLength));
+    row.SetCutIfPresent("address2",
+                        ValueToKeep(held[1], address.Get(startsWithName ? "Addr3" : "Addr2"), kAddressLineLength));
     if (startsWithName && !address.Has("Addr3") && EqualsNoCase(row.Text("address2"), row.Text("address1")))
         row.Set("address2", Value());
 }
@@ -120,13 +125,25 @@ void FillAddress(Recordset& row, const Element& record, const PersonNames& names
     FillNames(row, record, names, staff);
     const Element address = record[NameOf(staff, "Address")];
     FillStreets(row, record, address, staff, heldCompany);
-    row.SetCutIfPresent("city", address.Get("City"));
-    row.SetCutIfPresent("zip", address.Get("PostalCode"));
-    row.SetCutIfPresent("country", address.Get("Country"));
+    // What the send cut of the host's value stays the host's whole value.
+    const auto keep = [&](std::string_view column, const Value& value, std::size_t limit) {
+        row.SetCutIfPresent(column, ValueToKeep(row[column], value, limit));
+    };
+    const auto limitOf = [staff](std::string_view field) {
+        return MaxLengthAt(NameOf(staff, "AddRq/") + NameOf(staff, "Add/") + NameOf(staff, "Address/") +
+                           std::string(field));
+    };
+    keep("city", address.Get("City"), limitOf("City"));
+    keep("zip", address.Get("PostalCode"), limitOf("PostalCode"));
+    if (staff == Staff::Vendor) {
+        keep("country", address.Get("Country"), kSentCountryLength);
+    } else {
+        row.SetCutIfPresent("country", address.Get("Country"));
+    }
 
     const Value state = address.Get(StateElement(g_strQBCountry));
     if (state.Text() != kNoState && (staff == Staff::Vendor || g_strQBCountry != "UK"))
-        row.SetCutIfPresent("state", state);
+        keep("state", state, limitOf(StateElement(g_strQBCountry)));
 }
 
 /// Every kind gets its row, also where QuickBooks has no value for it.

@@ -1,5 +1,9 @@
 #include <fmt/core.h>
 
+#include <algorithm>
+#include <array>
+
+#include "platform/text.h"
 #include "support/bridge_test.h"
 
 namespace plqb {
@@ -243,6 +247,53 @@ TEST_F(BridgeTest, TakesTheStreetsOfAnAddressWrittenInQuickBooksAsTheyAreEdited)
     EXPECT_EQ(streets(), "3 Main St|Floor 3");
 }
 
+/// The streets of QuickBooks' bill address as "first|second": the lines below a first line that names the client, or
+/// all of them from the first down. A line held twice shows as one more.
+std::string StreetsOf(const Element& bill, std::initializer_list<std::string_view> names) {
+    std::vector<std::string> lines;
+    for (const char* field : {"Addr1", "Addr2", "Addr3"}) {
+        if (!bill.Text(field).empty()) lines.push_back(bill.Text(field));
+    }
+    if (!lines.empty() && std::ranges::find(names, lines.front()) != names.end()) lines.erase(lines.begin());
+    lines.resize(std::max<std::size_t>(lines.size(), 2));
+    return Join(lines, "|");
+}
+
+/// A client that the host holds without streets leaves the lines typed in QuickBooks as they are when the host sends
+/// before it fetches them, on top or below the company, and the fetch brings them in.
+TEST_F(BridgeTest, LeavesTheLinesTypedInQuickBooksWhereTheHostHoldsNoStreet) {
+    struct Case {
+        const char* layout;
+        sandbox::RecordFields lines;
+        const char* streets;
+    };
+    const Case cases[] = {{"on top",
+                           {{"BillAddress/Addr1", "18 Rue Emile Zola"}, {"BillAddress/Addr2", "Batiment B"}},
+                           "18 Rue Emile Zola|Batiment B"},
+                          {"below the company",
+                           {{"BillAddress/Addr1", "Westfield College"}, {"BillAddress/Addr2", "18 Rue Emile Zola"}},
+                           "18 Rue Emile Zola|"}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.layout);
+        BridgeWorld world;
+        const std::string link =
+            IdOf(world.company.Add("Customer", {{"Name", "Westfield College"}, {"CompanyName", "Westfield College"}}));
+        world.office.AddClient("Westfield College", {{"company_name", "Westfield College"}, {"QBLinkID", link}},
+                               {{"company_name", "Westfield College"}, {"QBLinkID", link}});
+        world.company.Change(link, each.lines);
+        for (int round = 1; round <= 2; ++round) {
+            ASSERT_TRUE(world.Send(enClients) && world.Fetch(enClients));
+            const Recordset address = world.office.db.Open(Sql{"SELECT address1, address2 FROM address"});
+            EXPECT_EQ(address.Text("address1") + '|' + address.Text("address2"), each.streets)
+                << "after round " << round;
+            // The placeholder line of a modify without streets may stand in for the company's.
+            EXPECT_EQ(StreetsOf(world.company.Find("Customer", link)["BillAddress"], {"Westfield College", "."}),
+                      each.streets)
+                << "after round " << round;
+        }
+    }
+}
+
 /// The add cuts a long company to the first line and blanks its vertical tabs. That line still names the client, and
 /// is no street, once QuickBooks has renamed the company.
 TEST_F(BridgeTest, KnowsTheCompanyInTheFirstLineAsTheAddWroteIt) {
@@ -256,7 +307,8 @@ TEST_F(BridgeTest, KnowsTheCompanyInTheFirstLineAsTheAddWroteIt) {
 }
 
 /// What a QuickBooks user or the host can do to a client whose add wrote its company above its street. The streets
-/// stay streets on both sides: the host holds them as edited, and QuickBooks has them below its first line.
+/// stay streets on both sides: the host holds them as edited, and QuickBooks has them once, below its first line where
+/// that names the client, else from its first line down as they were typed there.
 TEST(ClientStreets, StayStreetsWhateverIsDoneToTheClientOnEitherSide) {
     using Edit = std::function<void(BridgeWorld&, const HostRow&, const std::string&)>;
     const auto inHost = [](std::string_view column, const char* value) {
@@ -352,16 +404,29 @@ TEST(ClientStreets, StayStreetsWhateverIsDoneToTheClientOnEitherSide) {
                 EXPECT_EQ(address.Text("address1") + '|' + address.Text("address2"), each.streets)
                     << "after round " << round;
                 const Element bill = world.company.Find("Customer", link)["BillAddress"];
-                EXPECT_EQ(bill.Text("Addr2") + '|' + bill.Text("Addr3"), each.streets) << "after round " << round;
+                EXPECT_EQ(StreetsOf(bill, {"Hillcrest School Board", "Hillcrest Schools"}), each.streets)
+                    << "after round " << round;
             }
         }
     }
 }
 
+/// Whether no line of QuickBooks' bill address repeats another.
+bool HoldsEachLineOnce(const Element& bill) {
+    std::vector<std::string> lines;
+    for (const char* field : {"Addr1", "Addr2", "Addr3"}) {
+        if (bill.Text(field).empty()) continue;
+        if (std::ranges::find(lines, bill.Text(field)) != lines.end()) return false;
+        lines.push_back(bill.Text(field));
+    }
+    return true;
+}
+
 /// Lines typed in QuickBooks, one or all at once, reach the host as typed, over an address that the host's add wrote
 /// below the company or that was written in QuickBooks with its street on top; and rounds in which nobody edits, also
-/// after a company changed on one side and fetched twice, leave the streets as they are. Under either option, and both
-/// sides settle.
+/// after a company changed on one side and fetched twice, leave the streets as they are: the host keeps its own values
+/// that QuickBooks holds cut or cleaned, and QuickBooks holds no line twice. Under either option, and both sides
+/// settle.
 TEST(ClientStreets, ComeInAsTypedAndStayAsTheyAreUnderEitherOption) {
     using Edit = std::function<void(BridgeWorld&, const HostRow&, const std::string&)>;
     const auto inQuickBooks = [](sandbox::RecordFields fields) {
@@ -374,36 +439,52 @@ TEST(ClientStreets, ComeInAsTypedAndStayAsTheyAreUnderEitherOption) {
             Sql{"UPDATE address SET company_name = 'Summit Schools' WHERE contact_id = ?", client.key});
         world.office.Change(client, {{"modify_date", BridgeWorld::kNowInUTC + std::chrono::hours(1)}});
     };
+    struct Start {
+        const char* entered;
+        Value street, street2, city;  ///< of a client that the host entered; Null for one entered in QuickBooks
+    };
+    const Start starts[] = {{"entered in the host", "400 Summit Road", "Floor 2", kNull},
+                            {"entered in QuickBooks", kNull, kNull, kNull},
+                            {"entered in the host, longer than QuickBooks' lines",
+                             "1400 Commonwealth Avenue, Building C, Suite 1207, Rear Entrance", "4 Tide\vRow",
+                             "Newcastle upon Tyne, Tyne and Wear"}};
     struct Case {
         const char* edit;
         Edit apply;
-        const char *streetsOfHost,
-            *streetsOfQuickBooks;  ///< as the client's add wrote its address, and as written there
+        std::array<const char*, std::size(starts)> streets;  ///< the host's after the edit, by start; none: no case
     };
+    const char* longStreets = "1400 Commonwealth Avenue, Building C, Suite 1207, Rear Entrance|4 Tide\vRow";
     const Case cases[] = {
-        {"nothing", inQuickBooks({}), "400 Summit Road|Floor 2", "3 Mill Lane|Unit 4"},
-        {"company changed in QuickBooks", inQuickBooks({{"CompanyName", "Summit Schools"}}), "400 Summit Road|Floor 2",
-         "3 Mill Lane|Unit 4"},
-        {"company changed in the host", companyInHost, "400 Summit Road|Floor 2", "3 Mill Lane|Unit 4"},
-        {"first line typed again in QuickBooks", inQuickBooks({{"BillAddress/Addr1", "5 Mill Lane"}}), nullptr,
-         "5 Mill Lane|Unit 4"},
-        {"second line typed again in QuickBooks", inQuickBooks({{"BillAddress/Addr2", "Unit 5"}}), nullptr,
-         "3 Mill Lane|Unit 5"},
+        {"nothing", inQuickBooks({}), {"400 Summit Road|Floor 2", "3 Mill Lane|Unit 4", longStreets}},
+        {"company changed in QuickBooks",
+         inQuickBooks({{"CompanyName", "Summit Schools"}}),
+         {"400 Summit Road|Floor 2", "3 Mill Lane|Unit 4", longStreets}},
+        {"company changed in the host", companyInHost, {"400 Summit Road|Floor 2", "3 Mill Lane|Unit 4", longStreets}},
+        {"first line typed again in QuickBooks",
+         inQuickBooks({{"BillAddress/Addr1", "5 Mill Lane"}}),
+         {nullptr, "5 Mill Lane|Unit 4", nullptr}},
+        {"first line typed again in QuickBooks, the others emptied",
+         inQuickBooks({{"BillAddress/Addr1", "21 Harbour View"}, {"BillAddress/Addr2", ""}}),
+         {nullptr, "21 Harbour View|", nullptr}},
+        {"second line typed again in QuickBooks",
+         inQuickBooks({{"BillAddress/Addr2", "Unit 5"}}),
+         {nullptr, "3 Mill Lane|Unit 5", nullptr}},
         {"both lines typed again in QuickBooks",
-         inQuickBooks({{"BillAddress/Addr1", "5 Mill Lane"}, {"BillAddress/Addr2", "Unit 5"}}), nullptr,
-         "5 Mill Lane|Unit 5"},
+         inQuickBooks({{"BillAddress/Addr1", "5 Mill Lane"}, {"BillAddress/Addr2", "Unit 5"}}),
+         {nullptr, "5 Mill Lane|Unit 5", nullptr}},
         {"all lines typed again in QuickBooks",
          inQuickBooks(
              {{"BillAddress/Addr1", "500 New Road"}, {"BillAddress/Addr2", "Floor 3"}, {"BillAddress/Addr3", kNull}}),
-         "500 New Road|Floor 3", "500 New Road|Floor 3"}};
+         {"500 New Road|Floor 3", "500 New Road|Floor 3", "500 New Road|Floor 3"}}};
     for (const bool isMostRecent : {false, true}) {
-        for (const bool isOfTheHost : {true, false}) {
+        for (std::size_t which = 0; which < std::size(starts); ++which) {
+            const Start& start = starts[which];
+            const bool isOfTheHost = !start.street.IsNull();
             for (const Case& each : cases) {
-                const char* expected = isOfTheHost ? each.streetsOfHost : each.streetsOfQuickBooks;
+                const char* expected = each.streets[which];
                 if (expected == nullptr) continue;
-                SCOPED_TRACE(fmt::format("{}, {}, {}", each.edit,
-                                         isOfTheHost ? "entered in the host" : "entered in QuickBooks",
-                                         isMostRecent ? "most recent" : "options off"));
+                SCOPED_TRACE(
+                    fmt::format("{}, {}, {}", each.edit, start.entered, isMostRecent ? "most recent" : "options off"));
                 BridgeWorld world;
                 world.bridge.SetUsePreferencesKX(isMostRecent);
                 HostRow client{"contact", "contact_id", ""};
@@ -411,8 +492,9 @@ TEST(ClientStreets, ComeInAsTypedAndStayAsTheyAreUnderEitherOption) {
                 if (isOfTheHost) {
                     client = world.office.AddClient("Summit School Board", {{"company_name", "Summit School Board"}},
                                                     {{"company_name", "Summit School Board"},
-                                                     {"address1", "400 Summit Road"},
-                                                     {"address2", "Floor 2"}});
+                                                     {"address1", start.street},
+                                                     {"address2", start.street2},
+                                                     {"city", start.city}});
                     ASSERT_TRUE(world.Send(enClients));
                     link = world.office.LinkOf(client);
                 } else {
@@ -425,7 +507,8 @@ TEST(ClientStreets, ComeInAsTypedAndStayAsTheyAreUnderEitherOption) {
                 client.key = world.office.Linked("contact", link).Text("contact_id");
                 const auto hostStreets = [&] {
                     const Recordset address = world.office.db.Open(
-                        Sql{"SELECT address1, address2 FROM address WHERE contact_id = ?", client.key});
+                        Sql{"SELECT address1, address2, city FROM address WHERE contact_id = ?", client.key});
+                    EXPECT_EQ(address.Text("city"), start.city.Text());
                     return address.Text("address1") + '|' + address.Text("address2");
                 };
 
@@ -436,7 +519,9 @@ TEST(ClientStreets, ComeInAsTypedAndStayAsTheyAreUnderEitherOption) {
                 for (int round = 1; round <= 3; ++round) {
                     ASSERT_TRUE(world.Send(enClients) && world.Fetch(enClients));
                     EXPECT_EQ(hostStreets(), expected) << "after round " << round;
-                    const std::string quickBooksNow = LinesOf(world.company.Find("Customer", link)["BillAddress"]);
+                    const Element bill = world.company.Find("Customer", link)["BillAddress"];
+                    EXPECT_TRUE(HoldsEachLineOnce(bill)) << LinesOf(bill) << " after round " << round;
+                    const std::string quickBooksNow = LinesOf(bill);
                     if (round == 3) {
                         EXPECT_EQ(quickBooksNow, quickBooksBefore);
                     }

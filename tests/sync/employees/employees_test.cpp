@@ -251,16 +251,25 @@ TEST_P(StaffOnBothWays, VendorsKeepTheirStreetsRoundAfterRound) {
 
 /// A vendor whose first street is its company (the building bears the firm's name), and a person without a first name,
 /// whom the add names with the whole name. Rounds in which nobody edits them, also after a company changed on one side
-/// and fetched twice, keep the host's streets and names under either option, and both sides settle.
+/// and fetched twice, keep the host's streets and names under either option, and both sides settle. So do a vendor of
+/// the host's whose streets and city are longer than QuickBooks' lines, and a vendor entered in QuickBooks with its
+/// street on the first line, also once its lines are typed again there; QuickBooks holds none of their lines twice.
 TEST_P(StaffOnBothWays, KeepWhatNobodyEditedUnderEitherOption) {
     using Edit = std::function<void(BridgeWorld&, const HostRow&)>;
     const auto twoFetches = [](BridgeWorld& world) {
         ASSERT_TRUE(world.Fetch(enVendors) && world.Fetch(enVendors));
         ASSERT_TRUE(world.Fetch(enEmployees) && world.Fetch(enEmployees));
     };
+    const auto millTypedAgain = [&](sandbox::RecordFields fields) {
+        return [&, fields](BridgeWorld& world, const HostRow&) {
+            world.company.Change(IdOf(world.company.Find("Vendor", "Mill Studio")), fields);
+            twoFetches(world);
+        };
+    };
     struct Case {
         const char* edit;
         Edit apply;
+        const char* millStreets = "3 Mill Lane|Unit 4";  ///< of the vendor entered in QuickBooks, after the edit
     };
     const Case cases[] = {
         {"nothing", [](BridgeWorld&, const HostRow&) {}},
@@ -269,12 +278,20 @@ TEST_P(StaffOnBothWays, KeepWhatNobodyEditedUnderEitherOption) {
              world.company.Change(world.office.Read(vendor).Text("QB_ID"), {{"CompanyName", "Dock House Ltd"}});
              twoFetches(world);
          }},
-        {"company changed in the host and fetched twice", [&](BridgeWorld& world, const HostRow& vendor) {
+        {"company changed in the host and fetched twice",
+         [&](BridgeWorld& world, const HostRow& vendor) {
              world.office.db.Execute(
                  Sql{"UPDATE address SET company_name = 'Dock House Ltd' WHERE contact_id = ?", vendor.key});
              world.office.Change(vendor, {{"modify_date", BridgeWorld::kNowInUTC + std::chrono::hours(1)}});
              twoFetches(world);
-         }}};
+         }},
+        {"first line typed again in QuickBooks", millTypedAgain({{"VendorAddress/Addr1", "5 Mill Lane"}}),
+         "5 Mill Lane|Unit 4"},
+        {"both lines typed again in QuickBooks",
+         millTypedAgain({{"VendorAddress/Addr1", "500 New Road"}, {"VendorAddress/Addr2", "Floor 2"}}),
+         "500 New Road|Floor 2"}};
+    const std::string longStreet = "1400 Commonwealth Avenue, Building C, Suite 1207, Rear Entrance";
+    const std::string longCity = "Newcastle upon Tyne, Tyne and Wear";
     for (const bool isMostRecent : {false, true}) {
         for (const Case& each : cases) {
             SCOPED_TRACE(fmt::format("{}, {}", each.edit, isMostRecent ? "most recent" : "options off"));
@@ -292,6 +309,37 @@ TEST_P(StaffOnBothWays, KeepWhatNobodyEditedUnderEitherOption) {
                 Sql{"UPDATE contact SET first_name = NULL, contact_name = 'Maya Lindqvist' WHERE contact_id = ?",
                     mayaContact});
             world.office.db.Execute(Sql{"UPDATE address SET first_name = NULL WHERE contact_id = ?", mayaContact});
+            const HostRow riverside = world.office.AddVendor("Riverside");
+            world.office.db.Execute(
+                Sql{"UPDATE address SET company_name = NULL, address1 = ?, address2 = ?, city = ? WHERE contact_id = ?",
+                    longStreet, "4 Tide\vRow", longCity, riverside.key});
+            world.company.Add("Vendor", {{"Name", "Mill Studio"},
+                                         {"CompanyName", "Mill Studio"},
+                                         {"VendorAddress/Addr1", "3 Mill Lane"},
+                                         {"VendorAddress/Addr2", "Unit 4"}});
+            const auto streetsOf = [&](const std::string& contact) {
+                const Recordset address = world.office.db.Open(
+                    Sql{"SELECT address1, address2, city FROM address WHERE contact_id = ?", contact});
+                return fmt::format("{}|{}|{}", address.Text("address1"), address.Text("address2"),
+                                   address.Text("city"));
+            };
+            const auto millContact = [&] {
+                return world.office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE contact_name = 'Mill Studio'"})
+                    .Text();
+            };
+            // Each line of QuickBooks' address once, the lines within the first one too.
+            const auto holdsEachLineOnce = [&](const char* name) {
+                std::vector<std::string> lines;
+                const Element address = world.company.Find("Vendor", name)["VendorAddress"];
+                for (const char* field : {"Addr1", "Addr2", "Addr3"}) {
+                    for (const std::string& line : Split(address.Text(field), "\r\n")) {
+                        if (line.empty()) continue;
+                        if (std::ranges::find(lines, line) != lines.end()) return false;
+                        lines.push_back(line);
+                    }
+                }
+                return true;
+            };
 
             const auto hostSide = [&] {
                 const bool isAustralian = IsAustralian();
@@ -318,7 +366,9 @@ TEST_P(StaffOnBothWays, KeepWhatNobodyEditedUnderEitherOption) {
             const auto quickBooksSide = [&] {
                 const Element added = world.company.Find("Employee", world.office.LinkOf(maya));
                 return LinesOf(world.company.Find("Vendor", world.office.Read(vendor).Text("QB_ID"))["VendorAddress"]) +
-                       ' ' + added.Text("Name") + '|' + added.Text("FirstName") + '|' + added.Text("LastName");
+                       ' ' + added.Text("Name") + '|' + added.Text("FirstName") + '|' + added.Text("LastName") + ' ' +
+                       LinesOf(world.company.Find("Vendor", "Riverside")["VendorAddress"]) + ' ' +
+                       LinesOf(world.company.Find("Vendor", "Mill Studio")["VendorAddress"]);
             };
 
             ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
@@ -331,6 +381,13 @@ TEST_P(StaffOnBothWays, KeepWhatNobodyEditedUnderEitherOption) {
             for (int round = 1; round <= 3; ++round) {
                 ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
                 EXPECT_EQ(hostSide(), settled) << "after round " << round;
+                if (!IsAustralian()) {
+                    EXPECT_EQ(streetsOf(riverside.key), longStreet + "|4 Tide\vRow|" + longCity)
+                        << "after round " << round;
+                    EXPECT_EQ(streetsOf(millContact()), each.millStreets + std::string("|")) << "after round " << round;
+                    EXPECT_TRUE(holdsEachLineOnce("Riverside") && holdsEachLineOnce("Mill Studio"))
+                        << quickBooksSide() << " after round " << round;
+                }
                 if (round == 3) {
                     EXPECT_EQ(quickBooksSide(), quickBooksBefore);
                 }
