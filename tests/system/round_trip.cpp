@@ -136,7 +136,8 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
              return IsSdk(plan) && failure.record.starts_with("the name of ") &&
                     failure.record.find("renamed in the host") != std::string::npos;
          }},
-        {"On the SDK way, a bill line that a sent slip went out as and that is replaced in QuickBooks is held twice",
+        {"A bill line that a slip went out as, and whose bill's lines were not written down by the send (as of the "
+         "sample office's own slips), is held twice when QuickBooks replaces it",
          [](const Plan& plan, const Failure& failure) {
              return IsSdk(plan) && failure.invariant == "a bill line is held by one row and one billable slip" &&
                     failure.record.find("a slip the host sent") != std::string::npos;
@@ -148,8 +149,8 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
              return failure.invariant == "a bill line is held by one row and one billable slip" &&
                     failure.record.find("invoiced") != std::string::npos;
          }},
-        {"On the Australian way a host that fetches the expense log but not the vendor bills holds a bill's replaced "
-         "expense line twice",
+        {"On the Australian way a fetch of the expense log leaves the row of an expense line booked to its class's "
+         "expense code, whose line is removed or replaced by one that charges otherwise, until a fetch of vendor bills",
          [](const Plan& plan, const Failure& failure) {
              return !IsSdk(plan) && failure.invariant == "a bill line is held by one row and one billable slip" &&
                     failure.step.find("fetch enExpenseLog") != std::string::npos;
@@ -1705,16 +1706,6 @@ const std::vector<PendingFault>& PendingFaults() {
              static const std::regex numbered(R"re(.* was "[0-9]+(.+)", is "\1".*)re");
              return failure.invariant == "no name or street changes that nobody typed" &&
                     std::regex_match(failure.record, numbered);
-         }},
-        {"On the SDK way, a customer added in QuickBooks with its street in the first line of its address holds the "
-         "street twice after the host's modify, which writes the streets below that line",
-         [](const Plan& plan, const Failure& failure) {
-             const bool adds = std::ranges::any_of(plan.rounds, [](const Round& round) {
-                 return std::ranges::any_of(round.edits,
-                                            [](const Edit& edit) { return edit.name == "qb-add-customer"; });
-             });
-             return IsSdk(plan) && adds && failure.invariant == "no street line moves, doubles or nests" &&
-                    failure.record.starts_with("an address: Customer ");
          }},
     };
     return pending;
