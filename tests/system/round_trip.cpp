@@ -1651,13 +1651,6 @@ Plan Plan::Parse(const std::string& text) {
 // fault of the library that is known and not mended yet; remove it when it is.
 const std::vector<PendingFault>& PendingFaults() {
     static const std::vector<PendingFault> pending = {
-        {"A host name that a send numbered because QuickBooks gives it to a record of another list comes back "
-         "without its number from every fetch, and gets it again from every send",
-         [](const Plan&, const Failure& failure) {
-             static const std::regex numbered(R"re(.* was "[0-9]+(.+)", is "\1".*)re");
-             return failure.invariant == "no name or street changes that nobody typed" &&
-                    std::regex_match(failure.record, numbered);
-         }},
         {"A send of job codes fails with an invalid reference while a row sits under a row whose item QuickBooks "
          "lost",
          [](const Plan&, const Failure& failure) {
