@@ -3,8 +3,6 @@
 //
 //     soak --seeds 1-500 --rounds 8 --seconds 600 --part 2/6 --out build/soak
 //     soak --plan "seed 7, US, off | host-slip@123 > fetch enAll"      # plays one plan again, as written
-//
-// Failures of the faults that are known and pending are written too, and marked as such.
 
 #include <chrono>
 #include <filesystem>
@@ -72,10 +70,7 @@ bool Report(const trip::Plan& plan, const Arguments& arguments) {
     const trip::Plan shortest = arguments.shrink ? trip::Shrink(plan, failures) : plan;
     const std::vector<trip::Failure> found = arguments.shrink ? trip::Play(shortest) : failures;
     std::string text = "played: " + plan.Text() + "\nshortest: " + shortest.Text() + "\n";
-    for (const trip::Failure& failure : found) {
-        const trip::PendingFault* pending = trip::PendingFaultOf(shortest, failure);
-        text += (pending ? "pending (" + std::string(pending->behaviour) + "): " : "failed: ") + failure.Text() + "\n";
-    }
+    for (const trip::Failure& failure : found) text += "failed: " + failure.Text() + "\n";
     std::cout << text << std::flush;
     std::filesystem::create_directories(arguments.out);
     std::ofstream(arguments.out / ("seed-" + std::to_string(plan.seed) + ".txt")) << text;

@@ -1696,28 +1696,6 @@ Plan Plan::Parse(const std::string& text) {
     return plan;
 }
 
-// PENDING KNOWN FAULTS: the one place where the seeds of the test suite may pass over a failure. Each entry is a
-// fault of the library that is known and not mended yet; remove it when it is.
-const std::vector<PendingFault>& PendingFaults() {
-    static const std::vector<PendingFault> pending = {
-        {"A host name that a send numbered because QuickBooks gives it to a record of another list comes back "
-         "without its number from every fetch, and gets it again from every send",
-         [](const Plan&, const Failure& failure) {
-             static const std::regex numbered(R"re(.* was "[0-9]+(.+)", is "\1".*)re");
-             return failure.invariant == "no name or street changes that nobody typed" &&
-                    std::regex_match(failure.record, numbered);
-         }},
-    };
-    return pending;
-}
-
-const PendingFault* PendingFaultOf(const Plan& plan, const Failure& failure) {
-    for (const PendingFault& fault : PendingFaults()) {
-        if (fault.explains(plan, failure)) return &fault;
-    }
-    return nullptr;
-}
-
 std::vector<Failure> Play(const Plan& plan) {
     Trip trip(plan);
     return trip.Play();

@@ -63,19 +63,6 @@ struct Failure {
     [[nodiscard]] std::string Text() const { return invariant + ": " + record + " (after " + step + ")"; }
 };
 
-/// A behaviour that is wrong and known, and not mended yet. While it is listed, the seeds of the test suite take the
-/// failures that it explains as passing; the soak reports them all.
-struct PendingFault {
-    const char* behaviour;
-    std::function<bool(const Plan& plan, const Failure& failure)> explains;
-};
-
-/// Empty once every fault that it names is mended.
-const std::vector<PendingFault>& PendingFaults();
-
-/// The pending fault that explains the failure; null when none does.
-const PendingFault* PendingFaultOf(const Plan& plan, const Failure& failure);
-
 /// Plays the plan on a new office, and the settling rounds after it, up to the first step after which an invariant
 /// does not hold. Gives every failure of that step.
 std::vector<Failure> Play(const Plan& plan);

@@ -11,15 +11,14 @@ namespace {
 
 using trip::Plan;
 
-/// Rounds of a seed in the suite. The seeds are ones that pass: their edits reach none of the pending faults.
+/// Rounds of a seed in the suite.
 constexpr int kRounds = 6;
 
 class RoundTrip : public testing::TestWithParam<std::uint64_t> {};
 
 TEST_P(RoundTrip, KeepsEveryInvariantAfterEveryStep) {
     const Plan plan = trip::PlanOf(GetParam(), kRounds);
-    std::vector<trip::Failure> failures = trip::Play(plan);
-    std::erase_if(failures, [&](const trip::Failure& failure) { return trip::PendingFaultOf(plan, failure); });
+    const std::vector<trip::Failure> failures = trip::Play(plan);
     if (failures.empty()) return;
     const Plan shortest = trip::Shrink(plan, failures);
     for (const trip::Failure& failure : trip::Play(shortest)) ADD_FAILURE() << failure.Text();

@@ -179,6 +179,11 @@ private:
         if (m_request.record == nullptr) return;
         KeepRetriedNames(m_person, names, m_request);
         RemakeFirstName(m_person, names, m_request);
+        // A vendor that a fetch numbered keeps QuickBooks' name there. The number is not one that anybody typed, and
+        // QuickBooks may give it to an employee already: it would refuse the name, and with it the whole modify.
+        if (m_isVendor && IsNumberedOnFetch(names.contactName, m_request.record->Text("Name"),
+                                            static_cast<std::size_t>(m_row.DefinedSize("EmpName"))))
+            m_person["Name"].Unset();
     }
 
     void FillCommunications(Connection& db) const {
@@ -295,6 +300,25 @@ std::optional<int> SentAttemptOf(std::string_view quickBooksValue, const HostNam
                                  std::string SentNames::*part) {
     if (quickBooksValue == NamesSentFor(names, {staff, false}).*part) return 0;
     return PartSent(names, staff, part).AttemptOf(quickBooksValue);
+}
+
+std::string FetchedName(std::string_view quickBooksName, std::size_t width, int attempt) {
+    std::string name = Left(ReplaceJunkChars(quickBooksName), width);
+    for (int number = 1; number <= attempt; ++number) name = Left(std::to_string(number) + name, width);
+    return name;
+}
+
+bool IsNumberedOnFetch(std::string_view hostName, std::string_view quickBooksName, std::size_t width) {
+    std::string name = FetchedName(quickBooksName, width, 0);
+    // Each attempt puts more digits in front; past the host's length none can be its name.
+    std::size_t digits = 0;
+    for (int number = 1; digits < hostName.size(); ++number) {
+        const std::string numeral = std::to_string(number);
+        digits += numeral.size();
+        name = Left(numeral + name, width);
+        if (name == hostName) return true;
+    }
+    return false;
 }
 
 Value HireDateOf(const Recordset& row) {

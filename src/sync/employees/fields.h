@@ -2,6 +2,7 @@
 
 // Fills the add or the modify of an employee or a vendor from a row of its send query.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,15 @@ SentNames NamesSentFor(const HostNames& names, const StaffRequest& request);
 /// some attempt. Nothing when it is neither, that is, when it was changed in QuickBooks.
 std::optional<int> SentAttemptOf(std::string_view quickBooksValue, const HostNames& names, Staff staff,
                                  std::string SentNames::*part);
+
+/// The name that a fetch gives a person whom it adds to the host, at each attempt from 0, in a contact name of `width`
+/// characters. No two of the host's employees share a name, nor does a vendor share one with an employee, so the
+/// numbers pile up in front: Smith, 1Smith, 21Smith.
+std::string FetchedName(std::string_view quickBooksName, std::size_t width, int attempt);
+
+/// Whether the host's name is one that a fetch numbered of QuickBooks' name, because a host employee had it. Each side
+/// then keeps its own: QuickBooks' name is in use in the host, and the host's may be in use in QuickBooks.
+bool IsNumberedOnFetch(std::string_view hostName, std::string_view quickBooksName, std::size_t width);
 
 /// An employee's hire date, a vendor's opening-balance date: the day on which the host made the contact.
 Value HireDateOf(const Recordset& row);

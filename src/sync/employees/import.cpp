@@ -2,7 +2,6 @@
 
 #include "platform/qbxml/request.h"
 #include "platform/text.h"
-#include "services/cleaning.h"
 #include "services/dates.h"
 #include "services/keys.h"
 #include "services/state.h"
@@ -19,12 +18,9 @@ namespace {
 
 /// No two employees share a name. The numbers pile up in front: Smith, 1Smith, 21Smith.
 std::string UniqueContactName(Connection& db, const Recordset& contact, const Element& record) {
-    std::string name = ReplaceJunkChars(record.Text("Name"));
+    const auto width = static_cast<std::size_t>(contact.DefinedSize("contact_name"));
     return FirstFreeValue(db, "select contact_name from contact where contact_type='Employee' AND contact_name = ?;",
-                          [&](int attempt) {
-                              name = contact.Fit("contact_name", attempt == 0 ? name : std::to_string(attempt) + name);
-                              return name;
-                          });
+                          [&](int attempt) { return FetchedName(record.Text("Name"), width, attempt); });
 }
 
 /// QuickBooks' names of a person, except those that are what a send made of the host's.
@@ -37,7 +33,8 @@ PersonNames NamesOf(const Element& record, std::string name) {
     return {record.Get("FirstName"), record.Get("MiddleName"), record.Get("LastName"), std::move(name)};
 }
 
-PersonNames NamesToKeep(const Element& record, const HostNames& host, Staff staff) {
+/// `nameWidth` is that of the host's contact name.
+PersonNames NamesToKeep(const Element& record, const HostNames& host, Staff staff, std::size_t nameWidth) {
     // Where the host has no name, an add sends another in its place: the first name of a firm is its own name. What a
     // send made of the name that this fetch gives the host is the send's too.
     const auto keep = [&](const Value& hostValue, std::string_view field, std::string SentNames::*part,
@@ -47,8 +44,12 @@ PersonNames NamesToKeep(const Element& record, const HostNames& host, Staff staf
                    (fetched != nullptr && SentAttemptOf(held, *fetched, staff, part));
         });
     };
+    // A name that a fetch numbered of QuickBooks' stays, or the next fetch would give the host a name that one of its
+    // employees has.
     HostNames fetched = host;
-    fetched.contactName = keep(host.contactName, "Name", &SentNames::name).Text();
+    fetched.contactName = IsNumberedOnFetch(host.contactName, record.Text("Name"), nameWidth)
+                              ? host.contactName
+                              : keep(host.contactName, "Name", &SentNames::name).Text();
     return {keep(host.first, "FirstName", &SentNames::first, &fetched),
             keep(host.middle, "MiddleName", &SentNames::middle, &fetched),
             keep(host.last, "LastName", &SentNames::last, &fetched), fetched.contactName};
@@ -243,7 +244,8 @@ private:
         // The send reads the names of the mailing address.
         const HostNames host{address["first_name"], address["middle_initial"], address["last_name"],
                              contact.Text("contact_name"), contact.Text("contact_id")};
-        const PersonNames names = NamesToKeep(record, host, m_staff);
+        const PersonNames names =
+            NamesToKeep(record, host, m_staff, static_cast<std::size_t>(contact.DefinedSize("contact_name")));
         Transaction transaction(m_db);
         Save(contact, address, record, names);
         transaction.Commit();

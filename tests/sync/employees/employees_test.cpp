@@ -145,6 +145,85 @@ TEST_P(StaffOnBothWays, NeverTakeAFirstNameThatTheirAddMadeOfTheirName) {
     }
 }
 
+// QuickBooks gives a name to one of its customers, vendors, employees and other names at most; the host gives it to
+// one employee, and numbers a vendor that a fetch brings in under an employee's name. Where a record of another list
+// holds a host person's name, the first round numbers it on one side, and no later round that nobody edited takes the
+// number away, gives it to the other side or changes anything else, under either option.
+TEST_P(StaffOnBothWays, SettleOnANameThatTheOtherListHolds) {
+    struct Case {
+        const char* what;
+        const char* kind;
+        sandbox::RecordFields holder;
+        bool fetchesFirst = false;
+    };
+    const sandbox::RecordFields maya{{"Name", "Maya Lindqvist"}};
+    const sandbox::RecordFields harbor{{"Name", "Harbor Prints"}};
+    const Case cases[] = {
+        {"a vendor made in QuickBooks under an employee's name", "Vendor", maya},
+        {"a vendor made in QuickBooks under an employee's name, fetched first", "Vendor", maya, true},
+        {"a customer under an employee's name", "Customer", maya},
+        {"an other name under an employee's name", "OtherName", maya},
+        {"an employee made in QuickBooks under a vendor's name",
+         "Employee",
+         {{"FirstName", "Harbor"}, {"LastName", "Prints"}},
+         true},
+        {"a customer under a vendor's name", "Customer", harbor},
+        {"an other name under a vendor's name", "OtherName", harbor},
+    };
+    for (const bool isMostRecent : {false, true}) {
+        for (const Case& each : cases) {
+            SCOPED_TRACE(fmt::format("{}, {}", each.what, isMostRecent ? "most recent" : "options off"));
+            BridgeWorld world;
+            world.Play(GetParam());
+            world.bridge.SetUsePreferencesKX(isMostRecent);
+            world.office.AddEmployee("Maya", "Lindqvist");
+            world.office.AddVendor("Harbor Prints");
+            world.company.Add(each.kind, each.holder);
+
+            const auto holdings = [&] {
+                std::vector<std::string> held;
+                std::vector<Sql> tables{
+                    Sql{"SELECT contact.contact_name, address.first_name, address.last_name, contact.contact_type "
+                        "FROM contact INNER JOIN address ON address.contact_id = contact.contact_id "
+                        "ORDER BY contact.contact_name, contact.contact_type"}};
+                // whose fetch writes the older table
+                if (IsAustralian())
+                    tables.push_back(
+                        Sql{"SELECT EmployeeID, EmpFName, EmpLName, IsSub FROM Employee "
+                            "ORDER BY EmployeeID"});
+                for (const Sql& table : tables) {
+                    for (const Recordset& row : world.office.db.Open(table)) {
+                        held.push_back(fmt::format("host {}|{}|{}|{}", row.At(0).Text(), row.At(1).Text(),
+                                                   row.At(2).Text(), row.At(3).Text()));
+                    }
+                }
+                for (const std::string_view kind : {"Customer", "Vendor", "Employee", "OtherName"}) {
+                    for (const Element& record : world.company.All(kind)) {
+                        held.push_back(fmt::format("{} {}|{}|{}|{}", kind, IdOf(record), record.Text("Name"),
+                                                   record.Text("FirstName"), record.Text("LastName")));
+                    }
+                }
+                return held;
+            };
+            const auto round = [&] {
+                ASSERT_TRUE(world.Send(enEmployees) && world.Send(enVendors));
+                ASSERT_TRUE(world.Fetch(enEmployees) && world.Fetch(enVendors));
+            };
+
+            if (each.fetchesFirst) {
+                ASSERT_TRUE(world.Fetch(enEmployees) && world.Fetch(enVendors));
+            }
+            round();
+            const std::vector<std::string> numbered = holdings();
+            for (int more = 1; more <= 2; ++more) {
+                round();
+                EXPECT_EQ(holdings(), numbered) << "after round " << more + 1;
+            }
+            EXPECT_THAT(world.Boxes(), IsEmpty());
+        }
+    }
+}
+
 TEST_P(StaffOnBothWays, KeepTheirLinksWhenAModifyIsRefused) {
     const HostRow user = office.AddEmployee("Ann", "Lee");
     office.AddEmployee("Bo", "Ng");
