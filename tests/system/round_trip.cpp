@@ -167,6 +167,19 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                         });
                     });
          }},
+        {"A special item of invoices that is deleted or moved in QuickBooks is added again by the next send of "
+         "invoices, comes into the host as a job code, and takes the job code's sales text and price a round later",
+         [](const Plan& plan, const Failure& failure) {
+             const bool movesItems = std::ranges::any_of(plan.rounds, [](const Round& round) {
+                 return std::ranges::any_of(round.edits, [](const Edit& edit) {
+                     return edit.name == "qb-delete" || edit.name == "qb-item-parent";
+                 });
+             });
+             return movesItems && failure.invariant == "two rounds without edits change nothing" &&
+                    failure.record.starts_with("QuickBooks: ItemService ") &&
+                    (failure.record.find("/SalesAndPurchase/SalesDesc ") != std::string::npos ||
+                     failure.record.find("/SalesAndPurchase/SalesPrice ") != std::string::npos);
+         }},
         {"On the SDK way a customer's modify writes \".\" into the first line of its address where the host holds no "
          "street, also over the company line that an add wrote there",
          [](const Plan& plan, const Failure& failure) {

@@ -31,9 +31,9 @@ std::string SeedName(const testing::TestParamInfo<std::uint64_t>& seed) {
 
 INSTANTIATE_TEST_SUITE_P(, RoundTrip,
                          testing::Values(52, 31, 10, 25,
-                                         23,             // AU: off, most recent, saved most recent, saved never, IsSync
-                                         9, 24, 20, 13,  // CA: most recent, saved most recent, saved never, IsSync
-                                         19, 76, 4, 2, 44,  // UK
+                                         23,  // AU: off, most recent, saved most recent, saved never, IsSync
+                                         34, 9, 24, 20, 13,  // CA, in the same order
+                                         19, 76, 4, 2, 44,   // UK
                                          74, 8, 17, 6, 15),
                          SeedName);
 
