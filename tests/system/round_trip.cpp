@@ -180,6 +180,13 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     (failure.record.find("/SalesAndPurchase/SalesDesc ") != std::string::npos ||
                      failure.record.find("/SalesAndPurchase/SalesPrice ") != std::string::npos);
          }},
+        {"On the Australian way a fetch writes a client's company into the older table, and a send reads the current "
+         "one: what the one side holds goes back over the other's, and the older table follows",
+         [](const Plan& plan, const Failure& failure) {
+             return !IsSdk(plan) && failure.invariant == "no name or street changes that nobody typed" &&
+                    failure.record.starts_with("host Client ") &&
+                    failure.record.find(" ClientCompany was ") != std::string::npos;
+         }},
         {"On the SDK way a customer's modify writes \".\" into the first line of its address where the host holds no "
          "street, also over the company line that an add wrote there",
          [](const Plan& plan, const Failure& failure) {
@@ -855,6 +862,8 @@ void HostNamelessEmployee(Trip& trip, Draw& draw) {
     }
     const auto& [contact, name] = employees[draw.Below(employees.size())];
     const Recordset row = trip.office.Read({"contact", "contact_id", contact});
+    // A person keeps one of the two names.
+    if (row.Text(clearFirst ? "last_name" : "first_name").empty()) return;
     if (clearFirst) {
         trip.office.db.Execute(
             Sql{"UPDATE contact SET first_name = '', modify_date = ? WHERE contact_id = ?", trip.HostNow(), contact});
