@@ -78,7 +78,7 @@ soak:
 	@tools/need $(PACKAGES) $(TEST_PACKAGES)
 	cmake --preset check
 	cmake --build --preset check -j $(JOBS) --target soak
-	mkdir -p build/soak
+	rm -rf build/soak && mkdir -p build/soak
 	for part in $$(seq 1 $(SOAK_WORKERS)); do \
 	    build/check/tests/soak --seeds $(SEEDS) --rounds $(ROUNDS) --seconds $(SOAK_SECONDS) \
 	        --part $$part/$(SOAK_WORKERS) --out build/soak > build/soak/part-$$part.log 2>&1 & \
