@@ -187,6 +187,13 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     failure.record.starts_with("host Client ") &&
                     failure.record.find(" ClientCompany was ") != std::string::npos;
          }},
+        {"On the Australian way a client's modify sends its name, so that a client whose add was numbered because its "
+         "name was in use takes its own name once QuickBooks has it free",
+         [](const Plan& plan, const Failure& failure) {
+             static const std::regex unnumbered(R"re(QuickBooks Customer \S+ /Name was "[0-9]+(.+)", is "\1")re");
+             return !IsSdk(plan) && failure.invariant == "no name or street changes that nobody typed" &&
+                    std::regex_match(failure.record, unnumbered);
+         }},
         {"On the SDK way a customer's modify writes \".\" into the first line of its address where the host holds no "
          "street, also over the company line that an add wrote there",
          [](const Plan& plan, const Failure& failure) {
