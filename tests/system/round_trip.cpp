@@ -180,12 +180,12 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     (failure.record.find("/SalesAndPurchase/SalesDesc ") != std::string::npos ||
                      failure.record.find("/SalesAndPurchase/SalesPrice ") != std::string::npos);
          }},
-        {"On the Australian way a fetch writes a client's company into the older table, and a send reads the current "
-         "one: what the one side holds goes back over the other's, and the older table follows",
+        {"On the Australian way a fetch writes a client's company and streets into the older table, and a send reads "
+         "the current one: what the one side holds goes back over the other's, and the older table follows",
          [](const Plan& plan, const Failure& failure) {
+             static const std::regex older(R"re(host Client \S+ (ClientCompany|ClientStreet2?|ClientCity) was .*)re");
              return !IsSdk(plan) && failure.invariant == "no name or street changes that nobody typed" &&
-                    failure.record.starts_with("host Client ") &&
-                    failure.record.find(" ClientCompany was ") != std::string::npos;
+                    std::regex_match(failure.record, older);
          }},
         {"On the Australian way a client's modify sends its name, so that a client whose add was numbered because its "
          "name was in use takes its own name once QuickBooks has it free",
@@ -755,12 +755,14 @@ void HostStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
     trip.office.db.Execute(Sql{"UPDATE address SET address1 = ?, address2 = ?, company_name = ? WHERE address_id = ?",
                                lines[0], lines[1], company, address});
     trip.office.db.Execute(Sql{"UPDATE contact SET modify_date = ? WHERE contact_id = ?", trip.HostNow(), contact});
-    if (!isVendor) {
-        trip.office.db.Execute(
-            Sql{"UPDATE Client SET ClientStreet = ?, ClientStreet2 = ?, LastUpdated = ? WHERE ClientID = ?", lines[0],
-                lines[1], trip.HostNow(), contact});
-    }
     const std::string link = row.Text(isVendor ? "QB_ID" : "QBLinkID");
+    if (!isVendor) {
+        // A client that a fetch brought in has its row of the older table under a key of its own.
+        trip.office.db.Execute(
+            Sql{"UPDATE Client SET ClientStreet = ?, ClientStreet2 = ?, LastUpdated = ? WHERE "
+                "ClientID = ? OR (QBLinkID = ? AND ? <> '')",
+                lines[0], lines[1], trip.HostNow(), contact, link, link});
+    }
     const enTables table = isVendor ? enVendors : enClients;
     trip.Touched(contact, {table}, link);
     trip.Protect("contact", contact);
@@ -956,6 +958,7 @@ void QuickBooksRename(Trip& trip, Draw& draw) {
     if (trip.company.Find(kind, renamed)) return;
     if (kind == "Account" && IsNamedBySettings(trip, record)) return;
     ChangeInQuickBooks(trip, IdOf(record), {{"Name", renamed}});
+    if (kind == "Customer" && record.Has("ParentRef")) trip.Touched(IdOf(record), {enProjects, enPhases});
     const std::map<std::string, enTables> tables = {{"Customer", enClients},
                                                     {"Vendor", enVendors},
                                                     {"ItemService", enActivities},
