@@ -194,6 +194,14 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
              return !IsSdk(plan) && failure.invariant == "no name or street changes that nobody typed" &&
                     std::regex_match(failure.record, unnumbered);
          }},
+        {"On the SDK way a vendor's modify writes its company and its first street into one line of QuickBooks' 41 "
+         "characters, so that a long company cuts the street there; the host keeps the street whole",
+         [](const Plan& plan, const Failure& failure) {
+             return IsSdk(plan) && failure.invariant == "an edit reaches the other side" &&
+                    failure.record.starts_with("the street of vendor ") &&
+                    failure.record.find("typed in the host") != std::string::npos &&
+                    failure.record.find("\r\n") != std::string::npos;
+         }},
         {"On the SDK way a customer's modify writes \".\" into the first line of its address where the host holds no "
          "street, also over the company line that an add wrote there",
          [](const Plan& plan, const Failure& failure) {
