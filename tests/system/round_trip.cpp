@@ -180,10 +180,12 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     (failure.record.find("/SalesAndPurchase/SalesDesc ") != std::string::npos ||
                      failure.record.find("/SalesAndPurchase/SalesPrice ") != std::string::npos);
          }},
-        {"On the Australian way a fetch writes a client's company and streets into the older table, and a send reads "
-         "the current one: what the one side holds goes back over the other's, and the older table follows",
+        {"On the Australian way a fetch writes a client's company and streets, and a vendor's company, into the older "
+         "tables, and a send reads the current ones: what the one side holds goes back over the other's, and the "
+         "older table follows",
          [](const Plan& plan, const Failure& failure) {
-             static const std::regex older(R"re(host Client \S+ (ClientCompany|ClientStreet2?|ClientCity) was .*)re");
+             static const std::regex older(
+                 R"re(host (Client \S+ (ClientCompany|ClientStreet2?|ClientCity)|Employee \S+ EmpCompany) was .*)re");
              return !IsSdk(plan) && failure.invariant == "no name or street changes that nobody typed" &&
                     std::regex_match(failure.record, older);
          }},
