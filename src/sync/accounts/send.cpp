@@ -21,18 +21,19 @@ SendLoop AccountLoop(std::string_view procedure, ParentCheck parentCheck) {
             .progress = "Sending Accounts to QuickBooks...",
             .keyColumn = "AccountID",
             .parentColumn = "ParentAccountID",
-            .parentCheck = std::move(parentCheck)};
+            .parentCheck = std::move(parentCheck),
+            .namesRefusals = true};
 }
 
 /// An account whose parent has no link goes to the top level: the send loop lets one go so only where its parent
-/// key names no row, or to break a ring of parents. A row that is its own parent, a ring of one, is added because it
-/// has no record, so any link it holds is lost.
-void SetParent(RequestElement account, const Recordset& row, Connection& db) {
-    if (row.IsNull("ParentAccountID") || EqualsNoCase(row.Text("ParentAccountID"), row.Text("AccountID"))) return;
+/// key names no row. One that breaks a ring of parents goes there too, whatever link its parent holds: QuickBooks has
+/// no record of it.
+void SetParent(RequestElement account, const Recordset& row, const SendRun& run) {
+    if (row.IsNull("ParentAccountID") || run.BreaksRing(row)) return;
 
     TheSystem().Sleep(std::chrono::milliseconds(500));  // lets a link that was just written settle
     const Value parent = NullIfEmpty(row.Text("ParentAccountID"));
-    const std::string link = db.Scalar(Sql{"SELECT QBLinkID FROM AccountList WHERE AccountID = ?;", parent}).Text();
+    const std::string link = run.db.Scalar(Sql{"SELECT QBLinkID FROM AccountList WHERE AccountID = ?;", parent}).Text();
     if (!link.empty()) account["ParentRef/ListID"].Set(link);
 }
 
@@ -48,10 +49,10 @@ void LinkAccount(Connection& db, const Recordset& row, const std::string& listId
 
 // The SDK way.
 
-void FillAccount(RequestElement account, const Recordset& row, Connection& db) {
+void FillAccount(RequestElement account, const Recordset& row, const SendRun& run) {
     account["Name"].SetCut(row.Text("AccountName"));
     account["IsActive"].Set(!row["IsInActive"].IsSet());
-    SetParent(account, row, db);
+    SetParent(account, row, run);
     account["AccountType"].Set(GetAccountTypeNameForQB(row["AccountTypeID"].Or(kOtherIncome).Int()));
     account["AccountNumber"].SetCut(row.Text("AccountID"));
     account["Desc"].SetCutIfPresent(row["AccountDesc"]);
@@ -65,7 +66,7 @@ void SendAccount(SendRun& run, const Recordset& row) {
 
     MessageSet set = fnCreateMsgSetRequest();
     const RequestElement account = AppendAdd(set, "Account");
-    FillAccount(account, row, run.db);
+    FillAccount(account, row, run);
 
     const Response response = DoRequest(set);
     if (response.IsOk()) {
@@ -83,14 +84,14 @@ std::string Name_QBXML(const Recordset& row) {
     return Left(row.Text("AccountName"), 100);
 }
 
-MessageSet QBXMLAccountsFldValues(const Recordset& row, Connection& db) {
+MessageSet QBXMLAccountsFldValues(const Recordset& row, const SendRun& run) {
     MessageSet document = MessageSet::ForProcessor();
     const RequestElement account = AppendAdd_QBXML(document, "Account");
     const auto has = [&](std::string_view column) { return !row.IsNull(column); };
 
     if (has("AccountName")) account["Name"].Set(Name_QBXML(row));
     if (has("IsInActive")) account["IsActive"].Set(row["IsInActive"].IsSet() ? "0" : "1");
-    SetParent(account, row, db);
+    SetParent(account, row, run);
     if (has("AccountTypeID")) account["AccountType"].Set(GetAccountTypeNameForQB(row["AccountTypeID"].Int()));
     account["AccountNumber"].SetCutIfPresent(row["AccountID"]);
     if (has("AccountDesc")) account["Desc"].Set(Left(row.Text("AccountDesc"), 100));
@@ -114,7 +115,7 @@ bool GoesToQuickBooks_QBXML(const SendRun& run, const Recordset& row) {
 void SendAccount_QBXML(SendRun& run, const Recordset& row) {
     if (!GoesToQuickBooks_QBXML(run, row) || !run.ParentIsReady(row)) return;
 
-    const auto document = run.Build({"QBXMLAccountsFldValues"}, [&] { return QBXMLAccountsFldValues(row, run.db); });
+    const auto document = run.Build({"QBXMLAccountsFldValues"}, [&] { return QBXMLAccountsFldValues(row, run); });
     if (!document) return;
 
     const Response response = run.Send_QBXML(*document);

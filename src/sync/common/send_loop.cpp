@@ -20,7 +20,7 @@ namespace {
 
 using RowSender = std::function<void(SendRun&, const Recordset&)>;
 
-constexpr int kDeepest = 10;  // deeper than any list of QuickBooks; also ends a ring of parents
+constexpr int kDeepest = 10;  // deeper than any list of QuickBooks
 
 /// A row's key, or its parent's, as the rows' family compares them: without regard to case, as the database compares
 /// keys, and with the row's table in front, as keys of the tables of a union may coincide. Empty when there is none.
@@ -30,12 +30,9 @@ std::string FamilyKeyOf(const Recordset& row, const SendLoop& loop, std::string_
     return ToUpper(loop.tableColumn.empty() ? key : row.Text(loop.tableColumn) + '|' + key);
 }
 
-/// For each row, the round of the loop that sends it. A row goes in its parent's round when its parent is among the
-/// rows, or in the next one when the parent comes after it; any other row goes in the first. So parents are sent before
-/// their children, and a row keeps its place unless its parent comes after it.
-std::vector<int> RoundsOf(Recordset& rows, const SendLoop& loop) {
-    if (loop.parentColumn.empty()) return std::vector<int>(static_cast<std::size_t>(rows.RecordCount()));
-
+/// For each row, the position of its parent among the rows; none where its parent is not among them. A ring of
+/// parents is cut at its first row, which so keeps its place as a row without a parent among the rows does.
+std::vector<std::optional<std::size_t>> ParentPositions(Recordset& rows, const SendLoop& loop) {
     std::unordered_map<std::string, std::size_t> positions;  // of the first row of each key
     std::vector<std::string> parents;
     for (const Recordset& row : rows) {
@@ -44,15 +41,44 @@ std::vector<int> RoundsOf(Recordset& rows, const SendLoop& loop) {
     }
     positions.erase("");
 
+    std::vector<std::optional<std::size_t>> parentOf;
+    for (const std::string& parent : parents) {
+        const auto found = positions.find(parent);
+        parentOf.push_back(found == positions.end() ? std::nullopt : std::optional(found->second));
+    }
+
+    enum Walk : char { NotYet, OnThisWalk, Done };
+    std::vector<Walk> walked(parentOf.size(), NotYet);
+    for (std::size_t start = 0; start < parentOf.size(); ++start) {
+        std::vector<std::size_t> walk;
+        std::optional<std::size_t> row = start;
+        for (; row && walked[*row] == NotYet; row = parentOf[*row]) {
+            walked[*row] = OnThisWalk;
+            walk.push_back(*row);
+        }
+        if (row && walked[*row] == OnThisWalk) {
+            const auto ring = std::ranges::find(walk, *row);
+            parentOf[*std::min_element(ring, walk.end())] = std::nullopt;
+        }
+        for (const std::size_t each : walk) walked[each] = Done;
+    }
+    return parentOf;
+}
+
+/// For each row, the round of the loop that sends it. A row goes in its parent's round when its parent is among the
+/// rows, or in the next one when the parent comes after it; any other row goes in the first. So parents are sent before
+/// their children, and a row keeps its place unless its parent comes after it.
+std::vector<int> RoundsOf(Recordset& rows, const SendLoop& loop) {
+    if (loop.parentColumn.empty()) return std::vector<int>(static_cast<std::size_t>(rows.RecordCount()));
+
+    const std::vector<std::optional<std::size_t>> parentOf = ParentPositions(rows, loop);
     std::vector<int> rounds;
-    for (std::size_t position = 0; position < parents.size(); ++position) {
+    for (std::size_t position = 0; position < parentOf.size(); ++position) {
         int& round = rounds.emplace_back();
         std::size_t child = position;
-        for (int depth = 0; depth < kDeepest; ++depth) {
-            const auto parent = positions.find(parents[child]);
-            if (parent == positions.end()) break;
-            if (parent->second > child) ++round;
-            child = parent->second;
+        for (int depth = 0; depth < kDeepest && parentOf[child]; ++depth) {
+            if (*parentOf[child] > child) ++round;
+            child = *parentOf[child];
         }
     }
     return rounds;
@@ -62,7 +88,10 @@ class Sender {
 public:
     Sender(const SendJob& job, const SendLoop& loop, const RowSender& sendRow)
         : m_job(job), m_loop(loop), m_sendRow(sendRow), m_run(job) {
-        if (m_loop.parentCheck) m_run.SetParentCheck([this](const Recordset& row) { return ParentIsReadyFor(row); });
+        if (m_loop.parentCheck) {
+            m_run.SetParentCheck([this](const Recordset& row) { return ParentIsReadyFor(row); },
+                                 [this](const Recordset& row) { return m_breakers.contains(KeyOf(row)); });
+        }
     }
 
     SyncStatus Run() {
@@ -94,9 +123,6 @@ private:
         Call(m_loop.beforeRows);
 
         const std::vector<int> rounds = RoundsOf(rows, m_loop);
-        if (m_loop.parentCheck) {
-            for (const Recordset& row : rows) m_keys.insert(FamilyKeyOf(row, m_loop, m_loop.keyColumn.Text()));
-        }
         for (int round = 0, last = std::ranges::max(rounds); round <= last; ++round) {
             rows.MoveFirst();
             for (std::size_t position = 0; !rows.Eof() && !m_run.HasEnded(); MoveOn(rows), ++position) {
@@ -109,10 +135,7 @@ private:
     void Visit(const Recordset& row, Progress& progress) {
         m_loggedAs = LoggedAs(row);
         if (!m_loop.takesStep || m_loop.takesStep(row)) progress.Advance(ItemOf(row));
-        if (IsFirstSight(row)) {
-            if (m_loop.parentCheck) m_visited.insert(FamilyKeyOf(row, m_loop, m_loop.keyColumn.Text()));
-            SendRow(row);
-        }
+        if (IsFirstSight(row)) SendRow(row);
         if (m_loop.cancellable) HearStopRequest();
     }
 
@@ -124,10 +147,15 @@ private:
         return m_loop.item ? m_loop.item(row) : row.Text(m_loop.keyColumn.Text());
     }
 
+    /// Notes the row as sent, so that the loop, coming to it, does not send it again.
     bool IsFirstSight(const Recordset& row) {
         const std::string table = m_loop.tableColumn.empty() ? "" : row.Text(m_loop.tableColumn);
         return m_seen.insert(table + row.Text(m_loop.keyColumn.Text())).second;
     }
+
+    /// The row's key, and its parent's, as `FamilyKeyOf` gives them.
+    std::string KeyOf(const Recordset& row) const { return FamilyKeyOf(row, m_loop, m_loop.keyColumn.Text()); }
+    std::string ParentKeyOf(const Recordset& row) const { return FamilyKeyOf(row, m_loop, m_loop.parentColumn); }
 
     /// A parent, as far as its children are concerned.
     struct Parent {
@@ -138,29 +166,48 @@ private:
     /// `SendRun::ParentIsReady`: a child whose parent has no record is reported, once for each time it would go.
     bool ParentIsReadyFor(const Recordset& child) {
         const std::string loggedAs = m_loggedAs;
-        const bool ready = ParentIsReady(child, 0);
+        const std::optional<SendRun::RowNames> refusedRow = m_run.RefusedRow();
+        const bool ready = ParentIsReady(child, 0) == Readiness::Ready;
         m_loggedAs = loggedAs;  // a parent may have gone first
+        m_run.SetRefusedRow(refusedRow);
         if (!ready && !m_run.HasEnded()) ReportWaiting(child);
         return ready;
     }
 
-    /// Whether the row may go as far as its parent is concerned; the parent may first be sent for it.
-    bool ParentIsReady(const Recordset& child, int depth) {
-        const std::string parentKey = FamilyKeyOf(child, m_loop, m_loop.parentColumn);
-        if (parentKey.empty()) return true;
-        // A parent among the rows that is still to come is one of a ring, which one of them must break; so is a row
-        // among them that is its own parent, a ring of one.
-        if (m_keys.contains(parentKey) &&
-            (!m_visited.contains(parentKey) || parentKey == FamilyKeyOf(child, m_loop, m_loop.keyColumn.Text()))) {
-            return true;
+    enum class Readiness {
+        Ready,
+        NotReady,
+        AfterRing,  ///< not yet: the row waits for one further up, at which its parents come round to a row of its own
+    };
+
+    /// Whether the row may go as far as its parent is concerned; the parent may first be sent for it. Each row whose
+    /// parent is being made ready is on `m_walk`: the first of them that a parent comes round to breaks the ring, as
+    /// QuickBooks has no record of any of them, and goes at the top level. So the row that the send comes to first
+    /// breaks a ring that it is one of; a ring further up breaks at the row of it that the child's parents meet first.
+    Readiness ParentIsReady(const Recordset& child, int depth) {
+        const std::string key = KeyOf(child);
+        if (m_breakers.contains(key)) return Readiness::Ready;
+        const std::string parentKey = ParentKeyOf(child);
+        if (parentKey.empty()) return Readiness::Ready;
+        if (parentKey == key || m_walk.contains(parentKey)) {
+            m_breakers.insert(parentKey);
+            return parentKey == key ? Readiness::Ready : Readiness::AfterRing;
+        }
+        if (const auto known = m_parents.find(parentKey); known != m_parents.end()) {
+            return known->second.ready ? Readiness::Ready : Readiness::NotReady;
         }
 
-        if (const auto known = m_parents.find(parentKey); known != m_parents.end()) return known->second.ready;
-        Parent& parent = m_parents[parentKey];  // not ready until made so, as a ring of lost parents stays
-        parent.item = child.Text(m_loop.parentColumn);
-        const bool ready = depth < kDeepest && MakeReady({child.Text(m_loop.parentColumn), parentKey}, depth);
-        parent.ready = ready;
-        return ready;
+        m_parents[parentKey].item = child.Text(m_loop.parentColumn);
+        m_walk.insert(key);
+        const Readiness readiness =
+            depth < kDeepest ? MakeReady({child.Text(m_loop.parentColumn), parentKey}, depth) : Readiness::NotReady;
+        m_walk.erase(key);
+        if (readiness == Readiness::AfterRing) {
+            m_parents.erase(parentKey);  // it may yet be made ready, once the ring is broken
+            return m_breakers.contains(key) ? Readiness::Ready : Readiness::AfterRing;
+        }
+        m_parents[parentKey].ready = readiness == Readiness::Ready;
+        return readiness;
     }
 
     /// A parent's key as its row holds it, and as `FamilyKeyOf` gives it.
@@ -169,28 +216,34 @@ private:
         std::string family;
     };
 
-    /// Sends the parent first when QuickBooks has no record of it, its link being lost or empty.
-    bool MakeReady(const ParentKey& parentKey, int depth) {
+    /// Sends the parent first when QuickBooks has no record of it, its link being lost or empty. A parent among the
+    /// rows is then not sent again when the loop comes to it.
+    Readiness MakeReady(const ParentKey& parentKey, int depth) {
         const std::optional<Recordset> parent = RowOf(parentKey);
-        if (!parent) return true;  // a key that names no row names no parent
+        if (!parent) return Readiness::Ready;  // a key that names no row names no parent
         m_parents[parentKey.family].item = ItemOf(*parent);
 
         const std::string link = parent->Text("QBLinkID");
-        if (HasRecord(parentKey.family, link)) return true;
+        if (HasRecord(parentKey.family, link)) return Readiness::Ready;
         const std::optional<bool> answer = m_run.AnswerFor(link);
         const Reading reading =
             answer ? Reading{*answer ? Reading::Found : Reading::UnknownId} : m_loop.parentCheck->check(m_run, *parent);
-        if (reading.status == Reading::Failed) return false;  // shown, and asked about
-        if (!reading.IsAbsent()) return true;
+        if (reading.status == Reading::Failed) return Readiness::NotReady;  // shown, and asked about
+        if (!reading.IsAbsent()) return Readiness::Ready;
 
         if (!IsBlank(link)) m_run.NoteLost(link);
-        if (!ParentIsReady(*parent, depth + 1)) return false;
-        if (!HasTriedToAdd(parentKey.family)) SendRow(*parent);
-        if (m_run.HasEnded()) return false;
+        if (const Readiness readiness = ParentIsReady(*parent, depth + 1); readiness != Readiness::Ready) {
+            return readiness;
+        }
+        if (!HasTriedToAdd(parentKey.family)) {
+            IsFirstSight(*parent);
+            SendRow(*parent);
+        }
+        if (m_run.HasEnded()) return Readiness::NotReady;
 
         const std::optional<Recordset> sent = RowOf(parentKey);
         const std::string newLink = sent ? sent->Text("QBLinkID") : "";
-        return !IsBlank(newLink) && !m_run.HasLost(newLink);
+        return !IsBlank(newLink) && !m_run.HasLost(newLink) ? Readiness::Ready : Readiness::NotReady;
     }
 
     /// Whether the link names a record: QuickBooks said so in this run, or this run wrote it after an add.
@@ -212,14 +265,14 @@ private:
         Recordset rows = m_job.db.Open("SELECT * FROM (" + check.everyRow() + ") Family WHERE " + m_loop.keyColumn +
                                        Sql{" = ?", key.held});
         // Keys of the tables of a union may coincide.
-        while (!rows.Eof() && FamilyKeyOf(rows, m_loop, m_loop.keyColumn.Text()) != key.family) rows.MoveNext();
+        while (!rows.Eof() && KeyOf(rows) != key.family) rows.MoveNext();
         if (rows.Eof()) return std::nullopt;
         return rows;
     }
 
     /// A child that stays out of QuickBooks, rather than go in at the top level or be refused there on every run.
     void ReportWaiting(const Recordset& child) {
-        const std::string parent = FamilyKeyOf(child, m_loop, m_loop.parentColumn);
+        const std::string parent = ParentKeyOf(child);
         const Error error(
             status::kInvalidReference,
             fmt::format("'{}' was not sent: its parent '{}' has no record in QuickBooks, and could not be "
@@ -240,6 +293,9 @@ private:
 
     void SendRow(const Recordset& row) {
         m_loggedAs = LoggedAs(row);  // a parent may go first
+        if (m_loop.namesRefusals) {
+            m_run.SetRefusedRow(SendRun::RowNames{ItemOf(row), fmt::format("{}{}", m_loop.logLead, m_loggedAs)});
+        }
         const std::string link = m_loop.parentCheck ? row.Text("QBLinkID") : "";
         try {
             m_sendRow(m_run, row);
@@ -251,7 +307,7 @@ private:
         if (m_loop.parentCheck) {
             // The row's own send adds it when QuickBooks has no record of its link, and says so when it asks.
             const bool triedToAdd = IsBlank(link) || m_run.HasLost(link) || m_run.AnswerFor(link) == false;
-            m_sent.insert_or_assign(FamilyKeyOf(row, m_loop, m_loop.keyColumn.Text()), SentRow{link, triedToAdd});
+            m_sent.insert_or_assign(KeyOf(row), SentRow{link, triedToAdd});
         }
     }
 
@@ -272,10 +328,10 @@ private:
         std::string link;  ///< that it held when it was sent
         bool triedToAdd;   ///< so that trying again would meet the same answer
     };
-    std::unordered_set<std::string> m_keys;             // of the rows
-    std::unordered_set<std::string> m_visited;          // of the rows that the loop has come to
     std::unordered_map<std::string, SentRow> m_sent;    // of the rows and parents sent
     std::unordered_map<std::string, Parent> m_parents;  // of the parents that children have asked about
+    std::unordered_set<std::string> m_walk;             // of the rows whose parents are being made ready
+    std::unordered_set<std::string> m_breakers;         // of the rows that break a ring, at the top level
 };
 
 }  // namespace

@@ -61,14 +61,31 @@ public:
     /// Without one, true.
     bool ParentIsReady(const Recordset& row) const { return !m_parentIsReady || m_parentIsReady(row); }
 
+    /// Whether the row's request goes at the top level of its list although the row names a parent: the row breaks a
+    /// ring of parents of which QuickBooks has no record, a row that is its own parent being a ring of one. Known once
+    /// `ParentIsReady` has said yes for the row; such a request must name no parent.
+    [[nodiscard]] bool BreaksRing(const Recordset& row) const { return m_breaksRing && m_breaksRing(row); }
+
     /// For the send loop, which checks the parents.
-    void SetParentCheck(std::function<bool(const Recordset& row)> parentIsReady) {
+    void SetParentCheck(std::function<bool(const Recordset& row)> parentIsReady,
+                        std::function<bool(const Recordset& row)> breaksRing) {
         m_parentIsReady = std::move(parentIsReady);
+        m_breaksRing = std::move(breaksRing);
     }
+
+    /// How a refusal's box and log line name the row in work, where the loop names them (`SendLoop::namesRefusals`).
+    struct RowNames {
+        std::string item;     ///< as the progress window calls it
+        std::string logLead;  ///< the loop's log lead with the row's key
+    };
+    [[nodiscard]] const std::optional<RowNames>& RefusedRow() const { return m_refusedRow; }
+    void SetRefusedRow(std::optional<RowNames> names) { m_refusedRow = std::move(names); }
 
 private:
     SyncStatus m_status = SyncStatus::Done;
     std::function<bool(const Recordset& row)> m_parentIsReady;
+    std::function<bool(const Recordset& row)> m_breaksRing;
+    std::optional<RowNames> m_refusedRow;
     bool m_aborted = false;
     std::unordered_set<std::string> m_lostLinks;
     std::unordered_map<std::string, bool> m_answers;
@@ -77,10 +94,11 @@ private:
 /// Makes sure that a parent has a record in QuickBooks before a request that carries it goes: under a lost or empty
 /// link QuickBooks would refuse the child, or take it at the top level of its list, on every run. A parent that
 /// QuickBooks has no record of is sent first, whether or not it is among the rows; one that is not is found among all
-/// of the table's rows, as a fetch imports a missing parent. A child whose parent still has no record does not go, and
-/// the run fails with a box and a log line that name them both. The row's send asks for this with
-/// `SendRun::ParentIsReady`, so that a row whose request carries no parent, or that sends none, needs nothing of its
-/// parent. The row's link is in its `QBLinkID`.
+/// of the table's rows, as a fetch imports a missing parent. Where the parents of such rows come round to one of them,
+/// a ring that QuickBooks cannot hold, that row goes at the top level (`SendRun::BreaksRing`) and the others of the
+/// ring under it. A child whose parent still has no record does not go, and the run fails with a box and a log line
+/// that name them both. The row's send asks for this with `SendRun::ParentIsReady`, so that a row whose request
+/// carries no parent, or that sends none, needs nothing of its parent. The row's link is in its `QBLinkID`.
 struct ParentCheck {
     using Check = std::function<Reading(SendRun&, const Recordset& parent)>;
 
@@ -109,7 +127,8 @@ struct SendLoop {
     std::string_view tableColumn;
 
     /// Holds the key of the row's parent, in the row's own table. A parent that is among the rows is sent before its
-    /// children; the other rows keep their order.
+    /// children; the other rows keep their order. A ring of parents among the rows is cut at its first row, which keeps
+    /// its place as a row without a parent among them does.
     std::string_view parentColumn;
 
     /// For a list whose records QuickBooks files under their parent's.
@@ -123,6 +142,11 @@ struct SendLoop {
 
     /// Whether a row whose request the SDK finds invalid is reported and passed over, rather than ending the run.
     bool passesOverInvalid = false;
+
+    /// Whether the boxes of QuickBooks' refusals (`sync/common/refusals.h`) name the row, and a line under `logLead`
+    /// logs each: for lists whose refused row a user could not otherwise tell, as QuickBooks' message may name only
+    /// the id of a record that it lacks.
+    bool namesRefusals = false;
 
     /// When false, Cancel is not heard, and No ends the run without "Operation cancelled!".
     bool cancellable = true;

@@ -1,4 +1,3 @@
-#include "platform/text.h"
 #include "services/dates.h"
 #include "services/keys.h"
 #include "services/requests.h"
@@ -25,7 +24,8 @@ SendLoop ActivityLoop(std::string_view progress) {
             .progress = progress,
             .keyColumn = "ActivityID",
             .tableColumn = "TableName",
-            .parentColumn = "parent_id"};
+            .parentColumn = "parent_id",
+            .namesRefusals = true};
 }
 
 std::string NameOf(const Recordset& row) {
@@ -111,20 +111,20 @@ MessageSet MakeModify(const Recordset& row, const Element& record) {
     return set;
 }
 
-/// Empty when there is no parent, or it has no item yet. A code that is its own parent, a ring of one, is added because
-/// it has no item, so any link it holds is lost.
-std::string ParentLinkOf(Connection& db, const Recordset& row) {
+/// Empty when there is no parent, or it has no item yet. A code that breaks a ring of parents goes at the top level,
+/// whatever link its parent holds: QuickBooks has no item of it.
+std::string ParentLinkOf(const SendRun& run, const Recordset& row) {
     const std::string parent = row.Text("parent_id");
-    if (parent.empty() || parent == kZeroKey || EqualsNoCase(parent, row.Text("ActivityID"))) return {};
+    if (parent.empty() || parent == kZeroKey || run.BreaksRing(row)) return {};
 
     const LinkedTable& table = TableOf(row);
-    return db.Scalar("SELECT QBLinkID from " + Sql{table.name} + " WHERE " + table.keyColumn + Sql{" = ?;", parent})
+    return run.db.Scalar("SELECT QBLinkID from " + Sql{table.name} + " WHERE " + table.keyColumn + Sql{" = ?;", parent})
         .Text();
 }
 
 void AddActivity(SendRun& run, const Recordset& row) {
     if (!run.ParentIsReady(row)) return;  // a modify carries no parent
-    const std::string parentLink = ParentLinkOf(run.db, row);
+    const std::string parentLink = ParentLinkOf(run, row);
     const auto listId = kSdk.Add(run, [&](int attempt) { return MakeAdd(row, parentLink, attempt); });
     if (!listId) return;
 

@@ -1,7 +1,10 @@
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <functional>
 #include <iterator>
 #include <ranges>
+#include <set>
 
 #include "support/bridge_test.h"
 #include "support/sabotage.h"
@@ -30,6 +33,19 @@ protected:
         }
         company.ClearSent();
         desktop.ClearHistory();
+    }
+
+    /// The full names of the accounts that bear one of those names, wherever they are in the chart, and whether every
+    /// parent that an account of the chart names is one that QuickBooks has.
+    std::multiset<std::string> FullNamesOf(const std::set<std::string>& names) {
+        std::multiset<std::string> fullNames;
+        for (const Element& account : company.All("Account")) {
+            if (names.contains(account.Text("Name"))) fullNames.insert(account.Text("FullName"));
+            if (account.Has("ParentRef")) {
+                EXPECT_TRUE(company.Find("Account", account.Text("ParentRef/ListID"))) << account.Text("Name");
+            }
+        }
+        return fullNames;
     }
 
     /// The accounts of that name, wherever they are in the chart.
@@ -92,10 +108,11 @@ TEST_P(Accounts, AreSentParentsFirstEvenWhenSomeFormARing) {
 
     EXPECT_TRUE(Send(enAccounts));
     EXPECT_TRUE(company.Find("Account", "Travel:Fares:Air"));
-    EXPECT_NE(office.LinkOf(hen), "");
-    EXPECT_NE(office.LinkOf(egg), "");
-    EXPECT_THAT(desktop.Progress().items, ElementsAre("C", "B", "1", "D", "E"));
-    EXPECT_THAT(system.Sleeps(), AllOf(SizeIs(4), testing::Each(std::chrono::milliseconds(500))));
+    // The ring is cut at its first row, which keeps its place and looks up no parent.
+    EXPECT_EQ(company.Find("Account", office.LinkOf(hen)).Text("FullName"), "Hen");
+    EXPECT_EQ(company.Find("Account", office.LinkOf(egg)).Text("FullName"), "Hen:Egg");
+    EXPECT_THAT(desktop.Progress().items, ElementsAre("C", "D", "E", "B", "1"));
+    EXPECT_THAT(system.Sleeps(), AllOf(SizeIs(3), testing::Each(std::chrono::milliseconds(500))));
 }
 
 /// A row that is its own parent is a ring of one, which it breaks as a row of a longer ring does: at the top level.
@@ -125,6 +142,112 @@ TEST_P(Accounts, GoAtTheTopLevelWhenTheyAreTheirOwnParent) {
         EXPECT_THAT(company.Sent("AccountAddRq"), SizeIs(1));
         EXPECT_THAT(Boxes(), IsEmpty());
     }
+}
+
+/// A ring of parents that QuickBooks has no record of breaks at one row, the first of it that the send adds, which goes
+/// at the top level; the others of the ring go under it. QuickBooks would refuse a parent that it has no record of, and
+/// a second row at the top level would break the ring twice. Beside rings, a chain and a plain parent go as always.
+TEST_P(Accounts, BreakARingOfParentsAtOneRowWhateverItsRowsAreLinkedTo) {
+    enum Link { Never, Lost, Unknown, Held };
+    struct Row {
+        const char* number;
+        const char* name;
+        const char* parent;
+        Link link;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Row> rows;
+        std::multiset<std::string> sdk;
+        std::multiset<std::string> qbxml;  // this way passes every linked row over unasked, but for a child's parent
+        const char* alone = "";            // the name of the one row to send, where the others are no part of it
+    };
+    const Case cases[] = {
+        {"a ring of two that QuickBooks lost, with a new child",
+         {{"6100", "Travel", "6110", Lost}, {"6110", "Fares", "6100", Lost}, {"6130", "Taxi", "6110", Never}},
+         {"Travel", "Travel:Fares", "Travel:Fares:Taxi"},
+         {"Fares", "Fares:Taxi"}},
+        {"a ring of two that QuickBooks lost, outside the rows, with a new child",
+         {{"6100", "Travel", "6110", Lost}, {"6110", "Fares", "6100", Lost}, {"6130", "Taxi", "6110", Never}},
+         {"Fares", "Fares:Taxi"},
+         {"Fares", "Fares:Taxi"},
+         "Taxi"},
+        {"a ring of three never sent",
+         {{"6100", "Travel", "6120", Never}, {"6110", "Fares", "6100", Never}, {"6120", "Air", "6110", Never}},
+         {"Travel", "Travel:Fares", "Travel:Fares:Air"},
+         {"Travel", "Travel:Fares", "Travel:Fares:Air"}},
+        {"a ring of three linked to records that QuickBooks never had, with a new child",
+         {{"6100", "Travel", "6120", Unknown},
+          {"6110", "Fares", "6100", Unknown},
+          {"6120", "Air", "6110", Unknown},
+          {"6130", "Taxi", "6120", Never}},
+         {"Travel", "Travel:Fares", "Travel:Fares:Air", "Travel:Fares:Air:Taxi"},
+         {"Air", "Air:Taxi"}},
+        {"a ring of two of which QuickBooks lost the second, with a new child",
+         {{"6100", "Travel", "6110", Held}, {"6110", "Fares", "6100", Lost}, {"6130", "Taxi", "6110", Never}},
+         {"Travel", "Travel:Fares", "Travel:Fares:Taxi"},
+         {"Travel", "Travel:Fares", "Travel:Fares:Taxi"}},
+        {"a ring of two of which QuickBooks never had the first",
+         {{"6100", "Travel", "6110", Unknown}, {"6110", "Fares", "6100", Held}},
+         {"Fares", "Fares:Travel"},
+         {"Fares"}},
+        {"a chain under a parent that QuickBooks lost",
+         {{"6100", "Travel", nullptr, Lost}, {"6110", "Fares", "6100", Never}, {"6120", "Air", "6110", Never}},
+         {"Travel", "Travel:Fares", "Travel:Fares:Air"},
+         {"Travel", "Travel:Fares", "Travel:Fares:Air"}},
+        {"a parent and its child never sent",
+         {{"6100", "Travel", nullptr, Never}, {"6110", "Fares", "6100", Never}},
+         {"Travel", "Travel:Fares"},
+         {"Travel", "Travel:Fares"}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        StartOver();
+        bridge.SetPassedID(each.alone);  // this table's first filter is the name
+        std::set<std::string> names;
+        std::vector<HostRow> rows;
+        for (const Row& row : each.rows) {
+            Value link;
+            if (row.link == Lost || row.link == Held) link = AddAccount(row.name);
+            if (row.link == Lost) company.Remove(link.Text());
+            if (row.link == Unknown) link = fmt::format("8000FF{}-1234567890", row.number);
+            rows.push_back(AddRow(row.number, row.name,
+                                  {{"ParentAccountID", row.parent ? Value(row.parent) : Value()}, {"QBLinkID", link}}));
+            names.insert(row.name);
+        }
+        const std::multiset<std::string>& expected = IsAustralian() ? each.qbxml : each.sdk;
+
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run == 0 ? "the first send" : "the next send");
+            EXPECT_TRUE(Send(enAccounts));
+            EXPECT_EQ(FullNamesOf(names), expected);
+            std::size_t linked = 0;  // to a record of its own, which QuickBooks has
+            for (std::size_t at = 0; at < rows.size(); ++at) {
+                const Element account = company.Find("Account", office.LinkOf(rows[at]));
+                if (account && account.Text("Name") == each.rows[at].name) ++linked;
+            }
+            EXPECT_EQ(linked, expected.size());
+            if (run == 0) company.ClearSent();
+        }
+        EXPECT_THAT(company.Sent("AccountAddRq"), IsEmpty());
+        EXPECT_THAT(Boxes(), IsEmpty());
+    }
+}
+
+/// The row that breaks a ring goes at the top level, or nowhere; when QuickBooks will not take it, the others of the
+/// ring wait for it, as for any parent that QuickBooks will not take.
+TEST_P(Accounts, WaitForTheRowThatBreaksTheirRingWhenQuickBooksWillNotTakeIt) {
+    AddAccount("Travel");  // made by hand, so that the name is in use
+    AddRow("6100", "Travel", {{"ParentAccountID", "6110"}});
+    AddRow("6110", "Fares", {{"ParentAccountID", "6100"}});
+
+    EXPECT_FALSE(Send(enAccounts));
+    EXPECT_THAT(AccountsNamed("Fares"), IsEmpty());
+    ASSERT_THAT(TextsOf(company.Sent("AccountAddRq"), "AccountAdd/Name"), ElementsAre("Travel"));
+    EXPECT_FALSE(company.Sent("AccountAddRq").front()["AccountAdd"].Has("ParentRef"));
+    const std::string says = "'6110' was not sent: its parent '6100' has no record in QuickBooks";
+    EXPECT_THAT(Boxes(), ElementsAre(HasSubstr(says)));
+    EXPECT_THAT(Log(), HasSubstr("Error in Account transfer to QB. Account ID = 6110\r\n"));
 }
 
 TEST_P(Accounts, AddAgainALostParentThatIsNotAmongTheRowsBeforeItsChild) {
@@ -344,6 +467,12 @@ TEST_P(Accounts, StayUnlinkedWhenRefused) {
         EXPECT_EQ(Send(enAccounts), each.succeeds);
         EXPECT_THAT(Boxes(), SizeIs(each.boxes));
         EXPECT_EQ(office.LinkOf(row), "");
+        if (each.boxes == 0) continue;
+        // QuickBooks' message may name only an id of its own; the box and the log name the row.
+        EXPECT_THAT(Boxes().front(), EndsWith("\r\n\r\n'6100' was not added to QuickBooks."));
+        EXPECT_THAT(Log(), HasSubstr(fmt::format("Error in Account transfer to QB. Account ID = 6100\r\nThe following "
+                                                 "error occured: -\r\nError Number = {}\r\n",
+                                                 each.status)));
     }
     EXPECT_EQ(Log().find("Adding Account : 'Travel' already exists in QB") == std::string::npos, IsAustralian());
 }

@@ -1,6 +1,7 @@
 #include <fmt/core.h>
 
 #include <functional>
+#include <set>
 
 #include "services/state.h"
 #include "support/bridge_test.h"
@@ -236,6 +237,87 @@ TEST_P(ServiceItemSend, AddsACodeThatIsItsOwnParentAtTheTopLevel) {
     }
 }
 
+/// A ring of parents that QuickBooks has no item of breaks at one code, the first of it that the send adds, which goes
+/// at the top level; the others of the ring go under it. QuickBooks would refuse a parent that it has no item of, and
+/// a second code at the top level would break the ring twice. Beside rings, a chain and a plain parent go as always.
+TEST_P(ServiceItemSend, BreaksARingOfParentsAtOneCodeWhateverItsCodesAreLinkedTo) {
+    enum Link { Never, Lost, Unknown, Held };
+    struct Code {
+        int key;  // which gives the order of the send query
+        const char* name;
+        int parent;  // 0 for none
+        Link link;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Code> codes;
+        std::multiset<std::string> sdk;  // the qbXML way sends no parents
+    };
+    const Case cases[] = {
+        {"a ring of two that QuickBooks lost",
+         {{1, "Design", 2, Lost}, {2, "Schematic", 1, Lost}},
+         {"Design", "Design:Schematic"}},
+        {"a ring of three never sent",
+         {{1, "Design", 3, Never}, {2, "Schematic", 1, Never}, {3, "Drawings", 2, Never}},
+         {"Design", "Design:Schematic", "Design:Schematic:Drawings"}},
+        {"a ring of three linked to items that QuickBooks never had, the first of it last in the send",
+         {{4, "Design", 3, Unknown}, {2, "Schematic", 4, Unknown}, {3, "Drawings", 2, Unknown}},
+         {"Schematic", "Schematic:Drawings", "Schematic:Drawings:Design"}},
+        {"a ring of two of which QuickBooks lost the second",
+         {{1, "Design", 2, Held}, {2, "Schematic", 1, Lost}},
+         {"Design", "Design:Schematic"}},
+        {"a ring of two of which QuickBooks never had the first",
+         {{1, "Design", 2, Unknown}, {2, "Schematic", 1, Held}},
+         {"Schematic", "Schematic:Design"}},
+        {"a chain under a parent that QuickBooks lost",
+         {{1, "Schematic", 2, Never}, {2, "Design", 0, Lost}, {3, "Drawings", 1, Never}},
+         {"Design", "Design:Schematic", "Design:Schematic:Drawings"}},
+        {"a parent and its child never sent",
+         {{1, "Design", 0, Never}, {2, "Schematic", 1, Never}},
+         {"Design", "Design:Schematic"}},
+    };
+    const auto key = [](int number) { return fmt::format("{{{:08}-0000-0000-0000-000000000000}}", number); };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        office.db.Execute(Sql{"DELETE FROM pref_job_codes"});
+        for (const Element& item : company.All("ItemService")) company.Remove(IdOf(item));
+        std::vector<HostRow> codes;
+        for (const Code& code : each.codes) {
+            Value link;
+            if (code.link == Lost || code.link == Held) link = IdOf(AddItem(code.name));
+            if (code.link == Lost) company.Remove(link.Text());
+            if (code.link == Unknown) link = fmt::format("8000FF{:02}-1234567890", code.key);
+            const Value parent = code.parent == 0 ? Value() : Value(key(code.parent));
+            codes.push_back(office.AddJobCode(
+                code.name, {{"pref_job_code_id", key(code.key)}, {"parent_id", parent}, {"QBLinkID", link}}));
+        }
+        std::multiset<std::string> expected;
+        for (const std::string& fullName : each.sdk) {
+            expected.insert(IsAustralian() ? fullName.substr(fullName.rfind(':') + 1) : fullName);
+        }
+        desktop.ClearHistory();
+
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run == 0 ? "the first send" : "the next send");
+            company.ClearSent();
+            EXPECT_TRUE(Send(enActivities));
+            std::multiset<std::string> fullNames;
+            for (const Element& item : company.All("ItemService")) {
+                fullNames.insert(item.Text("FullName"));
+                if (item.Has("ParentRef")) {
+                    EXPECT_TRUE(company.Find("ItemService", item.Text("ParentRef/ListID")));
+                }
+            }
+            EXPECT_EQ(fullNames, expected);
+            for (std::size_t at = 0; at < codes.size(); ++at) {
+                EXPECT_EQ(company.Find("ItemService", office.LinkOf(codes[at])).Text("Name"), each.codes[at].name);
+            }
+        }
+        EXPECT_THAT(company.Sent("ItemServiceAddRq"), IsEmpty());
+        EXPECT_THAT(Boxes(), IsEmpty());
+    }
+}
+
 /// A modify carries no parent, so a changed code needs nothing of its parent's record.
 TEST_P(ServiceItemSend, ChangesACodeUnderALostParentThatCannotBeAddedAgain) {
     const HostRow parent = AddLinkedCode("Design");
@@ -283,20 +365,29 @@ TEST_P(ServiceItemSend, LeavesANewerItemAlone) {
     EXPECT_THAT(company.Sent("ItemServiceModRq"), IsEmpty());
 }
 
+/// The box and the log name the code, whose add QuickBooks refused for a reference that it names by its own id.
 TEST_P(ServiceItemSend, EndsAtAnInvalidAccount) {
     office.SetSetting("GENERAL_AC_INCOME_ACCOUNT", "Gone");
-    office.AddJobCode("Design");
-    office.AddJobCode("Survey");
+    const HostRow design = office.AddJobCode("Design");
+    const HostRow survey = office.AddJobCode("Survey");
 
     EXPECT_FALSE(Send(enActivities));
-    EXPECT_THAT(company.Sent("ItemServiceAddRq"), SizeIs(1));
+    ASSERT_THAT(company.Sent("ItemServiceAddRq"), SizeIs(1));
+    const HostRow& refused =
+        company.Sent("ItemServiceAddRq").front().Text("ItemServiceAdd/Name") == "Design" ? design : survey;
+    // As the progress window names the code: this way by its key, the other by its description.
+    const std::string name = IsAustralian() ? refused.key : office.Read(refused).Text("description");
     EXPECT_THAT(Boxes(),
-                ElementsAre(AllOf(StartsWith("Invalid Reference."), EndsWith("account in the\r\nSync Settings Form."),
+                ElementsAre(AllOf(StartsWith("Invalid Reference."),
+                                  EndsWith("account in the\r\nSync Settings Form.\r\n\r\n'" + name +
+                                           "' was not added to QuickBooks."),
                                   HasSubstr(IsAustralian() ? "= 3140\r\nSuggestion" : "= 3140\r\nSeverity: Error)"))));
+    EXPECT_THAT(Log(), HasSubstr("Error in Activity transfer to QB. Activity ID = " + refused.key +
+                                 "\r\nThe following error occured: -\r\nError Number = 3140\r\n"));
 }
 
 TEST_P(ServiceItemSend, OffersARefusedChangeAgainNextTime) {
-    AddLinkedCode("Design");
+    const HostRow code = AddLinkedCode("Design");
 
     company.On("ItemServiceModRq").Answer(status::kNameInUse);
     EXPECT_TRUE(Send(enActivities));
@@ -305,9 +396,14 @@ TEST_P(ServiceItemSend, OffersARefusedChangeAgainNextTime) {
 
     company.On("ItemServiceModRq").Answer(status::kStaleEditSequence, "Stale");
     EXPECT_TRUE(Send(enActivities));
-    EXPECT_THAT(Boxes(), ElementsAre(HasSubstr(IsAustralian() ? "error:\r\n\r\n\r\nError Code: 3200\r\nPlease"
-                                                              : "error:\r\n\r\nStale\r\nError Code: 3200\r\nSeverity"),
-                                     "Do you want to transfer rest of the records?"));
+    const std::string name = IsAustralian() ? code.key : "Design";
+    EXPECT_THAT(Boxes(),
+                ElementsAre(AllOf(HasSubstr(IsAustralian() ? "error:\r\n\r\n\r\nError Code: 3200\r\nPlease"
+                                                           : "error:\r\n\r\nStale\r\nError Code: 3200\r\nSeverity"),
+                                  EndsWith("\r\n\r\n'" + name + "' was not changed in QuickBooks.")),
+                            "Do you want to transfer rest of the records?"));
+    EXPECT_THAT(Log(), HasSubstr("Error in Activity transfer to QB. Activity ID = " + code.key +
+                                 "\r\nThe following error occured: -\r\nError Number = 3200\r\n"));
     EXPECT_EQ(office.Setting(kLastSend), "");
 }
 
