@@ -163,6 +163,10 @@ TEST_P(Accounts, BreakARingOfParentsAtOneRowWhateverItsRowsAreLinkedTo) {
         const char* alone = "";            // the name of the one row to send, where the others are no part of it
     };
     const Case cases[] = {
+        {"a ring of one that QuickBooks lost, with a new child",
+         {{"6100", "Travel", "6100", Lost}, {"6110", "Fares", "6100", Never}},
+         {"Travel", "Travel:Fares"},
+         {"Travel", "Travel:Fares"}},
         {"a ring of two that QuickBooks lost, with a new child",
          {{"6100", "Travel", "6110", Lost}, {"6110", "Fares", "6100", Lost}, {"6130", "Taxi", "6110", Never}},
          {"Travel", "Travel:Fares", "Travel:Fares:Taxi"},

@@ -254,6 +254,9 @@ TEST_P(ServiceItemSend, BreaksARingOfParentsAtOneCodeWhateverItsCodesAreLinkedTo
         std::multiset<std::string> sdk;  // the qbXML way sends no parents
     };
     const Case cases[] = {
+        {"a ring of one that QuickBooks lost, with a new child",
+         {{1, "Design", 1, Lost}, {2, "Schematic", 1, Never}},
+         {"Design", "Design:Schematic"}},
         {"a ring of two that QuickBooks lost",
          {{1, "Design", 2, Lost}, {2, "Schematic", 1, Lost}},
          {"Design", "Design:Schematic"}},
