@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <set>
 
+#include "sync/invoices/export_items.h"
 #include "system/office.h"
 
 namespace plqb {
@@ -825,6 +827,74 @@ TEST_P(OfficeBillEdit, KnowsTheCopyOfAnyLineOfABillOfManySentSlips) {
                     const auto rows = world.simulation.RowCounts();
                     fetch(afterCopy);
                     EXPECT_EQ(world.simulation.RowCounts(), rows) << "a further round changes nothing";
+                }
+            }
+        }
+    }
+}
+
+// "Adjustment" is a special item of invoices, which the first round brought into the host as a company job code. A
+// QuickBooks user deletes it, moves it under another item or renames it; the next send of invoices adds it again at the
+// top level. Whichever sends and fetches follow, in whatever order, QuickBooks holds one such item and no numbered twin
+// of it, and the host one job code of each item.
+TEST_P(OfficeRun, KeepsOneItemAndOneJobCodeOfASpecialItemThatQuickBooksLost) {
+    using Steps = std::vector<std::pair<bool, enTables>>;  // whether it is a send, and of what
+    const struct {
+        std::string_view name;
+        Steps steps;
+    } kOrders[] = {
+        {"invoices sent alone, then a fetch and a send", {{true, enInvoices}, {false, enAll}, {true, enAll}}},
+        {"a fetch, then a send", {{false, enAll}, {true, enAll}}},
+        {"a send, then a fetch", {{true, enAll}, {false, enAll}}},
+        {"invoices sent alone, then job codes, then a fetch",
+         {{true, enInvoices}, {true, enActivities}, {false, enAll}}}};
+    const struct {
+        std::string_view name;
+        std::function<void(sandbox::Company&, const std::string&)> edit;
+    } kEdits[] = {
+        {"deleted", [](sandbox::Company& books, const std::string& item) { books.Remove(item); }},
+        {"moved under another item",
+         [](sandbox::Company& books, const std::string& item) {
+             books.Change(item, {{"ParentRef", IdOf(books.Add("ItemService", {{"Name", "Write-offs"}}))}});
+         }},
+        {"renamed",
+         [](sandbox::Company& books, const std::string& item) {
+             books.Change(item, {{"Name", "Adjustments"}});
+         }},
+    };
+    for (const auto& [editName, edit] : kEdits) {
+        for (const auto& [orderName, steps] : kOrders) {
+            SCOPED_TRACE(fmt::format("{}; {}", editName, orderName));
+            OfficeWorld world(GetParam());
+            ASSERT_TRUE(world.RunOffice());
+            const Element adjustment = world.company.Find("ItemService", std::string(kAdjustmentItem));
+            ASSERT_TRUE(adjustment);
+            world.system.Advance(std::chrono::minutes(1));
+            edit(world.company, IdOf(adjustment));
+            for (const auto& [isSend, table] : steps) {
+                ASSERT_TRUE(isSend ? world.Send(table) : world.Fetch(table));
+            }
+            for (int round = 0; round < 2; ++round) ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
+
+            static const std::regex numbered("[0-9]+ ?Adjustments?");
+            std::size_t atTop = 0;
+            for (const Element& item : world.company.All("ItemService")) {
+                EXPECT_FALSE(std::regex_match(item.Text("Name"), numbered)) << item.Text("FullName");
+                if (item.Text("FullName") == kAdjustmentItem) ++atTop;
+                const double codes =
+                    world.office.db
+                        .Scalar(world.IsAustralian()
+                                    ? Sql{"SELECT COUNT(*) FROM Activity WHERE QBLinkID = ?", IdOf(item)}
+                                    : Sql{"SELECT COUNT(*) FROM pref_job_codes WHERE QBLinkID = ?", IdOf(item)})
+                        .Double();
+                EXPECT_LE(codes, 1) << item.Text("FullName");
+            }
+            EXPECT_LE(atTop, 1U);
+            if (!world.IsAustralian()) {
+                for (const Recordset& code : world.office.db.Open(Sql{
+                         "SELECT QBLinkID FROM pref_job_codes WHERE description = ?", std::string(kAdjustmentItem)})) {
+                    EXPECT_TRUE(world.company.Find("ItemService", code.Text("QBLinkID")))
+                        << "a job code of an item that QuickBooks has";
                 }
             }
         }
