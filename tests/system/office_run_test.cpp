@@ -436,14 +436,17 @@ protected:
     }
 
     /// Where the older tables know the vendor, project and expense code of the office's slips, as an Australian host's
-    /// do, the fetch of vendor bills would give a copy of a slip's line a row.
-    static void KnowSlipsInTheOlderTables(OfficeWorld& world) {
+    /// do, the fetch of vendor bills would give a copy of a slip's line a row. Without the code, it meets the bill but
+    /// makes nothing of its lines.
+    static void KnowSlipsInTheOlderTables(OfficeWorld& world, bool knowsCode = true) {
         if (world.IsAustralian()) return;
         const Recordset code =
             world.office.db.Open(Sql{"SELECT account_code_id, QBLinkID FROM account_code WHERE name = 'Courier'"});
-        world.office.Add(
-            "Expense", "ExpID",
-            {{"ExpID", code["account_code_id"]}, {"ExpDescription", "Courier"}, {"QBLinkID", code["QBLinkID"]}});
+        if (knowsCode) {
+            world.office.Add(
+                "Expense", "ExpID",
+                {{"ExpID", code["account_code_id"]}, {"ExpDescription", "Courier"}, {"QBLinkID", code["QBLinkID"]}});
+        }
         const Recordset vendor = world.office.db.Open(
             Sql{"SELECT contact_id, QB_ID FROM contact WHERE contact_name = 'Staff Reimbursements'"});
         world.office.Add("Employee", "EmployeeID",
@@ -738,7 +741,8 @@ TEST_P(OfficeBillEdit, HoldsTheLineOfASentSlipByTheSlipAloneWhenQuickBooksReplac
 // The expense log sends a bill of six or twelve slips, whose lines take more than one value of PLSTable to write down.
 // QuickBooks replaces the last of them with a copy that charges the same: each fetch, alone or with the other, keeps
 // the copy out beside the sent slip, with its log line. Where the send could not write the lines down, it says so, and
-// a first fetch of either kind writes them down in its place, whether or not the older tables know the slips' code.
+// a first fetch of either kind writes them down in its place, whatever the older tables know of the slips' vendor and
+// code.
 TEST_P(OfficeBillEdit, KnowsTheCopyOfAnyLineOfABillOfManySentSlips) {
     const struct {
         std::string_view name;
@@ -749,13 +753,14 @@ TEST_P(OfficeBillEdit, KnowsTheCopyOfAnyLineOfABillOfManySentSlips) {
     const std::vector<enTables> kBoth{enVendorBill, enExpenseLog};
     for (const int slips : {6, 12}) {
         for (const bool isWriteRefused : {false, true}) {
-            for (const bool isCodeKnown : {true, false}) {
+            for (const std::string_view known : {"code and vendor", "vendor", "nothing"}) {
+                const bool isCodeKnown = known == "code and vendor";
                 for (const auto& [name, fetches] : kFetches) {
                     SCOPED_TRACE(fmt::format("{} slips; {}; {}; {}", slips,
                                              isWriteRefused ? "not written down" : "sent",
-                                             isCodeKnown ? "older tables know the code" : "older tables do not", name));
+                                             fmt::format("older tables know {}", known), name));
                     OfficeWorld world(GetParam());
-                    if (isCodeKnown) KnowSlipsInTheOlderTables(world);
+                    if (known != "nothing") KnowSlipsInTheOlderTables(world, isCodeKnown);
                     const std::string retyped = AddCourierSlips(world, slips - 2).back();
                     ASSERT_TRUE(world.Send(enAll));
                     if (isWriteRefused) {

@@ -203,11 +203,7 @@ void LineImport::ImportExpenseLines(LinesOutcome& outcome) {
 void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome& outcome) {
     Connection& db = m_job.db;
     const std::optional<PlacedItem> item = PlaceItem(db, line.Text("ItemRef/ListID"));
-    if (!item) {
-        // The host holds nothing of the line, but a fetch of the expense log knows its copy by what is written down.
-        if (IsSentSlip(db, line.Text("TxnLineID"))) m_sentLines.Note(line);
-        return;
-    }
+    if (!item) return;
     const LineTable& table = TableOf(*item);
     if (m_gone->KeepsOutMovedLine(table, line.Text("TxnLineID"))) return;
 
