@@ -19,7 +19,7 @@ CREATE TABLE qz_client (
 
 CREATE TABLE PLSTable (
     ParamName  nvarchar(255) NOT NULL PRIMARY KEY,  -- section, "_" and key
-    ParamValue nvarchar(max)
+    ParamValue nvarchar(255)  -- no more than a Text field of Jet holds, or an INI line
 );
 
 -- The key is a text because it is compared with whatever the VENDORCONTYPE setting lists.

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <set>
 
+#include "sync/invoices/export_items.h"
 #include "system/office.h"
 
 namespace plqb {
@@ -433,6 +435,71 @@ protected:
         EXPECT_EQ(simulation.RowCounts(), rows);
     }
 
+    /// Where the older tables know the vendor, project and expense code of the office's slips, as an Australian host's
+    /// do, the fetch of vendor bills would give a copy of a slip's line a row. Without the code, it meets the bill but
+    /// makes nothing of its lines.
+    static void KnowSlipsInTheOlderTables(OfficeWorld& world, bool knowsCode = true) {
+        if (world.IsAustralian()) return;
+        const Recordset code =
+            world.office.db.Open(Sql{"SELECT account_code_id, QBLinkID FROM account_code WHERE name = 'Courier'"});
+        if (knowsCode) {
+            world.office.Add(
+                "Expense", "ExpID",
+                {{"ExpID", code["account_code_id"]}, {"ExpDescription", "Courier"}, {"QBLinkID", code["QBLinkID"]}});
+        }
+        const Recordset vendor = world.office.db.Open(
+            Sql{"SELECT contact_id, QB_ID FROM contact WHERE contact_name = 'Staff Reimbursements'"});
+        world.office.Add("Employee", "EmployeeID",
+                         {{"EmployeeID", vendor["contact_id"]}, {"IsSub", -1}, {"QBLinkID", vendor["QB_ID"]}});
+        world.office.db.Execute(Sql{"UPDATE Project SET ProjectID = project_id WHERE ProjectID IS NULL"});
+    }
+
+    /// More courier slips like "Drawings to the planning office", which go out on its bill. Gives their descriptions.
+    static std::vector<std::string> AddCourierSlips(OfficeWorld& world, int count) {
+        Connection& db = world.office.db;
+        const Recordset drawings =
+            db.Open(Sql{"SELECT * FROM time_expense WHERE description = 'Drawings to the planning office'"});
+        std::vector<std::string> descriptions;
+        for (int number = 1; number <= count; ++number) {
+            const std::string description = fmt::format("Prints to the consultants, set {}", number);
+            const HostRow slip = world.office.Add("time_expense", "time_expense_id",
+                                                  {{"slip_type_id", 2},
+                                                   {"flag_approved", 1},
+                                                   {"user_id", drawings["user_id"]},
+                                                   {"project_id", drawings["project_id"]},
+                                                   {"phase_id", drawings["phase_id"]},
+                                                   {"account_code_id", drawings["account_code_id"]},
+                                                   {"description", description},
+                                                   {"hours", 1},
+                                                   {"bill_rate", 18},
+                                                   {"total", 18},
+                                                   {"charge_status_id", 1},
+                                                   {"slip_date", drawings["slip_date"]},
+                                                   {"modify_date", drawings["modify_date"]}});
+            if (world.IsAustralian()) {
+                const Recordset twin =
+                    db.Open(Sql{"SELECT * FROM ExpenseLog WHERE ELID = ?", drawings["time_expense_id"]});
+                world.office.Add("ExpenseLog", "ELID",
+                                 {{"ELID", slip.key},
+                                  {"ELDate", twin["ELDate"]},
+                                  {"EmployeeID", twin["EmployeeID"]},
+                                  {"ProjectID", twin["ProjectID"]},
+                                  {"ExpID", twin["ExpID"]},
+                                  {"ELDescription", description},
+                                  {"ELUnits", 1},
+                                  {"ELCost", 18},
+                                  {"ELChgAmt", 18},
+                                  {"ELMarkup", 0},
+                                  {"ELBillable", -1},
+                                  {"ELBilled", "N"},
+                                  {"ELPosted", -1},
+                                  {"LastUpdated", twin["LastUpdated"]}});
+            }
+            descriptions.push_back(description);
+        }
+        return descriptions;
+    }
+
     double Count(const Sql& query) { return office.db.Scalar(query).Double(); }
     double RowsOf(const std::string& link) {
         return Count(
@@ -599,22 +666,7 @@ TEST_P(OfficeBillEdit, HoldsTheLineOfASentSlipByTheSlipAloneWhenQuickBooksReplac
                 SCOPED_TRACE(fmt::format("{}; {}; {}", isFetchedBefore ? "after a round" : "before any fetch",
                                          isSameCharge ? "charged the same" : "charged otherwise", name));
                 OfficeWorld world(GetParam());
-                // Where the older tables know the vendor, project and expense code, as an Australian host's do, the
-                // fetch of vendor bills would give the copy a row.
-                if (!world.IsAustralian()) {
-                    const Recordset code = world.office.db.Open(
-                        Sql{"SELECT account_code_id, QBLinkID FROM account_code WHERE name = 'Courier'"});
-                    world.office.Add("Expense", "ExpID",
-                                     {{"ExpID", code["account_code_id"]},
-                                      {"ExpDescription", "Courier"},
-                                      {"QBLinkID", code["QBLinkID"]}});
-                    const Recordset vendor = world.office.db.Open(
-                        Sql{"SELECT contact_id, QB_ID FROM contact WHERE contact_name = 'Staff Reimbursements'"});
-                    world.office.Add(
-                        "Employee", "EmployeeID",
-                        {{"EmployeeID", vendor["contact_id"]}, {"IsSub", -1}, {"QBLinkID", vendor["QB_ID"]}});
-                    world.office.db.Execute(Sql{"UPDATE Project SET ProjectID = project_id WHERE ProjectID IS NULL"});
-                }
+                KnowSlipsInTheOlderTables(world);
                 if (isFetchedBefore) {
                     ASSERT_TRUE(world.RunOffice());
                 } else {
@@ -681,6 +733,174 @@ TEST_P(OfficeBillEdit, HoldsTheLineOfASentSlipByTheSlipAloneWhenQuickBooksReplac
                 const auto rows = world.simulation.RowCounts();
                 fetch();
                 EXPECT_EQ(world.simulation.RowCounts(), rows) << "a further round changes nothing";
+            }
+        }
+    }
+}
+
+// The expense log sends a bill of six or twelve slips, whose lines take more than one value of PLSTable to write down.
+// QuickBooks replaces the last of them with a copy that charges the same: each fetch, alone or with the other, keeps
+// the copy out beside the sent slip, with its log line. Where the send could not write the lines down, it says so, and
+// a first fetch of either kind writes them down in its place, whatever the older tables know of the slips' vendor and
+// code.
+TEST_P(OfficeBillEdit, KnowsTheCopyOfAnyLineOfABillOfManySentSlips) {
+    const struct {
+        std::string_view name;
+        std::vector<enTables> fetches;
+    } kFetches[] = {{"vendor bills alone", {enVendorBill}},
+                    {"expense log alone", {enExpenseLog}},
+                    {"both", {enVendorBill, enExpenseLog}}};
+    const std::vector<enTables> kBoth{enVendorBill, enExpenseLog};
+    for (const int slips : {6, 12}) {
+        for (const bool isWriteRefused : {false, true}) {
+            for (const std::string_view known : {"code and vendor", "vendor", "nothing"}) {
+                const bool isCodeKnown = known == "code and vendor";
+                for (const auto& [name, fetches] : kFetches) {
+                    SCOPED_TRACE(fmt::format("{} slips; {}; {}; {}", slips,
+                                             isWriteRefused ? "not written down" : "sent",
+                                             fmt::format("older tables know {}", known), name));
+                    OfficeWorld world(GetParam());
+                    if (known != "nothing") KnowSlipsInTheOlderTables(world, isCodeKnown);
+                    const std::string retyped = AddCourierSlips(world, slips - 2).back();
+                    ASSERT_TRUE(world.Send(enAll));
+                    if (isWriteRefused) {
+                        world.database.SetHook([](const sandbox::Statement& statement) {
+                            const bool isSentLines = std::ranges::any_of(statement.values, [](const Value& value) {
+                                return value.Text().starts_with("QBSENTLINES_");
+                            });
+                            if (statement.writes && isSentLines) {
+                                throw Error(errors::kUnspecified, sandbox::SqliteDatabase::kFailure);
+                            }
+                        });
+                    }
+                    ASSERT_TRUE(world.Send(enExpenseLog));
+                    world.database.SetHook([](const sandbox::Statement&) {});
+                    CPLQBBridge::SetPassedID({});
+                    const auto fetch = [&](const std::vector<enTables>& tables) {
+                        for (const enTables each : tables) ASSERT_TRUE(world.Fetch(each));
+                    };
+
+                    const auto count = [&](const Sql& query) { return world.office.db.Scalar(query).Double(); };
+                    const std::string old =
+                        world.office.db.Scalar(Sql{"SELECT QBLinkID FROM time_expense WHERE description = ?", retyped})
+                            .Text();
+                    ASSERT_FALSE(old.empty());
+                    std::string billId;
+                    for (const Element& bill : world.company.All("Bill")) {
+                        const std::vector<Element> lines = bill.Children("ItemLineRet");
+                        if (std::ranges::any_of(lines,
+                                                [&](const Element& line) { return line.Text("TxnLineID") == old; })) {
+                            billId = IdOf(bill);
+                            EXPECT_EQ(lines.size(), slips);
+                        }
+                    }
+                    ASSERT_FALSE(billId.empty());
+                    // Where the send wrote nothing down, the first fetch does, and both fetches follow the copy.
+                    const std::vector<enTables>& afterCopy = isWriteRefused ? kBoth : fetches;
+                    if (isWriteRefused) {
+                        EXPECT_THAT(world.Log(),
+                                    HasSubstr("MoveExpenseLogToQB: The lines of the bill with TxnID = '" + billId +
+                                              "' that slips went out as could not be written down"));
+                        fetch(fetches);
+                    }
+                    const std::string copy =
+                        EditLineOf(world, billId, retyped, [&](const Element& line) { return Again(line, false); });
+                    fetch(afterCopy);
+
+                    const auto rowsOf = [&](const std::string& link) {
+                        return count(
+                            Sql{"SELECT (SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?) + "
+                                "(SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?)",
+                                link, link});
+                    };
+                    EXPECT_EQ(
+                        count(Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ? AND flag_approved = 1", old}),
+                        1)
+                        << "the sent slip stays";
+                    EXPECT_EQ(count(Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ?", copy}), 0);
+                    EXPECT_EQ(rowsOf(copy), 0);
+                    // An Australian host makes nothing of a bill's item lines from a fetch of the expense log, and
+                    // the other hosts' fetch of vendor bills nothing of a line whose code the older tables lack.
+                    const auto has = [&](enTables table) {
+                        return std::ranges::find(afterCopy, table) != afterCopy.end();
+                    };
+                    const bool isCopyMet = (has(enExpenseLog) && !world.IsAustralian()) ||
+                                           (has(enVendorBill) && (isCodeKnown || world.IsAustralian()));
+                    if (isCopyMet) {
+                        EXPECT_THAT(world.Log(), HasSubstr("Skipping the line with TxnLineID = '" + copy + "'"));
+                    }
+                    const auto rows = world.simulation.RowCounts();
+                    fetch(afterCopy);
+                    EXPECT_EQ(world.simulation.RowCounts(), rows) << "a further round changes nothing";
+                }
+            }
+        }
+    }
+}
+
+// "Adjustment" is a special item of invoices, which the first round brought into the host as a company job code. A
+// QuickBooks user deletes it, moves it under another item or renames it; the next send of invoices adds it again at the
+// top level. Whichever sends and fetches follow, in whatever order, QuickBooks holds one such item and no numbered twin
+// of it, and the host one job code of each item.
+TEST_P(OfficeRun, KeepsOneItemAndOneJobCodeOfASpecialItemThatQuickBooksLost) {
+    using Steps = std::vector<std::pair<bool, enTables>>;  // whether it is a send, and of what
+    const struct {
+        std::string_view name;
+        Steps steps;
+    } kOrders[] = {
+        {"invoices sent alone, then a fetch and a send", {{true, enInvoices}, {false, enAll}, {true, enAll}}},
+        {"a fetch, then a send", {{false, enAll}, {true, enAll}}},
+        {"a send, then a fetch", {{true, enAll}, {false, enAll}}},
+        {"invoices sent alone, then job codes, then a fetch",
+         {{true, enInvoices}, {true, enActivities}, {false, enAll}}}};
+    const struct {
+        std::string_view name;
+        std::function<void(sandbox::Company&, const std::string&)> edit;
+    } kEdits[] = {
+        {"deleted", [](sandbox::Company& books, const std::string& item) { books.Remove(item); }},
+        {"moved under another item",
+         [](sandbox::Company& books, const std::string& item) {
+             books.Change(item, {{"ParentRef", IdOf(books.Add("ItemService", {{"Name", "Write-offs"}}))}});
+         }},
+        {"renamed",
+         [](sandbox::Company& books, const std::string& item) {
+             books.Change(item, {{"Name", "Adjustments"}});
+         }},
+    };
+    for (const auto& [editName, edit] : kEdits) {
+        for (const auto& [orderName, steps] : kOrders) {
+            SCOPED_TRACE(fmt::format("{}; {}", editName, orderName));
+            OfficeWorld world(GetParam());
+            ASSERT_TRUE(world.RunOffice());
+            const Element adjustment = world.company.Find("ItemService", std::string(kAdjustmentItem));
+            ASSERT_TRUE(adjustment);
+            world.system.Advance(std::chrono::minutes(1));
+            edit(world.company, IdOf(adjustment));
+            for (const auto& [isSend, table] : steps) {
+                ASSERT_TRUE(isSend ? world.Send(table) : world.Fetch(table));
+            }
+            for (int round = 0; round < 2; ++round) ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
+
+            static const std::regex numbered("[0-9]+ ?Adjustments?");
+            std::size_t atTop = 0;
+            for (const Element& item : world.company.All("ItemService")) {
+                EXPECT_FALSE(std::regex_match(item.Text("Name"), numbered)) << item.Text("FullName");
+                if (item.Text("FullName") == kAdjustmentItem) ++atTop;
+                const double codes =
+                    world.office.db
+                        .Scalar(world.IsAustralian()
+                                    ? Sql{"SELECT COUNT(*) FROM Activity WHERE QBLinkID = ?", IdOf(item)}
+                                    : Sql{"SELECT COUNT(*) FROM pref_job_codes WHERE QBLinkID = ?", IdOf(item)})
+                        .Double();
+                EXPECT_LE(codes, 1) << item.Text("FullName");
+            }
+            EXPECT_LE(atTop, 1U);
+            if (!world.IsAustralian()) {
+                for (const Recordset& code : world.office.db.Open(Sql{
+                         "SELECT QBLinkID FROM pref_job_codes WHERE description = ?", std::string(kAdjustmentItem)})) {
+                    EXPECT_TRUE(world.company.Find("ItemService", code.Text("QBLinkID")))
+                        << "a job code of an item that QuickBooks has";
+                }
             }
         }
     }

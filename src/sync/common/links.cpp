@@ -97,6 +97,12 @@ std::string NumberedName(std::string_view name, int attempt) {
     return attempt == 0 ? std::string(name) : fmt::format("{}{}", attempt, name);
 }
 
+std::string PiledName(std::string_view name, int attempt) {
+    std::string piled(name);
+    for (int number = 1; number <= attempt; ++number) piled = NumberedName(piled, number);
+    return piled;
+}
+
 Response RetryWhileNameInUse(const std::function<Response(int attempt)>& add) {
     for (int attempt = 0;; ++attempt) {
         Response response = add(attempt);
@@ -110,9 +116,7 @@ std::string TriedName(std::string_view name, Numbering numbering, int attempt) {
         case Numbering::InFrontWithBlank: return attempt == 0 ? std::string(name) : fmt::format("{} {}", attempt, name);
         case Numbering::Piled: break;
     }
-    std::string tried(name);
-    for (int number = 1; number <= attempt; ++number) tried = NumberedName(tried, number);
-    return tried;
+    return PiledName(name, attempt);
 }
 
 SentName::SentName(std::string name, std::size_t limit, Numbering numbering)

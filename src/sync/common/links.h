@@ -55,6 +55,9 @@ RequestElement AppendMod(MessageSet& set, std::string_view kind, const Element& 
 /// The name, then "1" + name, "2" + name and so on.
 std::string NumberedName(std::string_view name, int attempt);
 
+/// The name, then "1" + name, "21" + name, "321" + name and so on: each attempt numbers the name of the one before.
+std::string PiledName(std::string_view name, int attempt);
+
 /// Repeats an add for as long as the name is in use, and returns the last response. Attempts count from 0. There is a
 /// limit to them, after which the response still says that the name is in use.
 Response RetryWhileNameInUse(const std::function<Response(int attempt)>& add);

@@ -31,7 +31,9 @@ bool Prepare(const Preparation& preparation) {
     return Run(preparation, [&] {
         MessageSet set = fnCreateMsgSetRequest();
         preparation.fill(set);
-        return DoRequests(set).At(0);
+        const ResponseSet answers = DoRequests(set);
+        if (preparation.onAnswers) preparation.onAnswers(answers);
+        return answers.At(0);
     });
 }
 

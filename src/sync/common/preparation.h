@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/qbxml/request.h"
+#include "platform/qbxml/response.h"
 #include "services/errors.h"
 
 namespace plqb {
@@ -24,6 +25,9 @@ struct Preparation {
     int alsoMeansExists = status::kNameInUse;
 
     bool showsHourglass = false;
+
+    /// On the SDK way, sees the answers to all of the adds, in their order, before the first is judged.
+    std::function<void(const ResponseSet& answers)> onAnswers;
 };
 
 /// Whether QuickBooks has the first record now. When not, the user has been told. Never raises.

@@ -20,16 +20,46 @@ constexpr std::string_view kSentLines = "QBSENTLINES";
 constexpr std::string_view kBetweenLines = ",";
 constexpr std::string_view kBetweenParts = "/";
 
+/// A host's PLSTable keeps no more in a value than a Text field of Jet or an INI line does, so a bill's lines are
+/// written in parts that each hold whole lines: the first under the bill's TxnID, as a bill of few lines always was,
+/// the next ones under the TxnID with "_2", "_3" and so on. A reader stops at the first part that is missing.
+constexpr std::size_t kLongestPart = 255;
+
+std::string PartKey(std::string_view txnId, std::size_t part) {
+    return part == 1 ? std::string(txnId) : fmt::format("{}_{}", txnId, part);
+}
+
 std::vector<SentLine> ReadSentLines(Connection& db, std::string_view txnId) {
     std::vector<SentLine> lines;
-    const std::string text = ReadTableSetting(db, kSentLines, txnId);
-    if (text.empty()) return lines;
-    for (const std::string& each : Split(text, kBetweenLines)) {
-        std::vector<std::string> parts = Split(each, kBetweenParts);
-        parts.resize(3);
-        if (!parts[0].empty()) lines.push_back({parts[0], parts[1], parts[2]});
+    for (std::size_t part = 1;; ++part) {
+        const std::string text = ReadTableSetting(db, kSentLines, PartKey(txnId, part));
+        if (text.empty()) return lines;
+        for (const std::string& each : Split(text, kBetweenLines)) {
+            std::vector<std::string> parts = Split(each, kBetweenParts);
+            parts.resize(3);
+            if (!parts[0].empty() && std::ranges::find(lines, parts[0], &SentLine::lineId) == lines.end()) {
+                lines.push_back({parts[0], parts[1], parts[2]});
+            }
+        }
     }
-    return lines;
+}
+
+/// The lines' texts, as few to a part as fit.
+std::vector<std::string> PartsOf(const std::vector<SentLine>& lines) {
+    std::vector<std::string> parts;
+    for (const SentLine& line : lines) {
+        if (line.lineId.empty()) continue;
+        std::string text =
+            fmt::format("{}{}{}{}{}", line.lineId, kBetweenParts, line.itemListId, kBetweenParts, line.jobListId);
+        if (!parts.empty() &&
+            CharacterCount(parts.back()) + kBetweenLines.size() + CharacterCount(text) <= kLongestPart) {
+            parts.back() += kBetweenLines;
+            parts.back() += text;
+        } else {
+            parts.push_back(std::move(text));
+        }
+    }
+    return parts;
 }
 
 void CollectLineIds(const Element& parent, std::unordered_set<std::string>& ids) {
@@ -42,15 +72,23 @@ void CollectLineIds(const Element& parent, std::unordered_set<std::string>& ids)
 
 }  // namespace
 
-void RecordSentLines(Connection& db, std::string_view txnId, const std::vector<SentLine>& lines) {
-    std::vector<std::string> texts;
-    for (const SentLine& line : lines) {
-        if (!line.lineId.empty()) {
-            texts.push_back(
-                fmt::format("{}{}{}{}{}", line.lineId, kBetweenParts, line.itemListId, kBetweenParts, line.jobListId));
+void RecordSentLines(Connection& db, std::string_view txnId, const std::vector<SentLine>& lines,
+                     std::string_view procedure) {
+    const std::vector<std::string> parts = PartsOf(lines);
+    for (std::size_t part = 1; part <= parts.size(); ++part) {
+        try {
+            WriteTableSetting(db, kSentLines, PartKey(txnId, part), parts[part - 1]);
+        } catch (const Error& error) {
+            // What is written down only tells later copies; the send or the fetch does not fail for it. A fetch that
+            // meets the lines writes them down again.
+            WriteLog(
+                fmt::format("{}: The lines of the bill with TxnID = '{}' that slips went out as could not be "
+                            "written down, so a line that QuickBooks puts in the place of one of them is not "
+                            "known as its copy: {}",
+                            procedure, txnId, error.Description()));
+            return;
         }
     }
-    if (!texts.empty()) WriteTableSetting(db, kSentLines, txnId, Join(texts, kBetweenLines));
 }
 
 SentLinesOfBill::SentLinesOfBill(Connection& db, const Element& bill, std::string vendorBillId,
@@ -118,8 +156,7 @@ bool SentLinesOfBill::KeepsOut(const Element& line) {
 }
 
 void SentLinesOfBill::Finish() {
-    // What is written down only tells later copies; the fetch does not fail for it.
-    if (m_isNoted) IgnoringErrors([&] { RecordSentLines(m_db, IdOf(m_bill), Recorded()); });
+    if (m_isNoted) RecordSentLines(m_db, IdOf(m_bill), Recorded(), m_procedure);
     m_isNoted = false;
     if (!m_gone) return;
     for (const Gone& gone : *m_gone) {

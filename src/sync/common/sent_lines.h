@@ -21,8 +21,10 @@ struct SentLine {
     std::string jobListId;
 };
 
-/// Writes down the lines of a bill that was just added from slips, by the bill's TxnID.
-void RecordSentLines(Connection& db, std::string_view txnId, const std::vector<SentLine>& lines);
+/// Writes down the lines of a bill that was just added from slips, by the bill's TxnID. A write that fails is logged
+/// under the procedure's name, and raises nothing.
+void RecordSentLines(Connection& db, std::string_view txnId, const std::vector<SentLine>& lines,
+                     std::string_view procedure);
 
 /// The sent slips of one bill whose lines QuickBooks no longer has on it. Each such slip holds its line's money and
 /// stays, because the host sent it; so one line that takes its place and charges what the slip does, for the same item

@@ -2,11 +2,14 @@
 
 #include <fmt/core.h>
 
+#include <charconv>
+
 #include "platform/text.h"
 #include "services/cleaning.h"
 #include "services/dates.h"
 #include "services/log.h"
 #include "services/requests.h"
+#include "services/settings.h"
 #include "services/state.h"
 #include "sync/common/contacts.h"
 #include "sync/common/links.h"
@@ -140,7 +143,7 @@ public:
         : m_person(person), m_row(row), m_request(request), m_isVendor(request.staff == Staff::Vendor) {}
 
     void Fill(Connection& db) const {
-        FillNames();
+        FillNames(db);
         FillCommunications(db);
         FillAddress(m_person[NameOf(m_request.staff, "Address")]);
         if (m_isVendor) {
@@ -171,7 +174,7 @@ private:
         m_person["Salutation"].SetCut(salutation);
     }
 
-    void FillNames() const {
+    void FillNames(Connection& db) const {
         FillSalutation();
         const HostNames names{m_row["EmpFName"], m_row["EmpMI"], m_row["EmpLName"], m_row.Text("EmpName"),
                               m_row.Text("ContactID")};
@@ -181,7 +184,7 @@ private:
         RemakeFirstName(m_person, names, m_request);
         // A vendor that a fetch numbered keeps QuickBooks' name there. The number is not one that anybody typed, and
         // QuickBooks may give it to an employee already: it would refuse the name, and with it the whole modify.
-        if (m_isVendor && IsNumberedOnFetch(names.contactName, m_request.record->Text("Name"),
+        if (m_isVendor && IsNumberedOnFetch(db, names, m_request.record->Text("Name"),
                                             static_cast<std::size_t>(m_row.DefinedSize("EmpName"))))
             m_person["Name"].Unset();
     }
@@ -303,22 +306,33 @@ std::optional<int> SentAttemptOf(std::string_view quickBooksValue, const HostNam
 }
 
 std::string FetchedName(std::string_view quickBooksName, std::size_t width, int attempt) {
-    std::string name = Left(ReplaceJunkChars(quickBooksName), width);
-    for (int number = 1; number <= attempt; ++number) name = Left(std::to_string(number) + name, width);
-    return name;
+    // Cut once at the end, a name is what each attempt would have cut it to: the numbers stay in front.
+    return Left(PiledName(ReplaceJunkChars(quickBooksName), attempt), width);
 }
 
-bool IsNumberedOnFetch(std::string_view hostName, std::string_view quickBooksName, std::size_t width) {
-    std::string name = FetchedName(quickBooksName, width, 0);
-    // Each attempt puts more digits in front; past the host's length none can be its name.
-    std::size_t digits = 0;
-    for (int number = 1; digits < hostName.size(); ++number) {
-        const std::string numeral = std::to_string(number);
-        digits += numeral.size();
-        name = Left(numeral + name, width);
-        if (name == hostName) return true;
-    }
-    return false;
+namespace {
+
+/// Kept in PLSTable whatever the settings' mode, as the other links that the library writes there: by the contact's
+/// id, the attempt at which the fetch found the name free, then "/" and QuickBooks' name that it numbered.
+constexpr std::string_view kNumberedOnFetch = "QBNUMBEREDNAME";
+constexpr char kAfterAttempt = '/';
+
+}  // namespace
+
+void RecordNumberedOnFetch(Connection& db, std::string_view contactId, int attempt, std::string_view quickBooksName) {
+    WriteTableSetting(db, kNumberedOnFetch, contactId, fmt::format("{}{}{}", attempt, kAfterAttempt, quickBooksName));
+}
+
+bool IsNumberedOnFetch(Connection& db, const HostNames& host, std::string_view quickBooksName, std::size_t width) {
+    if (host.contactId.empty()) return false;
+    const std::string recorded = ReadTableSetting(db, kNumberedOnFetch, host.contactId);
+    const std::size_t after = recorded.find(kAfterAttempt);
+    if (after == std::string::npos) return false;
+    int attempt = 0;
+    if (std::from_chars(recorded.data(), recorded.data() + after, attempt).ptr != recorded.data() + after) return false;
+    // Either side's rename is a name that somebody typed.
+    return Trim(quickBooksName) == recorded.substr(after + 1) &&
+           host.contactName == FetchedName(quickBooksName, width, attempt);
 }
 
 Value HireDateOf(const Recordset& row) {

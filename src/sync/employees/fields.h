@@ -68,9 +68,14 @@ std::optional<int> SentAttemptOf(std::string_view quickBooksValue, const HostNam
 /// numbers pile up in front: Smith, 1Smith, 21Smith.
 std::string FetchedName(std::string_view quickBooksName, std::size_t width, int attempt);
 
-/// Whether the host's name is one that a fetch numbered of QuickBooks' name, because a host employee had it. Each side
-/// then keeps its own: QuickBooks' name is in use in the host, and the host's may be in use in QuickBooks.
-bool IsNumberedOnFetch(std::string_view hostName, std::string_view quickBooksName, std::size_t width);
+/// Writes down that a fetch gave the contact the name of `attempt`, a number of QuickBooks' name, because a host
+/// employee had the name itself.
+void RecordNumberedOnFetch(Connection& db, std::string_view contactId, int attempt, std::string_view quickBooksName);
+
+/// Whether the host's name is the one that a fetch numbered of QuickBooks' name, because a host employee had it, and
+/// neither side has renamed the person since. Each side then keeps its own: QuickBooks' name is in use in the host, and
+/// the host's may be in use in QuickBooks. A name that a user typed on either side, numbered or not, is no such name.
+bool IsNumberedOnFetch(Connection& db, const HostNames& host, std::string_view quickBooksName, std::size_t width);
 
 /// An employee's hire date, a vendor's opening-balance date: the day on which the host made the contact.
 Value HireDateOf(const Recordset& row);

@@ -17,10 +17,20 @@ namespace plqb {
 namespace {
 
 /// No two employees share a name. The numbers pile up in front: Smith, 1Smith, 21Smith.
-std::string UniqueContactName(Connection& db, const Recordset& contact, const Element& record) {
+struct UniqueName {
+    std::string name;
+    int attempt = 0;
+};
+
+UniqueName UniqueContactName(Connection& db, const Recordset& contact, const Element& record) {
     const auto width = static_cast<std::size_t>(contact.DefinedSize("contact_name"));
-    return FirstFreeValue(db, "select contact_name from contact where contact_type='Employee' AND contact_name = ?;",
-                          [&](int attempt) { return FetchedName(record.Text("Name"), width, attempt); });
+    UniqueName unique;
+    unique.name = FirstFreeValue(
+        db, "select contact_name from contact where contact_type='Employee' AND contact_name = ?;", [&](int attempt) {
+            unique.attempt = attempt;
+            return FetchedName(record.Text("Name"), width, attempt);
+        });
+    return unique;
 }
 
 /// QuickBooks' names of a person, except those that are what a send made of the host's.
@@ -34,7 +44,8 @@ PersonNames NamesOf(const Element& record, std::string name) {
 }
 
 /// `nameWidth` is that of the host's contact name.
-PersonNames NamesToKeep(const Element& record, const HostNames& host, Staff staff, std::size_t nameWidth) {
+PersonNames NamesToKeep(Connection& db, const Element& record, const HostNames& host, Staff staff,
+                        std::size_t nameWidth) {
     // Where the host has no name, an add sends another in its place: the first name of a firm is its own name. What a
     // send made of the name that this fetch gives the host is the send's too.
     const auto keep = [&](const Value& hostValue, std::string_view field, std::string SentNames::*part,
@@ -47,7 +58,7 @@ PersonNames NamesToKeep(const Element& record, const HostNames& host, Staff staf
     // A name that a fetch numbered of QuickBooks' stays, or the next fetch would give the host a name that one of its
     // employees has.
     HostNames fetched = host;
-    fetched.contactName = IsNumberedOnFetch(host.contactName, record.Text("Name"), nameWidth)
+    fetched.contactName = IsNumberedOnFetch(db, host, record.Text("Name"), nameWidth)
                               ? host.contactName
                               : keep(host.contactName, "Name", &SentNames::name).Text();
     return {keep(host.first, "FirstName", &SentNames::first, &fetched),
@@ -206,7 +217,7 @@ private:
 
     void AddPerson(const Element& record) {
         Recordset contact = m_db.NewRow("contact");
-        const std::string name = UniqueContactName(m_db, contact, record);
+        const auto [name, attempt] = UniqueContactName(m_db, contact, record);
         const NewUser user{.userId = NewGUID(), .contactId = NewGUID(), .name = name};
         contact.Set({{"contact_id", user.contactId},
                      {m_staff == Staff::Vendor ? "QB_ID" : "QBLinkID", record.Text("ListID")},
@@ -222,6 +233,8 @@ private:
         Transaction transaction(m_db);
         if (m_staff == Staff::Employee) AddQBEmployeeUserRows(m_db, user, record, m_rates);
         Save(contact, address, record, NamesOf(record, name));
+        // Only what the fetch did tells its number from a name that a user types later.
+        if (attempt > 0) RecordNumberedOnFetch(m_db, user.contactId, attempt, Trim(record.Text("Name")));
         transaction.Commit();
         if (m_staff == Staff::Employee) m_newUserIds.push_back(user.userId);
     }
@@ -245,7 +258,7 @@ private:
         const HostNames host{address["first_name"], address["middle_initial"], address["last_name"],
                              contact.Text("contact_name"), contact.Text("contact_id")};
         const PersonNames names =
-            NamesToKeep(record, host, m_staff, static_cast<std::size_t>(contact.DefinedSize("contact_name")));
+            NamesToKeep(m_db, record, host, m_staff, static_cast<std::size_t>(contact.DefinedSize("contact_name")));
         Transaction transaction(m_db);
         Save(contact, address, record, names);
         transaction.Commit();

@@ -9,6 +9,7 @@
 #include "services/line_lookups.h"
 #include "services/log.h"
 #include "services/state.h"
+#include "sync/common/slips.h"
 #include "sync/expense_log/bill_copies.h"
 #include "sync/expense_log/placeholders.h"
 #include "sync/expense_log/transactions.h"
@@ -156,6 +157,10 @@ void ImportTransaction(const FetchJob& job, const Element& transaction, ExpenseK
     const Header header = ReadHeader(job.db, transaction, kind);
     BillCopies copies(job, transaction, kind, BillHolding::ExpenseRows);
     for (const Element& line : transaction.Children()) {
+        // Only item lines of bills go out from the host.
+        if (kind == ExpenseKind::Bill && IsItemLine(line) && IsSentSlip(job.db, line.Text("TxnLineID"))) {
+            copies.NoteSentLine(line);
+        }
         if (const std::optional<Purpose> purpose = PurposeOf(line, header)) {
             ImportLine(job, line, header, *purpose, copies);
         }

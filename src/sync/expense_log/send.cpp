@@ -150,7 +150,7 @@ private:
         for (std::size_t position = 0; position < count; ++position) {
             sent.push_back({lineIds[position], bill.lines[position].itemLink, bill.lines[position].jobLink});
         }
-        IgnoringErrors([&] { RecordSentLines(m_job.db, txnId, sent); });
+        RecordSentLines(m_job.db, txnId, sent, "MoveExpenseLogToQB");
     }
 
     void LinkEach(const std::vector<std::string>& slipIds, const std::vector<std::string>& links) const {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "services/keys.h"
 #include "services/list_lookups.h"
 #include "services/requests.h"
 #include "services/settings.h"
@@ -198,6 +199,25 @@ Preparation ItemPreparation(void (*append)(MessageSet&)) {
     return {.report = {"ValidateInvRelatedItems"}, .fill = append, .onRefusal = ShowRefusal, .showsHourglass = true};
 }
 
+/// QuickBooks takes a special item as new only when it has none of that name at the top level: the one that a fetch
+/// made the host's company job code of was deleted there, moved under another item or renamed. That code stands for the
+/// new item from now on, or the next fetch would make a second code of it, and the send of job codes would add the old
+/// one again as a numbered twin. A code of the old item's new place or name then comes with the next fetch.
+void FollowNewSpecialItems(Connection& db, const ResponseSet& answers) {
+    for (const Response& answer : answers) {
+        if (!answer.IsOk() || answer.element.Name() != "ItemServiceAddRs") continue;
+        const Element item = answer.Record();
+        const std::string listId = IdOf(item);
+        if (listId.empty()) continue;
+        const Value code = db.Scalar(
+            Sql{"SELECT pref_job_code_id FROM pref_job_codes WHERE description = ? AND QBLinkID IS NOT NULL AND "
+                "QBLinkID <> ? AND (parent_id IS NULL OR parent_id = ?) ORDER BY pref_job_code_id",
+                item.Text("Name"), listId, kZeroKey});
+        if (!code.IsNull())
+            db.Execute(Sql{"UPDATE pref_job_codes SET QBLinkID = ? WHERE pref_job_code_id = ?;", listId, code});
+    }
+}
+
 }  // namespace
 
 std::string EditionPrefix() {
@@ -212,8 +232,10 @@ std::string FallbackItem() {
     return "From  " + g_varProductName;
 }
 
-bool ValidateInvRelatedItems() {
-    return Prepare(ItemPreparation(AppendItems));
+bool ValidateInvRelatedItems(Connection& db) {
+    Preparation preparation = ItemPreparation(AppendItems);
+    preparation.onAnswers = [&db](const ResponseSet& answers) { FollowNewSpecialItems(db, answers); };
+    return Prepare(preparation);
 }
 
 bool ValidateInvRelatedItems_QBXML() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/database.h"
 #include "platform/qbxml/response.h"
 
 namespace plqb {
@@ -27,8 +28,9 @@ std::string LateFeeItem();
 /// For a slip whose job code or expense code has no item of its own.
 std::string FallbackItem();
 
-/// Adds the special items. False, after a box, unless QuickBooks takes or has the first of them.
-bool ValidateInvRelatedItems();
+/// Adds the special items. False, after a box, unless QuickBooks takes or has the first of them. A company job code
+/// that stood for a special item that QuickBooks has lost stands for the one added in its place.
+bool ValidateInvRelatedItems(Connection& db);
 bool ValidateInvRelatedItems_QBXML();
 
 /// The text for an invalid reference, which sends the user to `settings` for a valid account.

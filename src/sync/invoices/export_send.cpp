@@ -1,6 +1,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/text.h"
@@ -33,13 +34,13 @@ void ShowSendError(const Error& error, std::string_view procedure) {
     WriteLog(kProblemText);
 }
 
-SendLoop InvoiceLoop(bool (*prepare)()) {
+SendLoop InvoiceLoop(std::function<bool()> prepare) {
     return {.report = {"MoveInvoicesToQB", ShowSendError},
             .logLead = "Error tranfering Invoice to QB. Transaction ID = ",
             .progress = "Sending Invoices to QuickBooks...",
             .keyColumn = "TransactionID",
             .item = [](const Recordset& row) { return "Invoice Number: " + row.Text("TransactionInvNum"); },
-            .prepare = prepare};
+            .prepare = std::move(prepare)};
 }
 
 void LinkInvoice(Connection& db, const std::string& invoiceId, const std::string& txnId) {
@@ -178,7 +179,7 @@ void SendRow_QBXML(SendRun& run, const Recordset& row) {
 
 SyncStatus MoveInvoicesToQB(const SendJob& job) {
     InvoiceSender sender;
-    SendLoop loop = InvoiceLoop([] { return CreateRetainerItemsInQB() && ValidateInvRelatedItems(); });
+    SendLoop loop = InvoiceLoop([&job] { return CreateRetainerItemsInQB() && ValidateInvRelatedItems(job.db); });
     loop.afterRows = [&](SendRun& run) { sender.Finish(run); };
     return RunSend(job, loop, [&](SendRun& run, const Recordset& row) { sender.SendRow(run, row); });
 }

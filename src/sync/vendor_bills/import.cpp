@@ -12,6 +12,7 @@
 #include "sync/common/generated_numbers.h"
 #include "sync/common/import_loop.h"
 #include "sync/common/phases.h"
+#include "sync/common/slips.h"
 #include "sync/vendor_bills/import.h"
 #include "sync/vendor_bills/vendor_bills.h"
 #include "ui/messages.h"
@@ -38,7 +39,10 @@ public:
         const std::string vendorId =
             ScalarByLink(db, Sql{"SELECT EmployeeID FROM Employee WHERE QBLinkID = ?", bill.Text("VendorRef/ListID")})
                 .Text();
-        if (vendorId.empty()) return;
+        if (vendorId.empty()) {
+            RecordSentLinesOf(bill);
+            return;
+        }
 
         std::optional<Recordset> row;
         if (Recordset found = db.Edit(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", IdOf(bill)}); !found.Eof()) {
@@ -47,33 +51,48 @@ public:
         }
         PullCustomers(bill);
 
-        // One bill is written whole or not at all, so that no fetch takes half of it for done.
-        Transaction transaction(db);
-        const bool isNew = !row;
-        if (isNew) row = db.NewRow("VendorBill");
-        const HostBill host = WriteBill(*row, bill, vendorId, isNew);
+        {
+            // One bill is written whole or not at all, so that no fetch takes half of it for done.
+            Transaction transaction(db);
+            const bool isNew = !row;
+            if (isNew) row = db.NewRow("VendorBill");
+            const HostBill host = WriteBill(*row, bill, vendorId, isNew);
 
-        LineImport lines(m_job, m_way, host);
-        if (!isNew) lines.RemoveRowsOfGoneLines();
-        LinesOutcome outcome;
-        try {
-            lines.ImportItemLines(outcome);
-        } catch (const LineFailure& failure) {
-            LogFailure(host, failure);
-            ++m_failed;
-            return;
+            LineImport lines(m_job, m_way, host);
+            if (!isNew) lines.RemoveRowsOfGoneLines();
+            LinesOutcome outcome;
+            try {
+                lines.ImportItemLines(outcome);
+            } catch (const LineFailure& failure) {
+                LogFailure(host, failure);
+                ++m_failed;
+                return;
+            }
+            lines.ImportExpenseLines(outcome);
+
+            // A new bill that none of its lines reached is not kept.
+            if (!isNew || outcome.isAnySaved || outcome.isAnyInHost) {
+                lines.ReportRowsOfGoneLines();
+                transaction.Commit();
+                return;
+            }
         }
-        lines.ImportExpenseLines(outcome);
-
-        // A new bill that none of its lines reached is not kept.
-        if (isNew && !outcome.isAnySaved && !outcome.isAnyInHost) return;
-        lines.ReportRowsOfGoneLines();
-        transaction.Commit();
+        RecordSentLinesOf(bill);
     }
 
     [[nodiscard]] int Failed() const { return m_failed; }
 
 private:
+    /// A bill that the fetch leaves out still has its sent slips' lines written down, so that a fetch of the expense
+    /// log knows a copy that QuickBooks puts in the place of one of them.
+    void RecordSentLinesOf(const Element& bill) const {
+        SentLinesOfBill sent(m_job.db, bill, {}, "Move Vendor Bills to PL", "Bill No. " + bill.Text("RefNumber"));
+        for (const Element& line : bill.Children("ItemLineRet")) {
+            if (IsSentSlip(m_job.db, line.Text("TxnLineID"))) sent.Note(line);
+        }
+        sent.Finish();
+    }
+
     HostBill WriteBill(Recordset& row, const Element& bill, const std::string& vendorId, bool isNew) const {
         HostBill host{.bill = bill, .vendorId = vendorId, .date = DateOr(bill, "TxnDate", m_way)};
         if (isNew) row.Set("VendorBillID", NewGUID());

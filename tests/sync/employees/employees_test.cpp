@@ -693,6 +693,107 @@ TEST(IdentityNumbers, AreSentInTheCountrysFormAndNeverLoggedOrShown) {
 
 using Staff = BridgeTest;
 
+// A vendor made in QuickBooks under a host employee's name, "Maya Lindqvist", comes to the host numbered, and each side
+// keeps its own name for as long as nobody renames the vendor, whatever becomes of the employee who has the name. A
+// name that a user types on either side reaches the other, the number that a fetch gives included, also a name made of
+// a number and the other side's name.
+TEST_F(Staff, TakeANameThatAUserTypedAndKeepOneThatNobodyTyped) {
+    struct Case {
+        const char* what;
+        const char* vendor;  ///< in QuickBooks, fetched, or else entered in the host and sent
+        bool isMadeInQuickBooks;
+        const char* hostName;        ///< typed in the host
+        const char* quickBooksName;  ///< typed in QuickBooks
+        const char* holderName;      ///< the employee's new name, "" to remove the employee
+        const char* expected;        ///< on both sides; null where each keeps its own
+    };
+    const Case cases[] = {
+        {"numbered by the fetch, nobody renames it", "Maya Lindqvist", true, nullptr, nullptr, nullptr, nullptr},
+        {"numbered by the fetch, renamed in the host", "Maya Lindqvist", true, "Maya Berg", nullptr, nullptr,
+         "Maya Berg"},
+        {"numbered by the fetch, renamed in the host to a number of its name", "Maya Lindqvist", true,
+         "21Maya Lindqvist", nullptr, nullptr, "21Maya Lindqvist"},
+        {"numbered by the fetch, renamed in QuickBooks", "Maya Lindqvist", true, nullptr, "Maya Berg", nullptr,
+         "Maya Berg"},
+        {"numbered by the fetch, renamed in QuickBooks to the host's number", "Maya Lindqvist", true, nullptr,
+         "1Maya Lindqvist", nullptr, "1Maya Lindqvist"},
+        {"numbered by the fetch, the employee renamed", "Maya Lindqvist", true, nullptr, nullptr, "Maya Ek", nullptr},
+        {"numbered by the fetch, the employee removed", "Maya Lindqvist", true, nullptr, nullptr, "", nullptr},
+        {"entered in the host, renamed there with a number", "Keel Structural", false, "1Keel Structural", nullptr,
+         nullptr, "1Keel Structural"},
+        {"entered in the host with a number, renamed in QuickBooks without", "1Keel Structural", false, nullptr,
+         "Keel Structural", nullptr, "Keel Structural"},
+        {"fetched from QuickBooks with a number, renamed there without", "1Keel Structural", true, nullptr,
+         "Keel Structural", nullptr, "Keel Structural"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        BridgeWorld world;
+        world.Play("US");
+        const HostRow maya = world.office.AddEmployee("Maya", "Lindqvist");
+        const std::string mayaContact = world.office.Read(maya).Text("contact_id");
+        world.office.AddEmployee("Keel", "Structural");
+        world.office.AddVendor("Harbor Prints");
+        std::string link;
+        if (each.isMadeInQuickBooks) {
+            link = IdOf(world.company.Add("Vendor", {{"Name", each.vendor}}));
+            ASSERT_TRUE(world.Fetch(enVendors));
+        } else {
+            world.office.AddVendor(each.vendor);
+            ASSERT_TRUE(world.Send(enVendors) && world.Fetch(enVendors));
+            link = IdOf(world.company.Find("Vendor", each.vendor));
+        }
+        const HostRow vendor{
+            "contact", "contact_id",
+            world.office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE QB_ID = ?", link}).Text()};
+        ASSERT_FALSE(vendor.key.empty());
+        const auto names = [&] {
+            return std::pair(world.office.Read(vendor).Text("contact_name"),
+                             world.company.Find("Vendor", link).Text("Name"));
+        };
+        // With the options off, the side that was edited goes first, or the other side's record would win.
+        const auto round = [&](bool isSentFirst) {
+            world.system.Advance(std::chrono::minutes(1));
+            if (isSentFirst) {
+                ASSERT_TRUE(world.Send(enVendors));
+            }
+            ASSERT_TRUE(world.Fetch(enVendors));
+            if (!isSentFirst) {
+                ASSERT_TRUE(world.Send(enVendors));
+            }
+        };
+        round(true);
+        const auto settled = names();
+
+        world.system.Advance(std::chrono::minutes(1));
+        if (each.hostName != nullptr) {
+            world.office.Change(
+                vendor, {{"contact_name", each.hostName}, {"modify_date", world.system.Now() + std::chrono::hours(5)}});
+        }
+        if (each.quickBooksName != nullptr) world.company.Change(link, {{"Name", each.quickBooksName}});
+        if (each.holderName != nullptr) {
+            if (*each.holderName == '\0') {
+                world.office.db.Execute(Sql{"DELETE FROM contact WHERE contact_id = ?", mayaContact});
+            } else {
+                world.office.db.Execute(
+                    Sql{"UPDATE contact SET contact_name = ? WHERE contact_id = ?", each.holderName, mayaContact});
+            }
+        }
+        round(each.quickBooksName == nullptr);
+        const auto typed = names();
+        if (each.expected == nullptr) {
+            EXPECT_EQ(typed, settled) << "nobody typed a name";
+        } else {
+            EXPECT_EQ(typed, std::pair(std::string(each.expected), std::string(each.expected)));
+        }
+        for (const bool isSentFirst : {true, false}) {
+            round(isSentFirst);
+            EXPECT_EQ(names(), typed) << "a further round changes nothing";
+        }
+        EXPECT_EQ(world.company.Count("Vendor"), 2U) << "and Harbor Prints";
+    }
+}
+
 TEST_F(Staff, GetOnlyTheFieldsThatTheEditionHas) {
     Play("CA");
     const HostRow user = office.AddEmployee("Anne", std::string(25, 'x'));
