@@ -99,7 +99,7 @@ private:
         row.Update();
 
         host.vendorBillId = row.Text("VendorBillID");
-        host.isFetched = IsFetchedBill(m_job.db, IdOf(bill));
+        host.isFetched = isNew || IsFetchedBill(m_job.db, IdOf(bill));
         host.number = row.Text("BillNumber");
         return host;
     }
