@@ -699,9 +699,11 @@ void WithoutExpenseLine(OfficeWorld& world, const std::string& memo) {
     });
 }
 
-/// The options of both fetches of bills: "_OptNever", "_OptMostRecent" or none.
+/// The options of both fetches of bills: "_OptNever", "_OptMostRecent" or none; or "IsSync", which makes the most
+/// recent win whatever they say.
 void SetBillOptions(OfficeWorld& world, std::string_view option) {
     world.bridge.SetUsePreferencesKX(true);
+    world.bridge.SetIsSync(option == "IsSync");
     for (const std::string table : {"QBGET__Vendor Bill(QB)", "QBGET__Expense Log (QB)"}) {
         for (const std::string each : {"_OptNever", "_OptMostRecent"}) {
             world.office.SetSetting(table + each, each == option ? "True" : "False");
@@ -745,7 +747,8 @@ TEST_P(OfficeBillEdit, KeepsTheRowsOfABillThatNoFetchWasWrittenDownToHaveAdded) 
     } kOptions[] = {{"off", ""},
                     {"most recent, QuickBooks newer", "_OptMostRecent"},
                     {"most recent, the host newer", "_OptMostRecent", true},
-                    {"never overwrite", "_OptNever"}};
+                    {"never overwrite", "_OptNever"},
+                    {"IsSync, QuickBooks newer", "IsSync"}};
     for (const auto& [billName, number, description, isHosts] : kBills) {
         for (const auto& [editName, edit] : kEdits) {
             for (const auto& [optionName, option, isHostNewer] : kOptions) {
@@ -825,7 +828,7 @@ TEST_P(OfficeBillEdit, KeepsTheRowsOfABillThatNoFetchWasWrittenDownToHaveAdded) 
                                                            "' of Bill No. " + number));
                     }
                 }
-                if (edit == Edit::Remove && option.empty()) {
+                if (edit == Edit::Remove && (option.empty() || option == "IsSync")) {
                     EXPECT_THAT(world.Log(), HasSubstr("QBLinkID = '" + old + "' of Bill No. " + number +
                                                        " stays, because it was entered in the host, although the line "
                                                        "is no longer on the bill in QuickBooks"));
@@ -893,7 +896,7 @@ TEST_P(OfficeBillEdit, KeepsOutTheCopyOfAnExpenseLineWhoseRowTheOptionsKeep) {
 // lines. Either line's row and slip go where a fetch made them and the options let QuickBooks win, with log lines; the
 // options that keep them keep them.
 TEST_P(OfficeBillEdit, RemovesTheRowAndSlipOfABillsOnlyLineAsOfAnyOtherLine) {
-    for (const std::string_view option : {"", "_OptMostRecent", "_OptNever"}) {
+    for (const std::string_view option : {"", "_OptMostRecent", "_OptNever", "IsSync"}) {
         for (const std::string description : {"Large format scans", "Courier to site"}) {
             SCOPED_TRACE(fmt::format("options {}; {}", option.empty() ? "off" : option, description));
             OfficeWorld world(GetParam());
