@@ -711,6 +711,16 @@ void SetBillOptions(OfficeWorld& world, std::string_view option) {
     }
 }
 
+/// The id of the bill that has the expense line of that memo; the one-line bill has no number.
+std::string BillOfExpenseLine(const OfficeWorld& world, const std::string& memo) {
+    for (const Element& bill : world.company.All("Bill")) {
+        for (const Element& line : bill.Children("ExpenseLineRet")) {
+            if (line.Text("Memo") == memo) return IdOf(bill);
+        }
+    }
+    return {};
+}
+
 double CountIn(OfficeWorld& world, const Sql& query) {
     return world.office.db.Scalar(query).Double();
 }
@@ -865,12 +875,7 @@ TEST_P(OfficeBillEdit, KeepsOutTheCopyOfAnExpenseLineWhoseRowTheOptionsKeep) {
             ASSERT_TRUE(world.Fetch(enExpenseLog));
             touch();
             ASSERT_TRUE(world.Fetch(enAll));
-            std::string number;
-            for (const Element& bill : world.company.All("Bill")) {
-                for (const Element& line : bill.Children("ExpenseLineRet")) {
-                    if (line.Text("Memo") == description) number = IdOf(bill);
-                }
-            }
+            const std::string number = BillOfExpenseLine(world, description);
             const std::string old = LineOfIn(world, number, description);
             ASSERT_FALSE(old.empty());
             const std::string copy =
@@ -901,12 +906,7 @@ TEST_P(OfficeBillEdit, RemovesTheRowAndSlipOfABillsOnlyLineAsOfAnyOtherLine) {
             SCOPED_TRACE(fmt::format("options {}; {}", option.empty() ? "off" : option, description));
             OfficeWorld world(GetParam());
             ASSERT_TRUE(world.RunOffice());
-            std::string billId;
-            for (const Element& bill : world.company.All("Bill")) {
-                for (const Element& line : bill.Children("ExpenseLineRet")) {
-                    if (line.Text("Memo") == description) billId = IdOf(bill);
-                }
-            }
+            const std::string billId = BillOfExpenseLine(world, description);
             const std::string old = LineOfIn(world, billId, description);
             ASSERT_FALSE(old.empty());
             const double slips = world.IsAustralian() ? 0 : 1;
