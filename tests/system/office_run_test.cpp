@@ -906,5 +906,252 @@ TEST_P(OfficeRun, KeepsOneItemAndOneJobCodeOfASpecialItemThatQuickBooksLost) {
     }
 }
 
+/// The answers of QuickBooks without the expense line of that memo, as QuickBooks holds a bill whose line was removed.
+void WithoutExpenseLine(OfficeWorld& world, const std::string& memo) {
+    world.company.On("BillQueryRq").Always().Rewrite([memo](std::string answer) {
+        for (std::size_t at = answer.find("<Memo>" + memo + "</Memo>"); at != std::string::npos;
+             at = answer.find("<Memo>" + memo + "</Memo>")) {
+            const std::size_t start = answer.rfind("<ExpenseLineRet>", at);
+            const std::string close = "</ExpenseLineRet>";
+            answer.erase(start, answer.find(close, at) + close.size() - start);
+        }
+        return answer;
+    });
+}
+
+/// The options of both fetches of bills: "_OptNever", "_OptMostRecent" or none; or "IsSync", which makes the most
+/// recent win whatever they say.
+void SetBillOptions(OfficeWorld& world, std::string_view option) {
+    world.bridge.SetUsePreferencesKX(true);
+    world.bridge.SetIsSync(option == "IsSync");
+    for (const std::string table : {"QBGET__Vendor Bill(QB)", "QBGET__Expense Log (QB)"}) {
+        for (const std::string each : {"_OptNever", "_OptMostRecent"}) {
+            world.office.SetSetting(table + each, each == option ? "True" : "False");
+        }
+    }
+}
+
+/// The id of the bill that has the expense line of that memo; the one-line bill has no number.
+std::string BillOfExpenseLine(const OfficeWorld& world, const std::string& memo) {
+    for (const Element& bill : world.company.All("Bill")) {
+        for (const Element& line : bill.Children("ExpenseLineRet")) {
+            if (line.Text("Memo") == memo) return IdOf(bill);
+        }
+    }
+    return {};
+}
+
+double CountIn(OfficeWorld& world, const Sql& query) {
+    return world.office.db.Scalar(query).Double();
+}
+
+double BillableSlipsOf(OfficeWorld& world, const std::string& link) {
+    return CountIn(world, Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ? AND charge_status_id = 1", link});
+}
+
+// Earlier versions wrote "From QuickBooks" over the reference of every bill that they fetched, the host's too, and
+// wrote down no bill. So neither the host's ALD-1041 under that reference, nor R-2207 as an earlier version fetched it,
+// is told for a fetch's: whatever QuickBooks' user does to their lines, under any options, the host's row stays, with
+// what the host gave it, and the line's money is held once where a copy charges the same.
+TEST_P(OfficeBillEdit, KeepsTheRowsOfABillThatNoFetchWasWrittenDownToHaveAdded) {
+    if (GetParam() != std::string_view("US") && !IsAustralian()) GTEST_SKIP() << "Its way is the United States'.";
+    const struct {
+        std::string_view name;
+        std::string number;
+        std::string description;
+        bool isHosts;
+    } kBills[] = {{"the host's, marked by an earlier version", "ALD-1041", "Fixture schedule review", true},
+                  {"fetched by an earlier version", "R-2207", "Courier to site", false}};
+    enum class Edit { Remove, Copy, CopyOtherwise, InPlace };
+    const struct {
+        std::string_view name;
+        Edit edit;
+    } kEdits[] = {{"removed", Edit::Remove},
+                  {"replaced by a copy", Edit::Copy},
+                  {"replaced by a copy that charges otherwise", Edit::CopyOtherwise},
+                  {"changed in place", Edit::InPlace}};
+    const struct {
+        std::string_view name;
+        std::string_view option;
+        bool isHostNewer = false;
+    } kOptions[] = {{"off", ""},
+                    {"most recent, QuickBooks newer", "_OptMostRecent"},
+                    {"most recent, the host newer", "_OptMostRecent", true},
+                    {"never overwrite", "_OptNever"},
+                    {"IsSync, QuickBooks newer", "IsSync"}};
+    for (const auto& [billName, number, description, isHosts] : kBills) {
+        for (const auto& [editName, edit] : kEdits) {
+            for (const auto& [optionName, option, isHostNewer] : kOptions) {
+                SCOPED_TRACE(fmt::format("{}; {}; options {}", billName, editName, optionName));
+                OfficeWorld world(GetParam());
+                if (isHosts) {
+                    world.office.db.Execute(
+                        Sql{"UPDATE VendorBill SET BillRef = 'From QuickBooks' WHERE BillNumber = 'ALD-1041'"});
+                    world.office.db.Execute(
+                        Sql{"UPDATE TimeEntry SET TEDate = (SELECT BillDate FROM VendorBill WHERE BillNumber = "
+                            "'ALD-1041') WHERE TEDescription = ?",
+                            description});
+                }
+                ASSERT_TRUE(world.RunOffice());
+                const Element bill = world.company.Find("Bill", number);
+                ASSERT_TRUE(bill);
+                if (!isHosts) {
+                    ASSERT_TRUE(world.office.db.Exists(
+                        Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + IdOf(bill)}));
+                    world.office.db.Execute(
+                        Sql{"DELETE FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + IdOf(bill)});
+                }
+                const std::string old = LineOfIn(world, number, description);
+                ASSERT_FALSE(old.empty());
+                const auto held = [&](const std::string& link) {
+                    return CountIn(world, Sql{"SELECT (SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?) + (SELECT "
+                                              "COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?)",
+                                              link, link});
+                };
+                const Recordset row = world.office.db.Open(
+                    Sql{"SELECT TEID AS id FROM TimeEntry WHERE QBLinkID = ? UNION SELECT ELID FROM ExpenseLog WHERE "
+                        "QBLinkID = ?",
+                        old, old});
+                ASSERT_FALSE(row.Eof());
+                const std::string key = row.Text("id");
+                const double slips = BillableSlipsOf(world, old);
+
+                SetBillOptions(world, option);
+                const std::string copy = EditLineOf(world, number, description, [&](const Element& line) {
+                    switch (edit) {
+                        // Its last expense line cannot leave a bill by the sample QuickBooks' change; one that no job
+                        // is charged with holds nothing in the host.
+                        case Edit::Remove:
+                            if (line.Name() == "ItemLineRet") return std::optional<sandbox::RecordField>();
+                            return std::optional(Line("ExpenseLineRet", {{"AccountRef", line.Text("AccountRef/ListID")},
+                                                                         {"Amount", line.Get("Amount")}}));
+                        case Edit::Copy: return std::optional(Again(line, false));
+                        case Edit::CopyOtherwise:
+                            return std::optional(line.Name() == "ItemLineRet" ? Again(line, false, {{"Quantity", 5}})
+                                                                              : Again(line, false, {{"Amount", 55}}));
+                        case Edit::InPlace:
+                            return std::optional(Again(
+                                line, true, {{line.Name() == "ItemLineRet" ? "Desc" : "Memo", "Looked at again"}}));
+                    }
+                    return std::optional<sandbox::RecordField>();
+                });
+                if (isHostNewer) {
+                    world.system.Advance(std::chrono::minutes(1));
+                    const DateTime now = world.system.Now() + std::chrono::hours(5);
+                    world.office.db.Execute(Sql{"UPDATE TimeEntry SET LastUpdated = ? WHERE QBLinkID = ?", now, old});
+                    world.office.db.Execute(Sql{"UPDATE ExpenseLog SET LastUpdated = ? WHERE QBLinkID = ?", now, old});
+                }
+                ASSERT_TRUE(world.Fetch(enAll));
+                ASSERT_TRUE(world.Fetch(enAll));
+
+                EXPECT_TRUE(world.office.db.Exists(
+                    Sql{"SELECT TEID FROM TimeEntry WHERE TEID = ? UNION SELECT ELID FROM ExpenseLog WHERE ELID = ?",
+                        key, key}))
+                    << "the row stays";
+                EXPECT_EQ(held(old), 1);
+                EXPECT_EQ(BillableSlipsOf(world, old), slips);
+                if (edit == Edit::Copy) {
+                    EXPECT_EQ(held(copy), 0) << "the copy is kept out";
+                    EXPECT_EQ(BillableSlipsOf(world, copy), 0);
+                    if (option != "_OptNever") {
+                        EXPECT_THAT(world.Log(), HasSubstr("Skipping the line with TxnLineID = '" + copy +
+                                                           "' of Bill No. " + number));
+                    }
+                }
+                if (edit == Edit::Remove && (option.empty() || option == "IsSync")) {
+                    EXPECT_THAT(world.Log(), HasSubstr("QBLinkID = '" + old + "' of Bill No. " + number +
+                                                       " stays, because it was entered in the host, although the line "
+                                                       "is no longer on the bill in QuickBooks"));
+                }
+                EXPECT_THAT(world.Log(),
+                            Not(HasSubstr("QBLinkID = '" + old + "' of Bill No. " + number + " is deleted")));
+            }
+        }
+    }
+}
+
+// On either way, under options that keep the row of an expense line as it is, a copy that QuickBooks' user puts in
+// the line's place and that charges the same is kept out, with a log line, beside the row that stays: on the one-line
+// bill and on R-2207 alike, the options on from the first round. On the qbXML way a fetch of the expense log alone
+// makes the row first, and the host changes it before vendor bills are fetched.
+TEST_P(OfficeBillEdit, KeepsOutTheCopyOfAnExpenseLineWhoseRowTheOptionsKeep) {
+    const struct {
+        std::string_view name;
+        std::string_view option;
+        bool isHostNewer = false;
+    } kOptions[] = {{"never overwrite", "_OptNever"}, {"most recent, the host newer", "_OptMostRecent", true}};
+    for (const auto& [optionName, option, isHostNewer] : kOptions) {
+        for (const std::string description : {"Large format scans", "Courier to site"}) {
+            SCOPED_TRACE(fmt::format("{}; {}", optionName, description));
+            OfficeWorld world(GetParam());
+            SetBillOptions(world, option);
+            const auto touch = [&] {
+                if (!isHostNewer) return;
+                world.system.Advance(std::chrono::minutes(1));
+                world.office.db.Execute(Sql{"UPDATE ExpenseLog SET LastUpdated = ? WHERE QBLinkID IS NOT NULL",
+                                            world.system.Now() + std::chrono::hours(5)});
+            };
+            ASSERT_TRUE(world.Send(enAll));
+            ASSERT_TRUE(world.Fetch(enExpenseLog));
+            touch();
+            ASSERT_TRUE(world.Fetch(enAll));
+            const std::string number = BillOfExpenseLine(world, description);
+            const std::string old = LineOfIn(world, number, description);
+            ASSERT_FALSE(old.empty());
+            const std::string copy =
+                EditLineOf(world, number, description, [](const Element& line) { return Again(line, false); });
+            touch();
+
+            ASSERT_TRUE(world.Fetch(enAll));
+            ASSERT_TRUE(world.Fetch(enAll));
+
+            const auto rows = [&](const std::string& link) {
+                return CountIn(world,
+                               Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ? AND ELBillable <> 0", link});
+            };
+            EXPECT_EQ(rows(old), 1) << "the row that the options keep";
+            EXPECT_EQ(rows(copy), 0) << "the copy is kept out";
+            EXPECT_EQ(BillableSlipsOf(world, old) + BillableSlipsOf(world, copy), world.IsAustralian() ? 0 : 1);
+            EXPECT_THAT(world.Log(), HasSubstr("Skipping the line with TxnLineID = '" + copy + "'"));
+        }
+    }
+}
+
+// QuickBooks' user removes the only line of the one-line bill, or the courier line of R-2207, which keeps its other
+// lines. Either line's row and slip go where a fetch made them and the options let QuickBooks win, with log lines; the
+// options that keep them keep them.
+TEST_P(OfficeBillEdit, RemovesTheRowAndSlipOfABillsOnlyLineAsOfAnyOtherLine) {
+    for (const std::string_view option : {"", "_OptMostRecent", "_OptNever", "IsSync"}) {
+        for (const std::string description : {"Large format scans", "Courier to site"}) {
+            SCOPED_TRACE(fmt::format("options {}; {}", option.empty() ? "off" : option, description));
+            OfficeWorld world(GetParam());
+            ASSERT_TRUE(world.RunOffice());
+            const std::string billId = BillOfExpenseLine(world, description);
+            const std::string old = LineOfIn(world, billId, description);
+            ASSERT_FALSE(old.empty());
+            const double slips = world.IsAustralian() ? 0 : 1;
+            ASSERT_EQ(BillableSlipsOf(world, old), slips);
+            SetBillOptions(world, option);
+            world.system.Advance(std::chrono::minutes(1));
+            world.company.Change(billId, {{"Memo", "Lines checked"}});
+            WithoutExpenseLine(world, description);
+
+            ASSERT_TRUE(world.Fetch(enAll));
+
+            const bool isGone = option != "_OptNever";
+            EXPECT_EQ(CountIn(world, Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?", old}), isGone ? 0 : 1);
+            EXPECT_EQ(BillableSlipsOf(world, old), isGone ? 0 : slips);
+            if (isGone) {
+                EXPECT_THAT(world.Log(), HasSubstr("The ExpenseLog row with QBLinkID = '" + old + "' of Bill No. "));
+                EXPECT_THAT(world.Log(), HasSubstr("is deleted, with any slip of its line, because the line is no "
+                                                   "longer on the bill in QuickBooks"));
+            }
+            const auto rows = world.simulation.RowCounts();
+            ASSERT_TRUE(world.Fetch(enAll));
+            EXPECT_EQ(world.simulation.RowCounts(), rows) << "a further fetch changes nothing";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace plqb

@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "services/line_lookups.h"
 #include "services/log.h"
+#include "services/settings.h"
 #include "services/state.h"
 #include "sync/common/slips.h"
 
@@ -19,6 +20,8 @@ constexpr DateColumns kLastUpdated{"LastUpdated", "LastUpdated"};
 constexpr std::string_view kNoDescription = "From QuickBooks";
 constexpr std::string_view kImportedExpenseCode = "FROMQB:";
 constexpr std::size_t kMemoLength = 100;
+/// Kept in PLSTable whatever the settings' mode, as the other links that the library writes there.
+constexpr std::string_view kFetchedBills = "QBFETCHEDBILL";
 
 constexpr Departure kOffTheBill{"the line is no longer on the bill in QuickBooks", true};
 constexpr Departure kToTimeEntries{"the line's item now makes it a time entry", false};
@@ -38,18 +41,6 @@ std::string ItemDescription(Connection& db, const PlacedItem& item) {
 
 const LineTable& OtherTable(const LineTable& table) {
     return &table == &kTimeEntries ? kExpenses : kTimeEntries;
-}
-
-/// The ids of all the bill's lines, those in item groups too. False when a line has none: then no row can be told to
-/// have lost its line.
-bool CollectLineIds(const Element& parent, std::unordered_set<std::string>& ids) {
-    for (const Element& line : parent.Children()) {
-        if (!line.Name().ends_with("LineRet")) continue;
-        std::string id = line.Text("TxnLineID");
-        if (id.empty() || !CollectLineIds(line, ids)) return false;
-        ids.insert(std::move(id));
-    }
-    return true;
 }
 
 /// Whether the host has had a hand in a slip. A fetch leaves a slip unapproved and writes neither its notes nor who
@@ -205,9 +196,18 @@ bool IsChangedInHost(const Recordset& row, const LineTable& table, std::optional
     return billDate && row.HasField(date) && !row.IsNull(date) && row[date].Date().Date() != billDate->Date();
 }
 
+void RecordFetchedBill(Connection& db, std::string_view txnId) {
+    WriteTableSetting(db, kFetchedBills, txnId, "1");
+}
+
+bool IsFetchedBill(Connection& db, std::string_view txnId) {
+    return !txnId.empty() && !ReadTableSetting(db, kFetchedBills, txnId).empty();
+}
+
 std::vector<BillRow> RowsOfGoneLines::Gather() {
-    std::unordered_set<std::string> lineIds;
-    if (!CollectLineIds(m_bill.bill, lineIds) || lineIds.empty()) return {};
+    // A bill without lines has lost them all.
+    const std::optional<std::unordered_set<std::string>> lineIds = LineIdsOf(m_bill.bill);
+    if (!lineIds) return {};
     const std::string txnId = IdOf(m_bill.bill);
     std::vector<BillRow> left;
     for (const LineTable* table : {&kTimeEntries, &kExpenses}) {
@@ -216,7 +216,7 @@ std::vector<BillRow> RowsOfGoneLines::Gather() {
             const std::string lineId = row.Text("QBLinkID");
             if (lineId.empty() || lineId == txnId) continue;
             BillRow each = BillRowOf(row, *table);
-            if (lineIds.contains(each.lineId)) {
+            if (lineIds->contains(each.lineId)) {
                 m_onBill.emplace(each.lineId, std::move(each));
             } else {
                 left.push_back(std::move(each));
@@ -264,18 +264,25 @@ bool RowsOfGoneLines::KeepsOutCopy(const LineTable& table, const Charge& charge,
         if (m_holding == BillHolding::Slips && !hasSlip) continue;
         row.replacedBy = lineId;
         // A fetch of the expense log may have made a slip of the copy before the old row had to stay.
-        if (hasSlip) RemoveSlipsOfCopy(row, lineId);
+        if (hasSlip) {
+            RemoveSlipsOf(lineId, fmt::format("its line takes the place of the one with TxnLineID = '{}', whose slip "
+                                              "stays, and the two would count the same money twice",
+                                              row.lineId));
+        }
         return true;
     }
-    if (m_holding != BillHolding::ExpenseRows) return false;
+    return false;
+}
+
+void RowsOfGoneLines::RemoveRowReplacedBy(const LineTable& table, const Charge& charge, const std::string& lineId) {
+    if (m_holding != BillHolding::ExpenseRows) return;
     for (BillRow& row : m_leaving) {
         if (row.table != &table || !row.replacedBy.empty() || !TakesPlaceOf(charge, row)) continue;
         row.replacedBy = lineId;
         m_job.db.Execute(Sql{row.table->remove, row.key});
         m_notes.push_back(RowNote(row, fmt::format("is deleted, because {}", kOffTheBill.where)));
-        return false;
+        return;
     }
-    return false;
 }
 
 void RowsOfGoneLines::RemoveRowOfCopy(std::optional<Recordset>& row, const std::string& lineId) {
@@ -292,32 +299,19 @@ void RowsOfGoneLines::RemoveRowOfCopy(std::optional<Recordset>& row, const std::
         replaced == m_staying.end() ? std::string() : replaced->lineId));
 }
 
+/// Only a slip that the host has had no hand in, and that the options let go, goes. A line that has left the bill has
+/// such slips alone once its row may go; a copy's slips that the host has had a hand in stay beside the old line's.
 void RowsOfGoneLines::RemoveSlipsOf(const std::string& lineId, std::string_view because) {
-    std::vector<std::string> keys;
-    for (const Recordset& slip : SlipsOf(m_job.db, lineId)) keys.push_back(slip.Text("time_expense_id"));
-    for (const std::string& key : keys) {
-        m_job.db.Execute(Sql{"DELETE FROM time_expense WHERE time_expense_id = ?", key});
-        m_notes.push_back(
-            fmt::format("{}: The slip with time_expense_id = '{}' and QBLinkID = '{}' of Bill No. {} is "
-                        "deleted, because {}",
-                        m_procedure, key, lineId, m_bill.number, because));
-    }
-}
-
-/// Only a slip that the host has had no hand in, and that the options let go, goes; the rest stay beside the old
-/// line's.
-void RowsOfGoneLines::RemoveSlipsOfCopy(const BillRow& row, const std::string& lineId) {
     std::vector<std::string> keys;
     for (const Recordset& slip : SlipsOf(m_job.db, lineId)) {
         if (WhySlipStays(m_job, slip, m_bill.bill).empty()) keys.push_back(slip.Text("time_expense_id"));
     }
     for (const std::string& key : keys) {
         m_job.db.Execute(Sql{"DELETE FROM time_expense WHERE time_expense_id = ?", key});
-        m_notes.push_back(fmt::format(
-            "{}: The slip with time_expense_id = '{}' and QBLinkID = '{}' of Bill No. {} is deleted, because its line "
-            "takes the place of the one with TxnLineID = '{}', whose slip stays, and the two would count the same "
-            "money twice",
-            m_procedure, key, lineId, m_bill.number, row.lineId));
+        m_notes.push_back(
+            fmt::format("{}: The slip with time_expense_id = '{}' and QBLinkID = '{}' of Bill No. {} is "
+                        "deleted, because {}",
+                        m_procedure, key, lineId, m_bill.number, because));
     }
 }
 

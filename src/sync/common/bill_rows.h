@@ -73,8 +73,16 @@ inline constexpr LineTable kExpenses{
     .selectByKey = "SELECT * FROM ExpenseLog WHERE ELID = ?",
     .remove = "DELETE FROM ExpenseLog WHERE ELID = ?;"};
 
-/// The reference that a fetch gives a vendor bill that it adds to the host. A bill entered in the host has its own.
+/// The reference that a fetch gives a vendor bill that it adds to the host. It tells nothing of who made a bill:
+/// earlier versions of the library wrote it over the reference of every bill that they fetched, those of the host too.
 inline constexpr std::string_view kFetchedBillRef = "From QuickBooks";
+
+/// Writes down, by its TxnID, that a fetch added the bill to the host.
+void RecordFetchedBill(Connection& db, std::string_view txnId);
+
+/// Whether a fetch added the bill to the host, as written down. A bill that an earlier version of the library fetched
+/// was not written down, and counts as one entered in the host.
+bool IsFetchedBill(Connection& db, std::string_view txnId);
 
 /// The host's activity or expense code for a QuickBooks item; an activity wins when both are linked to it.
 struct PlacedItem {
@@ -161,7 +169,8 @@ struct HeldBill {
     std::string number;
     /// The bill's date as the host held it before this fetch, which a fetch gives every row that it writes.
     std::optional<DateTime> date;
-    /// Whether a fetch added the bill to the host. The rows of a bill entered in the host are the host's.
+    /// Whether a fetch added the bill to the host, as `IsFetchedBill` tells. The rows of a bill entered in the host are
+    /// the host's.
     bool isFetched;
 };
 
@@ -196,9 +205,12 @@ public:
 
     /// Whether a line that this fetch holds nothing of is the copy of a line whose row stays, and so is not to be
     /// added; each such row keeps one line out. A fetch of slips keeps out only the copy of a line that still has a
-    /// slip. A slip that the copy has been given goes where the old line's slip stays and it may go. On the qbXML way
-    /// the fetch of the expense log removes a row that may go when its copy comes.
+    /// slip. A slip that the copy has been given goes where the old line's slip stays and it may go.
     bool KeepsOutCopy(const LineTable& table, const Charge& charge, const std::string& lineId);
+
+    /// On the qbXML way the fetch of the expense log removes the row of a line that has left the bill, and that may go,
+    /// once a line that is not kept out comes and charges what it did: the copy's row then holds the line.
+    void RemoveRowReplacedBy(const LineTable& table, const Charge& charge, const std::string& lineId);
 
     /// A fetch of the expense log wrote a row of the copy that has just been kept out: the row is closed, and goes
     /// unless the host changed it.
@@ -218,7 +230,6 @@ private:
     /// Removes the row and, where they go with it, the slips of its line, unless it is to stay. True when it went.
     bool RemoveUnlessStaying(BillRow row, const Departure& departure);
     void RemoveSlipsOf(const std::string& lineId, std::string_view because);
-    void RemoveSlipsOfCopy(const BillRow& row, const std::string& lineId);
     [[nodiscard]] std::string CopyNote(const BillRow& row) const;
     [[nodiscard]] std::string RowNote(const BillRow& row, std::string_view because) const;
 

@@ -62,6 +62,16 @@ struct MadeHash {
     }
 };
 
+bool CollectLineIds(const Element& parent, std::unordered_set<std::string>& ids) {
+    for (const Element& line : parent.Children()) {
+        if (!line.Name().ends_with("LineRet")) continue;
+        std::string id = line.Text("TxnLineID");
+        if (id.empty() || !CollectLineIds(line, ids)) return false;
+        ids.insert(std::move(id));
+    }
+    return true;
+}
+
 Made MadeOf(const Element& line) {
     return {line.Text("Desc"), ChargeOf(line)};
 }
@@ -148,6 +158,12 @@ std::optional<std::string> HeldRows::Adopt(const Element& line) {
         if (m_db.Execute(Sql{m_rows.adopt, lineId, key, txnId}) > 0) return key;
     }
     return std::nullopt;
+}
+
+std::optional<std::unordered_set<std::string>> LineIdsOf(const Element& bill) {
+    std::unordered_set<std::string> ids;
+    if (!CollectLineIds(bill, ids)) return std::nullopt;
+    return ids;
 }
 
 Currency BillLine::AmountOf(const Value& quantity, const Value& rate) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/currency.h"
@@ -43,6 +44,10 @@ struct LineColumns {
 /// Whether a line of a bill in QuickBooks still charges what a send made of that many units at that rate: its Quantity
 /// is the one that went, to two decimals, and its Amount is what they come to.
 bool ChargesAsSent(const Element& line, const Value& quantity, const Value& rate);
+
+/// The ids of all the bill's lines, those in item groups too. Nothing when a line has none: then no line can be told
+/// to have left the bill. A bill's record always comes with its lines, so a bill without any has none in QuickBooks.
+std::optional<std::unordered_set<std::string>> LineIdsOf(const Element& bill);
 
 /// How the rows of a table that go out as lines of bills are found by their lines.
 struct LinkedRows {

@@ -62,14 +62,6 @@ std::vector<std::string> PartsOf(const std::vector<SentLine>& lines) {
     return parts;
 }
 
-void CollectLineIds(const Element& parent, std::unordered_set<std::string>& ids) {
-    for (const Element& line : parent.Children()) {
-        if (!line.Name().ends_with("LineRet")) continue;
-        ids.insert(line.Text("TxnLineID"));
-        CollectLineIds(line, ids);
-    }
-}
-
 }  // namespace
 
 void RecordSentLines(Connection& db, std::string_view txnId, const std::vector<SentLine>& lines,
@@ -120,10 +112,10 @@ bool SentLinesOfBill::IsHeldInHost(const std::string& lineId) const {
 bool SentLinesOfBill::KeepsOut(const Element& line) {
     if (!m_gone) {
         m_gone.emplace();
-        std::unordered_set<std::string> onBill;
-        CollectLineIds(m_bill, onBill);
+        // Where a line has no id, none can be told to have left the bill.
+        const std::optional<std::unordered_set<std::string>> onBill = LineIdsOf(m_bill);
         for (const SentLine& sent : Recorded()) {
-            if (onBill.contains(sent.lineId)) continue;
+            if (!onBill || onBill->contains(sent.lineId)) continue;
             // A twin that is a row of the host's vendor bill keeps its copy out by the rule of the bill's rows.
             if (!m_vendorBillId.empty() &&
                 m_db.Exists(Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ? AND VendorBillID = ?", sent.lineId,

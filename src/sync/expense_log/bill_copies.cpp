@@ -13,9 +13,8 @@ constexpr std::string_view kProcedure = "Move Expenses to PL";
 /// The host's vendor bill of the bill; none for a check or a card charge.
 std::optional<Recordset> HeldBillOf(const FetchJob& job, const Element& transaction, ExpenseKind kind) {
     if (kind != ExpenseKind::Bill) return std::nullopt;
-    Recordset held =
-        FindByLink(job.db, Sql{"SELECT VendorBillID, BillNumber, BillDate, BillRef FROM VendorBill WHERE QBLinkID = ?",
-                               IdOf(transaction)});
+    Recordset held = FindByLink(
+        job.db, Sql{"SELECT VendorBillID, BillNumber, BillDate FROM VendorBill WHERE QBLinkID = ?", IdOf(transaction)});
     if (held.Eof()) return std::nullopt;
     return held;
 }
@@ -31,7 +30,7 @@ std::optional<RowsOfGoneLines> FindRowsOfGoneLines(const FetchJob& job, const El
                  .vendorBillId = held->Text("VendorBillID"),
                  .number = held->Text("BillNumber"),
                  .date = held->IsNull("BillDate") ? std::nullopt : std::optional((*held)["BillDate"].Date()),
-                 .isFetched = held->Text("BillRef") == kFetchedBillRef},
+                 .isFetched = IsFetchedBill(job.db, IdOf(transaction))},
         holding, kProcedure);
     gone->RemoveThoseThatMayGo();
     if (!gone->IsAnyFound()) return std::nullopt;
@@ -76,14 +75,17 @@ bool BillCopies::IsCopyOfGoneRow(const Element& line) {
     std::string projectId = ProjectOf(db, line);
     if (projectId.empty()) return false;
     const std::string lineId = line.Text("TxnLineID");
+    const auto isKeptOut = [&](const LineTable& table, const Charge& charge) {
+        if (m_gone->KeepsOutCopy(table, charge, lineId)) return true;
+        m_gone->RemoveRowReplacedBy(table, charge, lineId);
+        return false;
+    };
     if (!IsItemLine(line)) {
-        return !HasRow(kExpenses, lineId) &&
-               m_gone->KeepsOutCopy(kExpenses, ChargeOfExpenseLine(db, line, std::move(projectId)), lineId);
+        return !HasRow(kExpenses, lineId) && isKeptOut(kExpenses, ChargeOfExpenseLine(db, line, std::move(projectId)));
     }
     const std::optional<PlacedItem> item = PlaceItem(db, line.Text("ItemRef/ListID"));
     if (!item || HasRow(TableOf(*item), lineId)) return false;
-    return m_gone->KeepsOutCopy(TableOf(*item),
-                                ChargeOfItemLine(db, line, *item, std::move(projectId), kSdkLineDefaults), lineId);
+    return isKeptOut(TableOf(*item), ChargeOfItemLine(db, line, *item, std::move(projectId), kSdkLineDefaults));
 }
 
 void BillCopies::Report() {

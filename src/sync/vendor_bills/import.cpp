@@ -109,13 +109,16 @@ private:
         if (!bill.Text("Memo").empty()) row.Set("BillMemo", bill.Text("Memo"));
         // A bill that the host holds keeps its own reference; only a bill that QuickBooks made is marked as such.
         if (isNew) row.Set("BillRef", kFetchedBillRef);
+        // Its reference cannot tell the bill from the host's, which earlier versions gave the same one. What is written
+        // down only frees the rows of lines that QuickBooks removes; without it they stay, and the fetch goes on.
+        if (isNew) IgnoringErrors([&] { RecordFetchedBill(m_job.db, IdOf(bill)); });
         row.Set({{"BillDueDate", DateOr(bill, "DueDate", m_way)},
                  {"QBLinkID", IdOf(bill)},
                  {"LastUpdated", QBTimeModified(bill)}});
         row.Update();
 
         host.vendorBillId = row.Text("VendorBillID");
-        host.isFetched = row.Text("BillRef") == kFetchedBillRef;
+        host.isFetched = isNew || IsFetchedBill(m_job.db, IdOf(bill));
         host.number = row.Text("BillNumber");
         return host;
     }

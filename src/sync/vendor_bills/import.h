@@ -54,7 +54,7 @@ struct HostBill {
 /// What the lines tell their bill.
 struct LinesOutcome {
     bool isAnySaved = false;
-    bool isAnyInHost = false;  ///< an item line was found already in the host, whatever became of it
+    bool isAnyInHost = false;  ///< a line was found already in the host, whatever became of it
 };
 
 /// The save of an item line failed. It costs the bill, not the run.
@@ -88,6 +88,9 @@ public:
 private:
     /// A slip sent on the qbXML way holds its line in ExpenseLog too, under the same key, and its row there follows it.
     void AdoptHeldSlip(const Element& line);
+    /// A line that the host holds already joins this bill: every row with its TxnLineID, or the one row found, which
+    /// is opened again.
+    void JoinBill(std::optional<Recordset>& row, const LineTable& table, const std::string& lineId);
     void ImportItemLine(const Element& line, int rowNumber, LinesOutcome& outcome);
     void ImportExpenseLine(const Element& line, LinesOutcome& outcome);
 

@@ -187,6 +187,16 @@ void LineImport::AdoptHeldSlip(const Element& line) {
         Sql{kExpenses.rows.adopt, line.Text("TxnLineID"), *slipId, IdOf(m_bill.bill)});  // the twin follows its slip
 }
 
+void LineImport::JoinBill(std::optional<Recordset>& row, const LineTable& table, const std::string& lineId) {
+    if (m_way.relinksEveryRow) {
+        m_job.db.Execute(Sql{table.relink, m_bill.vendorBillId, lineId});
+        row = OpenLine(m_job.db, table, lineId);
+    } else {
+        row->Set("VendorBillID", m_bill.vendorBillId);
+        row->Update();
+    }
+}
+
 void LineImport::ImportItemLines(LinesOutcome& outcome) {
     int rowNumber = 0;
     for (const Element& line : m_bill.bill.Children()) {
@@ -220,13 +230,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
     }
     if (row) {
         outcome.isAnyInHost = true;
-        if (m_way.relinksEveryRow) {
-            db.Execute(Sql{table.relink, m_bill.vendorBillId, lineId});
-            row = OpenLine(db, table, lineId);
-        } else {
-            row->Set("VendorBillID", m_bill.vendorBillId);
-            row->Update();
-        }
+        JoinBill(row, table, lineId);
         if (m_job.options.KeepsRow(*row, kLastUpdated, m_bill.bill)) return;
         if (IsSentLine(db, table, lineId)) {
             m_sentLines.Note(line);
@@ -273,17 +277,23 @@ void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) {
     Connection& db = m_job.db;
     const std::string lineId = line.Text("TxnLineID");
     std::optional<Recordset> row = OpenLine(db, kExpenses, lineId);
-    if (row && m_job.options.KeepsRow(*row, kLastUpdated, m_bill.bill)) return;
+    // On the qbXML way a fetch of the expense log writes a row of the line before this bill has it, and may have done
+    // so for a copy before the old row had to stay. A row that is on an invoice is not undone here.
+    const bool isOnlyFetched =
+        row && row->Text("VendorBillID") != m_bill.vendorBillId && row->Text("TransactionID").empty();
+    if (row) {
+        // The row joins the bill whatever else happens, as that of an item line does: once the line is replaced, the
+        // bill's rows are where its copy is told by, also where the options keep the row as it is.
+        outcome.isAnyInHost = true;
+        if (row->Text("VendorBillID") != m_bill.vendorBillId) JoinBill(row, kExpenses, lineId);
+        if (m_job.options.KeepsRow(*row, kLastUpdated, m_bill.bill)) return;
+    }
 
     const std::string projectId = ProjectOf(db, line);
     if (projectId.empty()) return;
     if (row && IsBilled(*row, kExpenses)) return;
 
     const Charge charge = ChargeOfExpenseLine(db, line, projectId);
-    // On the qbXML way a fetch of the expense log writes a row of the line before this bill has it, and may have done
-    // so for a copy before the old row had to stay. A row that is on an invoice is not undone here.
-    const bool isOnlyFetched =
-        row && row->Text("VendorBillID") != m_bill.vendorBillId && row->Text("TransactionID").empty();
     if ((!row || isOnlyFetched) && m_gone->KeepsOutCopy(kExpenses, charge, lineId)) {
         if (row) m_gone->RemoveRowOfCopy(row, lineId);
         return;

@@ -160,12 +160,18 @@ TEST_P(BillImport, PassesOverWhatTheHostCannotPlaceAndDropsABillLeftEmpty) {
     const std::string unknownJob = IdOf(company.Add("Customer", {{"Name", "Annex"}, {"ParentRef", "Acme"}}));
     const Element kept = AddBill({Item(unknownItem, tower), Item(drafting, kNull), Item(drafting, unknownJob),
                                   Expense(kNull, 5), Expense(unknownJob, 6), Expense(tower, 7)});
-    AddBill({Item(unknownItem, tower), Expense(kNull, 5), Expense(unknownJob, 6)});
+    const Element dropped = AddBill({Item(unknownItem, tower), Expense(kNull, 5), Expense(unknownJob, 6)});
     AddBill({Expense(tower, 8)}, stranger);
 
     EXPECT_TRUE(Fetch(enVendorBill));
 
     EXPECT_EQ(office.Count("VendorBill"), 1);
+    // Only the bill that the fetch added is written down as its, and the one that it dropped is not.
+    const auto isWrittenDown = [&](const Element& bill) {
+        return office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + IdOf(bill)});
+    };
+    EXPECT_TRUE(isWrittenDown(kept));
+    EXPECT_FALSE(isWrittenDown(dropped));
     EXPECT_EQ(office.Linked("VendorBill", IdOf(kept)).Text("VendorBillID"),
               office.Linked("ExpenseLog", LineId(kept, "ExpenseLineRet", 2)).Text("VendorBillID"));
     EXPECT_EQ(office.Count("ExpenseLog"), 1);
