@@ -62,19 +62,22 @@ Value StreetLine(const Recordset& row, std::string_view column) {
 }
 
 /// A modify writes the street lines where the fetch reads them (`HasStreetsBelowForModify`). Below an addressee it
-/// leaves that line as QuickBooks has it, unless the host renamed the company that it names. From the first line down,
-/// QuickBooks takes no city without a line above it.
+/// leaves that line as QuickBooks has it, unless the host renamed the company that it names. QuickBooks takes no city
+/// without a line above it.
 void FillModifiedStreets(RequestElement address, const Recordset& row, const Element& customer) {
+    const AddressLines lines = AddressLinesOf(customer["BillAddress"]);
     if (HasStreetsBelowForModify(customer, row)) {
         if (RenamesCompanyLine(row, customer)) address["Addr1"].SetCut(BlankVerticalTabs(row.Text("ClientCompany")));
         address["Addr2"].SetCutIfPresent(StreetLine(row, "ClientStreet"));
         address["Addr3"].SetCutIfPresent(StreetLine(row, "ClientStreet2"));
+        const bool hasNoLine = lines.first.empty() && lines.second.empty() && lines.third.empty() &&
+                               row.Text("ClientStreet").empty() && row.Text("ClientStreet2").empty();
+        if (hasNoLine) address["Addr1"].Set(kNoAddressLine);
     } else if (!row.IsNull("ClientStreet") || !row.IsNull("ClientStreet2")) {
         const std::string street = row.Text("ClientStreet");
         address["Addr1"].SetCut(street.empty() && row.Text("ClientStreet2").empty() ? std::string(kNoAddressLine)
                                                                                     : BlankVerticalTabs(street));
         // The copy of the first line that an earlier modify wrote below it goes.
-        const AddressLines lines = AddressLinesOf(customer["BillAddress"]);
         const bool repeats = !lines.first.empty() && EqualsNoCase(lines.first, lines.second);
         address["Addr2"].SetCutIfPresent(repeats ? Value(StreetLine(row, "ClientStreet2").Text())
                                                  : StreetLine(row, "ClientStreet2"));
