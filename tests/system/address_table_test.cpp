@@ -127,7 +127,8 @@ protected:
     [[nodiscard]] const char* Kind() const { return IsVendor() ? "Vendor" : "Customer"; }
     [[nodiscard]] const char* Block() const { return IsVendor() ? "VendorAddress" : "BillAddress"; }
     [[nodiscard]] enTables Table() const { return IsVendor() ? enVendors : enClients; }
-    [[nodiscard]] Mode TheMode() const { return GetParam().mode.mode; }
+    /// The options of the run: none until the records have come to both sides.
+    [[nodiscard]] Mode TheMode() const { return m_isModeApplied ? GetParam().mode.mode : Mode::Off; }
 
     DateTime HostNow() {
         const TimeZone zone = system.CurrentTimeZone();
@@ -190,16 +191,18 @@ protected:
             if (IsVendor()) {
                 record.contact = office.AddVendor(record.name).key;
                 office.db.Execute(
-                    Sql{"UPDATE address SET company_name = ?, address1 = ?, address2 = ?, city = 'Bath' "
-                        "WHERE contact_id = ?",
+                    Sql{"UPDATE address SET company_name = ?, address1 = ?, address2 = ?, city = 'Bath', "
+                        "zip = 'BA1 1AA' WHERE contact_id = ?",
                         firm, first, second, record.contact});
             } else {
-                record.contact =
-                    office
-                        .AddClient(
-                            record.name, {{"company_name", firm}},
-                            {{"company_name", firm}, {"address1", first}, {"address2", second}, {"city", "Bath"}})
-                        .key;
+                record.contact = office
+                                     .AddClient(record.name, {{"company_name", firm}},
+                                                {{"company_name", firm},
+                                                 {"address1", first},
+                                                 {"address2", second},
+                                                 {"city", "Bath"},
+                                                 {"zip", "BA1 1AA"}})
+                                     .key;
             }
             return record;
         }
@@ -207,6 +210,7 @@ protected:
         for (std::size_t line = 0; line < lines.size(); ++line)
             fields.push_back({fmt::format("{}/Addr{}", Block(), line + 1), lines[line]});
         fields.push_back({fmt::format("{}/City", Block()), "Bath"});
+        fields.push_back({fmt::format("{}/PostalCode", Block()), "BA1 1AA"});
         record.id = IdOf(company.Add(Kind(), fields));
         return record;
     }
@@ -228,6 +232,7 @@ protected:
     }
 
     void ApplyMode() {
+        m_isModeApplied = true;
         switch (TheMode()) {
             case Mode::Off: break;
             case Mode::MostRecent: bridge.SetUsePreferencesKX(true); break;
@@ -367,8 +372,8 @@ protected:
     }
 
     Streets HostStreets(const Record& record) {
-        const Recordset row = office.db.Open(
-            Sql{"SELECT address1, address2, city, company_name FROM address WHERE address_id = ?", AddressId(record)});
+        const Recordset row =
+            office.db.Open(Sql{"SELECT address1, address2 FROM address WHERE address_id = ?", AddressId(record)});
         return Trimmed({row.Text("address1"), row.Text("address2")});
     }
 
@@ -415,14 +420,22 @@ protected:
                 faults.push_back(fmt::format("QuickBooks holds {} twice", lines[line]));
         }
         const Element found = company.Find(Kind(), record.id);
-        if (found.Text(fmt::format("{}/City", Block())) != "Bath") faults.push_back("QuickBooks lost the city");
-        const std::string city =
-            office.db.Scalar(Sql{"SELECT city FROM address WHERE address_id = ?", AddressId(record)}).Text();
-        if (city != "Bath") faults.push_back("the host lost the city");
+        if (found.Text(fmt::format("{}/City", Block())) != "Bath" ||
+            found.Text(fmt::format("{}/PostalCode", Block())) != "BA1 1AA")
+            faults.push_back("QuickBooks lost the city or the postal code");
+        const Recordset row =
+            office.db.Open(Sql{"SELECT city, zip, company_name FROM address WHERE address_id = ?", AddressId(record)});
+        if (row.Text("city") != "Bath" || row.Text("zip") != "BA1 1AA")
+            faults.push_back("the host lost the city or the postal code");
         if (found.Text("CompanyName") != record.quickBooks.company)
             faults.push_back(fmt::format("QuickBooks' company is {}", found.Text("CompanyName")));
+        if (row.Text("company_name") != record.host.company)
+            faults.push_back(fmt::format("the host's company is {}", row.Text("company_name")));
         return faults;
     }
+
+private:
+    bool m_isModeApplied = false;
 };
 
 std::string ChangeName(Change change) {
