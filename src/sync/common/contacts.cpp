@@ -65,6 +65,44 @@ bool NamesAddressee(std::string_view line, std::initializer_list<std::string_vie
                                    [line](const std::string& form) { return EqualsNoCase(line, form); });
     });
 }
+AddressLines AddressLinesOf(const Element& address) {
+    const auto line = [&](std::string_view field) {
+        std::string text = address.Text(field);
+        return text == kNoAddressLine ? std::string() : text;
+    };
+    return {line("Addr1"), line("Addr2"), line("Addr3")};
+}
+
+namespace {
+
+/// Whether QuickBooks' line is the host's street, whole or as a send writes it.
+bool IsStreet(std::string_view line, std::string_view street) {
+    return (line.empty() && street.empty()) || EqualsNoCase(line, street) ||
+           IsSentFormOf(line, street, kAddressLineLength);
+}
+
+}  // namespace
+
+bool HasStreetsBelow(const AddressLines& lines, std::initializer_list<std::string_view> names,
+                     std::string_view heldStreet) {
+    if (!lines.third.empty() || lines.first.empty() || EqualsNoCase(lines.first, lines.second)) return true;
+    if (!heldStreet.empty() && IsStreet(lines.first, heldStreet)) return false;
+    return NamesAddressee(lines.first, names) || (!heldStreet.empty() && IsStreet(lines.second, heldStreet));
+}
+
+bool HasStreetsBelowForModify(const AddressLines& lines, std::initializer_list<std::string_view> names,
+                              std::string_view street, std::string_view street2) {
+    // A first line that the second repeats is a street that an earlier modify wrote again below it: the streets
+    // stand from the first line down, and the copy goes.
+    if (lines.third.empty() && !lines.first.empty() && EqualsNoCase(lines.first, lines.second)) return false;
+    if (HasStreetsBelow(lines, names, street)) return true;
+    if (street.empty()) return false;
+    const auto misses = [&](const std::string& first, const std::string& second) {
+        return (IsStreet(first, street) ? 0 : 1) + (IsStreet(second, street2) ? 0 : 1);
+    };
+    return misses(lines.second, lines.third) < misses(lines.first, lines.second);
+}
+
 Value FindCommunication(Connection& db, const ContactAddress& owner, std::string_view kind) {
     return db.Scalar("SELECT description" + FromCommunications(owner, kind));
 }

@@ -42,6 +42,34 @@ Value ValueToKeep(const Value& held, const Value& quickBooksValue, std::size_t l
 /// or as a send writes it into a line (`IsSentFormOf`), in any case. An empty name names nobody.
 bool NamesAddressee(std::string_view line, std::initializer_list<std::string_view> names);
 
+/// The first line of a customer's bill address that the SDK way's send has nothing else to put in, for QuickBooks takes
+/// no city without a line above it. It stands for no line at all.
+inline constexpr std::string_view kNoAddressLine = ".";
+
+/// QuickBooks' first three lines of an address. A line that the answer leaves out, or the placeholder, is empty.
+struct AddressLines {
+    std::string first, second, third;
+};
+AddressLines AddressLinesOf(const Element& address);
+
+/// Where a client's or a vendor's streets stand among QuickBooks' lines: below an addressee in the first line, or from
+/// the first line down. A fetch reads them there and a modify writes them there, so that both find the same line. Of
+/// three lines, or with no first line, the streets stand below. A first line that is the street the host holds is a
+/// street, whatever it names (a building may bear the firm's name). A first line that names the addressee (`names`:
+/// the company and the name, as QuickBooks has them and as the host had them), or that the second line repeats, or
+/// that stands above the street the host holds, is the addressee's: a company renamed on either side leaves its old
+/// name there. Any other first line was typed as a street.
+bool HasStreetsBelow(const AddressLines& lines, std::initializer_list<std::string_view> names,
+                     std::string_view heldStreet);
+
+/// The same for a modify, whose host streets may have changed since the fetch that read QuickBooks' lines: where the
+/// rule finds them from the first line down, but the lines below the first differ from the host's streets in fewer
+/// places than the lines from the first, the first line is an addressee's that the fetch knew as such and the host's
+/// user has since typed another street under. A first line that the second repeats is a street that an earlier
+/// modify wrote again below it, so the streets stand from the first line down.
+bool HasStreetsBelowForModify(const AddressLines& lines, std::initializer_list<std::string_view> names,
+                              std::string_view street, std::string_view street2);
+
 /// The kinds of row in the host table `communications`.
 namespace communication {
 

@@ -1,8 +1,6 @@
 #include "sync/customers/bill_address.h"
 
-#include "platform/text.h"
 #include "sync/common/contacts.h"
-#include "sync/customers/customers.h"
 
 namespace plqb {
 
@@ -11,13 +9,15 @@ Value LineOf(const Element& address, std::string_view field) {
     return line.Text() == kNoAddressLine ? Value("") : line;
 }
 
-bool HasStreetsBelow(const Element& customer, const Element& bill, const HeldAddress& held) {
-    const std::string first = LineOf(bill, "Addr1").Text();
-    const std::string second = LineOf(bill, "Addr2").Text();
-    if (bill.Has("Addr3") || first.empty() || EqualsNoCase(first, second)) return true;
-    if (!held.street.empty() && EqualsNoCase(first, held.street)) return false;
-    return NamesAddressee(first, {customer.Text("CompanyName"), held.company}) ||
-           (!held.street.empty() && EqualsNoCase(second, held.street));
+bool HasStreetsBelow(const Element& customer, const HeldAddress& held) {
+    return HasStreetsBelow(AddressLinesOf(customer["BillAddress"]),
+                           {customer.Text("CompanyName"), customer.Text("Name"), held.company}, held.street);
+}
+
+bool HasStreetsBelowForModify(const Element& customer, const Recordset& row) {
+    return HasStreetsBelowForModify(AddressLinesOf(customer["BillAddress"]),
+                                    {customer.Text("CompanyName"), customer.Text("Name"), row.Text("ClientCompany")},
+                                    row.Text("ClientStreet"), row.Text("ClientStreet2"));
 }
 
 }  // namespace plqb

@@ -15,10 +15,6 @@ namespace plqb {
 /// QuickBooks answers a customer query with jobs too; this source drops them.
 extern const RecordSource kCustomerSource;
 
-/// The first line of a bill address that the SDK way's send has nothing else to put in, for QuickBooks takes no city
-/// without a line above it. It stands for no line at all.
-inline constexpr std::string_view kNoAddressLine = ".";
-
 SyncStatus MoveClientsToQB(const SendJob& job);
 SyncStatus MoveClientsToQB_QBXML(const SendJob& job);
 

@@ -58,7 +58,7 @@ void FillShared(Recordset& row, const Recordset& contact, const Element& custome
 /// What the send wrote of the host's values, cut or cleaned, stays the host's whole value.
 void FillAddress(Recordset& address, const Element& customer, const HeldAddress& held) {
     const Element bill = customer["BillAddress"];
-    const bool streetsBelow = HasStreetsBelow(customer, bill, held);
+    const bool streetsBelow = HasStreetsBelow(customer, held);
     const auto keep = [&](std::string_view column, const Value& value, std::string_view field,
                           const std::optional<std::string>& asSent = std::nullopt) {
         const std::size_t limit = MaxLengthAt("CustomerAddRq/CustomerAdd/BillAddress/" + std::string(field));

@@ -54,43 +54,45 @@ bool RenamesCompanyLine(const Recordset& row, const Element& customer) {
            NamesAddressee(first, {customer.Text("CompanyName")});
 }
 
-/// Whether a modify finds the streets from QuickBooks' first line down, as an address typed there has them: the add
-/// never writes them so, and a fetch reads them so.
-bool HasStreetsOnTop(const Recordset& row, const Element* customer) {
-    return customer != nullptr && !HasStreetsBelow(*customer, (*customer)["BillAddress"],
-                                                   {row.Text("ClientCompany"), row.Text("ClientStreet")});
+/// A street line as the send writes it: empty where the host holds it empty, so that no line that the host no longer
+/// has stays in QuickBooks to come back as a street. A street that the host does not hold (Null) leaves QuickBooks'
+/// line as it is, for nobody emptied it.
+Value StreetLine(const Recordset& row, std::string_view column) {
+    return row.IsNull(column) ? Value() : Value(BlankVerticalTabs(row.Text(column)));
 }
 
-/// A modify writes the streets into the lines that hold them, lest the first line keep a street that the lines below
-/// repeat. A street that the host holds empty empties its line, lest a fetch read it back as a street; a street that
-/// the host does not hold (Null) leaves QuickBooks' line as it is. QuickBooks takes no city without a line above it.
-void FillStreetsOnTop(RequestElement address, const Recordset& row) {
-    if (row.IsNull("ClientStreet") && row.IsNull("ClientStreet2")) return;
-    const std::string street = row.Text("ClientStreet");
-    const std::string street2 = row.Text("ClientStreet2");
-    if (street.empty() && street2.empty()) {
-        address["Addr1"].Set(kNoAddressLine);
-    } else {
-        address["Addr1"].SetCut(BlankVerticalTabs(street));
+/// A modify writes the street lines where the fetch reads them (`HasStreetsBelowForModify`). Below an addressee it
+/// leaves that line as QuickBooks has it, unless the host renamed the company that it names. QuickBooks takes no city
+/// without a line above it.
+void FillModifiedStreets(RequestElement address, const Recordset& row, const Element& customer) {
+    const AddressLines lines = AddressLinesOf(customer["BillAddress"]);
+    if (HasStreetsBelowForModify(customer, row)) {
+        if (RenamesCompanyLine(row, customer)) address["Addr1"].SetCut(BlankVerticalTabs(row.Text("ClientCompany")));
+        address["Addr2"].SetCutIfPresent(StreetLine(row, "ClientStreet"));
+        address["Addr3"].SetCutIfPresent(StreetLine(row, "ClientStreet2"));
+        const bool hasNoLine = lines.first.empty() && lines.second.empty() && lines.third.empty() &&
+                               row.Text("ClientStreet").empty() && row.Text("ClientStreet2").empty();
+        if (hasNoLine) address["Addr1"].Set(kNoAddressLine);
+    } else if (!row.IsNull("ClientStreet") || !row.IsNull("ClientStreet2")) {
+        const std::string street = row.Text("ClientStreet");
+        address["Addr1"].SetCut(street.empty() && row.Text("ClientStreet2").empty() ? std::string(kNoAddressLine)
+                                                                                    : BlankVerticalTabs(street));
+        // The copy of the first line that an earlier modify wrote below it goes.
+        const bool repeats = !lines.first.empty() && EqualsNoCase(lines.first, lines.second);
+        address["Addr2"].SetCutIfPresent(repeats ? Value(StreetLine(row, "ClientStreet2").Text())
+                                                 : StreetLine(row, "ClientStreet2"));
     }
-    if (!row.IsNull("ClientStreet2")) address["Addr2"].SetCut(BlankVerticalTabs(street2));
 }
 
 /// `customer` is the record that a modify changes; none for an add.
 void FillBillAddress(RequestElement address, const Recordset& row, const Element* customer) {
-    const bool isAdd = customer == nullptr;
-    if (HasStreetsOnTop(row, customer)) {
-        FillStreetsOnTop(address, row);
+    if (customer != nullptr) {
+        FillModifiedStreets(address, row, *customer);
     } else {
-        if (isAdd && !row.Text("ClientCompany").empty())
-            address["Addr1"].SetCut(BlankVerticalTabs(row.Text("ClientCompany")));
+        if (!row.Text("ClientCompany").empty()) address["Addr1"].SetCut(BlankVerticalTabs(row.Text("ClientCompany")));
         if (!row.IsNull("ClientStreet")) address["Addr2"].SetCut(BlankVerticalTabs(row.Text("ClientStreet")));
         if (!row.IsNull("ClientStreet2")) address["Addr3"].SetCut(BlankVerticalTabs(row.Text("ClientStreet2")));
-        if (!address.IsSet()) {
-            address["Addr1"].Set(kNoAddressLine);
-        } else if (!isAdd && RenamesCompanyLine(row, *customer)) {
-            address["Addr1"].SetCut(BlankVerticalTabs(row.Text("ClientCompany")));
-        }
+        if (!address.IsSet()) address["Addr1"].Set(kNoAddressLine);
     }
 
     address["City"].SetCut(BlankCommas(BlankVerticalTabs(row.Text("ClientCity"))));

@@ -26,14 +26,23 @@ inline constexpr std::string_view kNoState = "None";
 /// The most characters of a vendor's country that a send writes.
 inline constexpr std::size_t kSentCountryLength = 13;
 
-/// The first address line of a vendor's modify: its company and, on a line of its own within it, its street, as far as
-/// the line holds them. The import takes the street back from it.
+/// The first address line of an earlier version's vendor modify: its company and, on a line of its own within it, its
+/// street, as far as the line holds them. The import takes the street back from it.
 std::string VendorFirstLine(std::string_view company, std::string_view street);
 
 /// Whether a vendor's first address line names the vendor rather than giving a street. QuickBooks starts an address
 /// with the vendor's name, and the sends start it with the company; either may have been renamed in QuickBooks since,
 /// so the company that the host held before the import names the vendor as well.
 bool IsVendorAddressee(std::string_view line, const Element& vendor, std::string_view heldCompany);
+
+/// Whether the line is what an earlier version's modify wrote into the first line: a company, and the street on a line
+/// of its own within it. The company names the vendor, or the street is the one that the modify left below: a company
+/// renamed in QuickBooks since names nobody.
+bool JoinsCompanyAndStreet(std::string_view line, const Element& vendor, std::string_view heldCompany);
+
+/// Whether a vendor's streets stand below an addressee in QuickBooks' first line, as a fetch reads them
+/// (`HasStreetsBelow`), with the company and the first street that the host holds.
+bool VendorStreetsBelow(const Element& vendor, std::string_view heldCompany, std::string_view heldStreet);
 
 struct StaffRequest {
     Staff staff;

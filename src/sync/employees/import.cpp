@@ -84,44 +84,32 @@ void FillContact(Recordset& contact, const Element& record, const PersonNames& n
     if (staff == Staff::Employee && record.Has("HiredDate")) contact.Set("create_date", record.Get("HiredDate").Date());
 }
 
-/// A vendor's modify puts the company above the street in the first line, and what follows the company there is the
-/// street. The company is the one that QuickBooks has, or the one that the host held when the line was written and
-/// QuickBooks has renamed since. Where that line is what a modify makes of the street held, the street stays as the
-/// host holds it: whole where the line cut it, and Null where there was none. A second line that repeats the street is
-/// the line that the street stood in before the modify moved it up, and no second street. False when the first line
-/// is no such line.
+/// An earlier version's vendor modify put the company above the street in the first line, and what follows the company
+/// there is the street. Where that line is what such a modify made of the street held, the street stays as the host
+/// holds it: whole where the line cut it. A second line that repeats the street is the line that the street stood in
+/// before the modify moved it up, and no second street. False when the first line is no such line.
 bool FillStreetBelowCompany(Recordset& row, const Element& vendor, const Element& address,
                             const std::string& heldCompany) {
     const std::string first = address.Text("Addr1");
-    if (!address.Has("Addr1")) return false;
-    std::vector<std::string> companies{vendor.Text("CompanyName")};
-    if (!heldCompany.empty() && heldCompany != companies.front()) companies.push_back(heldCompany);
-    for (const std::string& company : companies) {
-        const std::string companyLine = VendorFirstLine(company, "");
-        if (!first.starts_with(companyLine)) continue;
-
-        const std::string held = row.Text("address1");
-        const bool keepsHeld = first == VendorFirstLine(company, held);
-        const std::string street = keepsHeld ? held : first.substr(companyLine.size());
-        if (!keepsHeld) row.SetCut("address1", street);
-        if (!EqualsNoCase(address.Text("Addr2"), street))
-            row.SetCutIfPresent("address2", ValueToKeep(row["address2"], address.Get("Addr2"), kAddressLineLength));
-        return true;
-    }
-    return false;
+    if (!JoinsCompanyAndStreet(first, vendor, heldCompany)) return false;
+    const std::size_t lineBreak = first.find("\r\n");
+    const std::string held = row.Text("address1");
+    const bool keepsHeld = first == VendorFirstLine(first.substr(0, lineBreak), held);
+    const std::string street = keepsHeld ? held : first.substr(lineBreak + 2);
+    if (!keepsHeld) row.SetCut("address1", street);
+    if (!EqualsNoCase(address.Text("Addr2"), street))
+        row.SetCutIfPresent("address2", ValueToKeep(row["address2"], address.Get("Addr2"), kAddressLineLength));
+    return true;
 }
 
-/// A first line that names the vendor is no street, unless it is the street that the host holds: a building may bear
-/// the firm's name. Where the lines below move up and none takes the second street's place, a second street that is
-/// now the first is not held twice. A line that is what a send cut of the host's street there keeps the host's street.
+/// A vendor's streets stand where `VendorStreetsBelow` finds them; an employee's from the first line down. Where the
+/// lines below move up and none takes the second street's place, a second street that is now the first is not held
+/// twice. A line that is what a send cut of the host's street there keeps the host's street.
 void FillStreets(Recordset& row, const Element& record, const Element& address, Staff staff,
                  const std::string& heldCompany) {
     if (staff == Staff::Vendor && FillStreetBelowCompany(row, record, address, heldCompany)) return;
 
-    const std::string first = address.Text("Addr1");
-    const bool isHeldStreet = !row.Text("address1").empty() && EqualsNoCase(first, row.Text("address1"));
-    const bool startsWithName = staff == Staff::Vendor && address.Has("Addr1") && !isHeldStreet &&
-                                IsVendorAddressee(first, record, heldCompany);
+    const bool startsWithName = staff == Staff::Vendor && VendorStreetsBelow(record, heldCompany, row.Text("address1"));
     if (startsWithName && !address.Has("Addr2")) return;
     const Value held[] = {row["address1"], row["address2"]};
     row.SetCutIfPresent("address1",

@@ -208,6 +208,19 @@ TEST_F(CustomerFields, ThatTheSdkFindsInvalidCostOnlyTheirRow) {
     EXPECT_THAT(Boxes(), ElementsAre(HasSubstr("(80040307)")));
 }
 
+/// QuickBooks takes no city without a line above it: the modify of a client without streets writes the placeholder
+/// where QuickBooks holds no line of the address, and leaves the company line that the add wrote.
+TEST_F(CustomerFields, GetThePlaceholderLineOnAModifyOnlyWhereQuickBooksHoldsNoLine) {
+    office.AddClient("Acme", {}, {{"city", "Leeds"}});
+    office.AddClient("Birch", {}, {{"company_name", "Birch Ltd"}, {"city", "Leeds"}});
+    ASSERT_TRUE(Send(enClients));
+    company.Change(IdOf(company.Find("Customer", "Acme")), {{"BillAddress/Addr1", kNull}});
+
+    ASSERT_TRUE(Send(enClients));
+    EXPECT_EQ(company.Find("Customer", "Acme").Get("BillAddress/Addr1"), ".");
+    EXPECT_EQ(company.Find("Customer", "Birch").Get("BillAddress/Addr1"), "Birch Ltd");
+}
+
 TEST_F(CustomerFields, IncludeTheNameOnAnAustralianModifyAndTheOlderTableIsLinked) {
     Play("AU");
     const HostRow client = office.AddClient("Acme");

@@ -527,15 +527,14 @@ TEST_P(StaffOnBothWays, KeepTheirStreetWhateverIsDoneToTheVendorOnEitherSide) {
                                                       link, link});
         return stored.At(0).Text() + '|' + stored.At(1).Text();
     };
-    // The lines of QuickBooks' address but for the first, which names the vendor, each once.
+    // The lines of QuickBooks' address but those that name the vendor (each of its names and companies begins so).
     const auto streetsInQuickBooks = [](const Element& address) {
         std::vector<std::string> streets;
         for (const char* field : {"Addr1", "Addr2", "Addr3"}) {
             for (const std::string& line : Split(address.Text(field), "\r\n")) {
-                if (!line.empty() && std::ranges::find(streets, line) == streets.end()) streets.push_back(line);
+                if (!line.empty() && !line.starts_with("Keel") && !line.starts_with("1Keel")) streets.push_back(line);
             }
         }
-        if (!streets.empty()) streets.erase(streets.begin());
         return streets;
     };
 
