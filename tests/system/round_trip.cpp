@@ -124,6 +124,9 @@ struct KeptBehaviour {
     std::function<bool(const Plan&, const Failure&)> explains;
 };
 
+/// An error raised out of the sample company, the host or the library while a plan is played: the plan cannot go on.
+constexpr const char* kPlaysToItsEnd = "the plan plays to its end";
+
 bool IsSdk(const Plan& plan) {
     return plan.country != "AU";
 }
@@ -265,15 +268,25 @@ public:
     }
 
     std::vector<Failure> Play() {
-        for (std::size_t round = 0; round < m_plan.rounds.size(); ++round) {
-            const Round& each = m_plan.rounds[round];
-            system.Advance(std::chrono::minutes(7));
-            for (const Edit& edit : each.edits) PlayEdit(edit);
-            system.Advance(std::chrono::minutes(1));
-            RunStep(each.step.text, fmt::format("round {}: {}", round + 1, each.step.text));
-            if (!m_failures.empty()) return m_failures;
+        try {
+            for (std::size_t round = 0; round < m_plan.rounds.size(); ++round) {
+                const Round& each = m_plan.rounds[round];
+                system.Advance(std::chrono::minutes(7));
+                for (const Edit& edit : each.edits) {
+                    m_at = fmt::format("round {}: {}@{}", round + 1, edit.name, edit.pick);
+                    PlayEdit(edit);
+                }
+                system.Advance(std::chrono::minutes(1));
+                RunStep(each.step.text, fmt::format("round {}: {}", round + 1, each.step.text));
+                if (!m_failures.empty()) return m_failures;
+            }
+            return Settle();
+        } catch (const std::exception& error) {
+            m_failures.push_back({kPlaysToItsEnd, error.what(), m_at});
+        } catch (...) {
+            m_failures.push_back({kPlaysToItsEnd, "an error that is no exception", m_at});
         }
-        return Settle();
+        return m_failures;
     }
 
     // ---- What edits use
@@ -360,6 +373,7 @@ private:
         std::vector<enTables> tables;
         for (std::string table; words >> table;) tables.push_back(TableNamed(table));
 
+        m_at = name;
         const Holdings before = HoldingsOf(*this);
         const std::size_t boxes = Boxes().size();
         for (const enTables table : tables) {
@@ -681,6 +695,7 @@ private:
     }
 
     Plan m_plan;
+    std::string m_at = "the seeding";  ///< the edit or the step being played
     std::vector<Failure> m_failures;
     std::map<std::string, std::set<std::string>> m_protected;
     std::vector<Touch> m_touches;
@@ -1267,19 +1282,24 @@ void QuickBooksAccountParent(Trip& trip, Draw& draw) {
 
 // ---- Edits of deletions, companies, names, parents, slips, invoices and references
 
-/// Whether any record but the one itself refers to the id: a transaction, a job, a sub-item or a sub-account.
+/// Whether any record names the id: a transaction, a job, a sub-item or a sub-account, by a reference
+/// (`.../ItemRef/ListID`) or by an application (`AppliedToTxnRet/TxnID`). A record's own id is the only leaf at its
+/// top that holds it.
 bool IsReferenced(Trip& trip, const std::string& id) {
-    const std::function<bool(const Element&)> holds = [&](const Element& element) {
+    const std::function<bool(const Element&, bool)> holds = [&](const Element& element, bool isTop) {
         for (const Element& child : element.Children()) {
-            if (child.Name() != "ListID" && child.Name() != "TxnID" && child.Children().empty() && child.Text() == id)
+            if (child.Children().empty()) {
+                const bool isOwnId = isTop && (child.Name() == "ListID" || child.Name() == "TxnID");
+                if (!isOwnId && child.Text() == id) return true;
+            } else if (holds(child, false)) {
                 return true;
-            if (!child.Children().empty() && holds(child)) return true;
+            }
         }
         return false;
     };
     for (const std::string_view kind : sandbox::Company::Kinds()) {
         for (const Element& record : trip.company.All(kind)) {
-            if (IdOf(record) != id && holds(record)) return true;
+            if (holds(record, true)) return true;
         }
     }
     return false;
@@ -1739,8 +1759,12 @@ Plan Plan::Parse(const std::string& text) {
 }
 
 std::vector<Failure> Play(const Plan& plan) {
-    Trip trip(plan);
-    return trip.Play();
+    try {
+        Trip trip(plan);
+        return trip.Play();
+    } catch (const std::exception& error) {
+        return {{kPlaysToItsEnd, error.what(), "the seeding"}};
+    }
 }
 
 Plan Shrink(const Plan& plan, const std::vector<Failure>& failures) {
