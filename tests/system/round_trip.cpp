@@ -114,8 +114,11 @@ struct Watch {
     std::function<std::vector<std::string>()> here;
     /// What the other side holds of it, each line to be found there; absent where the value is not compared there.
     std::function<std::vector<std::string>()> there;
-    bool thereInOrder = true;  ///< the lines as typed, or each of them somewhere among the other side's
-    std::string link;          ///< of a host row: the record that QuickBooks holds of it, when it had one
+    bool thereInOrder = true;         ///< the lines as typed, or each of them somewhere among the other side's
+    std::string link;                 ///< of a host row: the record that QuickBooks holds of it, when it had one
+    std::string edit;                 ///< "street of vendor", as `About::edit`
+    std::string company;              ///< of a street typed in the host: the company sent with it
+    std::vector<std::string> before;  ///< what the other side held when it was typed
 };
 
 /// Failures that come of behaviours the README names as kept, each said once, here.
@@ -131,98 +134,133 @@ bool IsSdk(const Plan& plan) {
     return plan.country != "AU";
 }
 
+constexpr const char* kReaches = "an edit reaches the other side";
+constexpr const char* kStays = "a change stays where the options keep it";
+constexpr const char* kUntouched = "no name or street changes that nobody typed";
+constexpr const char* kSettled = "two rounds without edits change nothing";
+constexpr const char* kTransfers = "every send and fetch of all tables succeeds";
+constexpr const char* kReplacedOnce = "a bill line replaced in QuickBooks is held once, on its line or on its copy";
+
+bool Has(const About& about, const char* fact) {
+    return about.facts.contains(fact);
+}
+
+bool Contains(const std::vector<std::string>& values, const std::string& value) {
+    return std::ranges::find(values, value) != values.end();
+}
+
 const std::vector<KeptBehaviour>& KeptBehaviours() {
     static const std::vector<KeptBehaviour> kept = {
         {"On the SDK way, a client, project, phase or employee renamed in the host after its first send keeps "
          "QuickBooks' name: their modifies send no name, and the next fetch writes QuickBooks' name back",
          [](const Plan& plan, const Failure& failure) {
-             return IsSdk(plan) && failure.record.starts_with("the name of ") &&
-                    failure.record.find("renamed in the host") != std::string::npos;
-         }},
-        {"A bill line that a slip went out as, and whose bill's lines were not written down by the send (as of the "
-         "sample office's own slips), is held twice when QuickBooks replaces it",
-         [](const Plan& plan, const Failure& failure) {
-             return IsSdk(plan) && failure.invariant == "a bill line is held by one row and one billable slip" &&
-                    failure.record.find("a slip the host sent") != std::string::npos;
+             const About& about = failure.about;
+             return IsSdk(plan) && (failure.invariant == kReaches || failure.invariant == kStays) &&
+                    about.edit == "name of client" && about.typedIn == "host" && about.wasLinked &&
+                    !about.before.empty() && about.held == about.before;
          }},
         {"A bill line replaced in QuickBooks while it is on an invoice stays, and a copy that charges otherwise comes "
-         "in "
-         "beside it",
+         "in beside it",
          [](const Plan&, const Failure& failure) {
-             return failure.invariant == "a bill line is held by one row and one billable slip" &&
-                    failure.record.find("invoiced") != std::string::npos;
+             return failure.invariant == kReplacedOnce && Has(failure.about, "invoiced") &&
+                    Has(failure.about, "copy charges otherwise");
+         }},
+        {"A bill line replaced in QuickBooks keeps its row and its slip where the host has a hand in them or the "
+         "options keep them, and a copy that charges otherwise comes in beside them",
+         [](const Plan& plan, const Failure& failure) {
+             const bool stays = Has(failure.about, "changed in the host") || plan.mode == Mode::SavedNeverOverwrite;
+             return failure.invariant == kReplacedOnce && stays && Has(failure.about, "copy charges otherwise");
          }},
         {"On the Australian way a fetch of the expense log leaves the row of an expense line booked to its class's "
          "expense code, whose line is removed or replaced by one that charges otherwise, until a fetch of vendor bills",
          [](const Plan& plan, const Failure& failure) {
-             return !IsSdk(plan) && failure.invariant == "a bill line is held by one row and one billable slip" &&
-                    failure.step.find("fetch enExpenseLog") != std::string::npos;
+             const About& about = failure.about;
+             return !IsSdk(plan) && failure.invariant == kReplacedOnce && Has(about, "expense line") &&
+                    !Has(about, "booked to the placeholder expense code") &&
+                    !Has(about, "vendor bills fetched since") && Has(about, "copy charges otherwise");
          }},
         {"A list record deleted in QuickBooks while the host still uses it is added again by the send of its own "
          "table, but the host's other rows that name it keep the old link, and the sends that use them fail with "
          "QuickBooks' invalid reference",
-         [](const Plan& plan, const Failure& failure) {
-             return failure.invariant == "every send and fetch of all tables succeeds" &&
-                    failure.record.find("invalid reference to QuickBooks") != std::string::npos &&
-                    std::ranges::any_of(plan.rounds, [](const Round& round) {
-                        return std::ranges::any_of(round.edits, [](const Edit& edit) {
-                            return edit.name == "qb-delete" || edit.name == "lost-parent";
-                        });
-                    });
+         [](const Plan&, const Failure& failure) {
+             static const std::regex reference(R"re(There is an invalid reference to QuickBooks \S+ "([^"]*)")re");
+             const About& about = failure.about;
+             bool named = false;
+             for (const std::string& box : about.boxes) {
+                 std::smatch found;
+                 if (!std::regex_search(box, found, reference) || !about.deletedWhileInUse.contains(found[1]))
+                     return false;
+                 named = true;
+             }
+             return failure.invariant == kTransfers && named;
          }},
         {"A special item of invoices that is deleted or moved in QuickBooks is added again by the next send of "
          "invoices, comes into the host as a job code, and takes the job code's sales text and price a round later",
-         [](const Plan& plan, const Failure& failure) {
-             const bool movesItems = std::ranges::any_of(plan.rounds, [](const Round& round) {
-                 return std::ranges::any_of(round.edits, [](const Edit& edit) {
-                     return edit.name == "qb-delete" || edit.name == "qb-item-parent";
-                 });
-             });
-             return movesItems && failure.invariant == "two rounds without edits change nothing" &&
-                    failure.record.starts_with("QuickBooks: ItemService ") &&
-                    (failure.record.find("/SalesAndPurchase/SalesDesc ") != std::string::npos ||
-                     failure.record.find("/SalesAndPurchase/SalesPrice ") != std::string::npos);
+         [](const Plan&, const Failure& failure) {
+             const About& about = failure.about;
+             return failure.invariant == kSettled && about.side == "QuickBooks" && about.group == "ItemService" &&
+                    (about.field.ends_with("SalesAndPurchase/SalesDesc") ||
+                     about.field.ends_with("SalesAndPurchase/SalesPrice")) &&
+                    std::ranges::any_of(about.follows,
+                                        [&](const std::string& name) { return about.deletedOrMoved.contains(name); });
          }},
         {"On the Australian way a fetch writes a client's company and streets, and a vendor's company, into the older "
          "tables, and a send reads the current ones: what the one side holds goes back over the other's, and the "
          "older table follows",
          [](const Plan& plan, const Failure& failure) {
-             static const std::regex older(
-                 R"re(host (Client \S+ (ClientCompany|ClientStreet2?|ClientCity)|Employee \S+ EmpCompany) was .*)re");
-             return !IsSdk(plan) && failure.invariant == "no name or street changes that nobody typed" &&
-                    std::regex_match(failure.record, older);
+             static const std::set<std::string> client = {"ClientCompany", "ClientStreet", "ClientStreet2",
+                                                          "ClientCity"};
+             const About& about = failure.about;
+             const bool older = (about.group == "Client" && client.contains(about.field)) ||
+                                (about.group == "Employee" && about.field == "EmpCompany");
+             return !IsSdk(plan) && failure.invariant == kUntouched && about.side == "host" && older &&
+                    Contains(about.follows, about.is);
          }},
         {"On the Australian way a client's modify sends its name, so that a client whose add was numbered because its "
          "name was in use takes its own name once QuickBooks has it free",
          [](const Plan& plan, const Failure& failure) {
-             static const std::regex unnumbered(R"re(QuickBooks Customer \S+ /Name was "[0-9]+(.+)", is "\1")re");
-             return !IsSdk(plan) && failure.invariant == "no name or street changes that nobody typed" &&
-                    std::regex_match(failure.record, unnumbered);
+             const About& about = failure.about;
+             const std::size_t digits = about.was.find_first_not_of("0123456789");
+             return !IsSdk(plan) && failure.invariant == kUntouched && about.side == "QuickBooks" &&
+                    about.group == "Customer" && about.field == "Name" && digits != 0 && digits != std::string::npos &&
+                    about.was.substr(digits) == about.is && Contains(about.follows, about.is);
          }},
         {"On the SDK way a vendor's modify writes its company and its first street into one line of QuickBooks' 41 "
          "characters, so that a long company cuts the street there; the host keeps the street whole",
          [](const Plan& plan, const Failure& failure) {
-             return IsSdk(plan) && failure.invariant == "an edit reaches the other side" &&
-                    failure.record.starts_with("the street of vendor ") &&
-                    failure.record.find("typed in the host") != std::string::npos &&
-                    failure.record.find("\r\n") != std::string::npos;
+             const About& about = failure.about;
+             if (!IsSdk(plan) || failure.invariant != kReaches || about.edit != "street of vendor" ||
+                 about.typedIn != "host" || about.typed.empty() || about.held.empty())
+                 return false;
+             const std::string line = about.company + "\r\n" + about.typed.front();
+             const std::string& first = about.held.front();
+             const auto characters = std::ranges::count_if(first, [](char c) { return (c & 0xC0) != 0x80; });
+             const bool cut = first.size() < line.size() && line.starts_with(first) && characters == 41;
+             const bool rest = std::ranges::all_of(about.typed.begin() + 1, about.typed.end(), [&](const auto& typed) {
+                 return typed.empty() || std::ranges::any_of(about.held, [&](const std::string& held) {
+                            return held.find(typed) != std::string::npos;
+                        });
+             });
+             return cut && rest;
          }},
         {"On the SDK way a customer's modify writes \".\" into the first line of its address where the host holds no "
          "street, also over the company line that an add wrote there",
          [](const Plan& plan, const Failure& failure) {
-             return IsSdk(plan) && failure.invariant == "no name or street changes that nobody typed" &&
-                    failure.record.starts_with("QuickBooks Customer ") && failure.record.ends_with(", is \".\"");
+             const About& about = failure.about;
+             return IsSdk(plan) && failure.invariant == kUntouched && about.side == "QuickBooks" &&
+                    about.group == "Customer" && about.field.ends_with("BillAddress/Addr1") && about.is == "." &&
+                    std::ranges::all_of(about.follows, &std::string::empty);
          }},
         {"A line emptied in QuickBooks stays in the host: the answer leaves the empty line out, and a fetch keeps the "
          "host's line where the answer has none",
          [](const Plan&, const Failure& failure) {
-             const std::size_t typed = failure.record.find("typed in QuickBooks: typed ");
-             const std::size_t held = failure.record.find(", the other side holds ");
-             if (failure.invariant != "an edit reaches the other side" || typed == std::string::npos ||
-                 held == std::string::npos)
+             const About& about = failure.about;
+             if (failure.invariant != kReaches || about.typedIn != "QuickBooks" ||
+                 about.held.size() <= about.typed.size() || about.before.size() < about.held.size())
                  return false;
-             const std::string lines = failure.record.substr(typed + 27, held - typed - 27);
-             return failure.record.compare(held + 23, lines.size() + 3, lines + " / ") == 0;
+             return std::equal(about.typed.begin(), about.typed.end(), about.held.begin()) &&
+                    std::equal(about.held.begin() + static_cast<std::ptrdiff_t>(about.typed.size()), about.held.end(),
+                               about.before.begin() + static_cast<std::ptrdiff_t>(about.typed.size()));
          }},
     };
     return kept;
@@ -265,6 +303,7 @@ public:
         for (const auto& [table, keys] : KeysOf()) {
             for (const std::string& key : keys) m_protected[table].insert(key);
         }
+        NoteLines();
     }
 
     std::vector<Failure> Play() {
@@ -325,6 +364,7 @@ public:
     /// Replaces any watch of the same record.
     void Watch(const std::string& record, trip::Watch watch) {
         m_watches.erase(record);
+        if (watch.there) watch.before = watch.there();
         const bool isKept = !watch.here || watch.here() == watch.typed;
         if (isKept) m_watches.emplace(record, std::move(watch));
     }
@@ -335,10 +375,6 @@ public:
 
     /// What a send cuts or cleans comes back so: the edit stays touched until the office settles.
     void TouchedUntilSettled(const std::string& key) { m_touches.push_back({key, {}}); }
-
-    /// A slip that the host sent as a bill line; on the SDK way the fetch of vendor bills holds its line twice when
-    /// QuickBooks replaces it.
-    std::set<std::string> sentSlipLines;
 
 private:
     void ApplyMode() {
@@ -384,8 +420,12 @@ private:
             if (done || (table != enAll && table != enExpenseLog)) continue;
             std::string said;
             const std::vector<std::string> shown = Boxes();
-            for (std::size_t box = boxes; box < shown.size(); ++box) said += " \"" + shown[box] + "\"";
-            Fail("every send and fetch of all tables succeeds", verb + " " + NameOf(table) + ":" + said, name);
+            About about{.deletedWhileInUse = deletedWhileInUse};
+            for (std::size_t box = boxes; box < shown.size(); ++box) {
+                said += " \"" + shown[box] + "\"";
+                about.boxes.push_back(shown[box]);
+            }
+            Fail(kTransfers, verb + " " + NameOf(table) + ":" + said, name, std::move(about));
         }
         Check(before, verb == "send", tables, name);
     }
@@ -398,11 +438,9 @@ private:
         });
     }
 
-    void Fail(std::string invariant, std::string record, const std::string& step) {
-        Failure failure{std::move(invariant), std::move(record), step};
-        const bool isKept = std::ranges::any_of(
-            KeptBehaviours(), [&](const KeptBehaviour& kept) { return kept.explains(m_plan, failure); });
-        if (!isKept) m_failures.push_back(std::move(failure));
+    void Fail(std::string invariant, std::string record, const std::string& step, About about = {}) {
+        Failure failure{std::move(invariant), std::move(record), step, std::move(about)};
+        if (KeptBy(m_plan, failure).empty()) m_failures.push_back(std::move(failure));
     }
 
     /// The keys of every host table whose first column is a key, but the settings and the phones.
@@ -420,9 +458,12 @@ private:
 
     void Check(const Holdings& before, bool isSend, const std::vector<enTables>& tables, const std::string& step) {
         const Holdings after = HoldingsOf(*this);
+        ++m_checks;
+        if (!isSend && Carries(tables, false, enVendorBill)) m_vendorBillsFetched = m_checks;
         CheckProtected(after, step);
         CheckLinks(step);
         CheckBillLines(step);
+        NoteLines();
         CheckPayments(step);
         CheckWatches(isSend, tables, step);
         CheckUntouched(before, after, step);
@@ -491,31 +532,115 @@ private:
         return "the record " + id + ", which QuickBooks does not have";
     }
 
-    void CheckBillLines(const std::string& step) {
+    /// A bill line as it was last seen in QuickBooks.
+    struct SeenLine {
+        std::string bill;
+        std::string kind;     ///< "ItemLineRet" or "ExpenseLineRet"
+        std::string charged;  ///< what it charges, and to whom: its item or account, customer, quantity and amount
+        std::string what;     ///< the item or account and customer alone
+        int first = 0;        ///< the checks at which it was first and last seen
+        int last = 0;
+    };
+
+    static std::pair<std::string, std::string> ChargeOf(const Element& line) {
+        const std::string what =
+            line.Text("ItemRef/ListID") + line.Text("AccountRef/ListID") + " for " + line.Text("CustomerRef/ListID");
+        return {what + " " + line.Text("Quantity") + " " +
+                    fmt::format("{:.2f}", line.Get("Amount").Or(0).Money().ToDouble()),
+                what};
+    }
+
+    /// Notes every bill line that QuickBooks holds now.
+    void NoteLines() {
         for (const Element& bill : company.All("Bill")) {
             for (const Element& line : bill.Children()) {
                 const std::string id = line.Text("TxnLineID");
                 if (id.empty()) continue;
-                const int rows =
-                    static_cast<int>(office.db
-                                         .Scalar(Sql{"SELECT (SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?) + "
-                                                     "(SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?)",
-                                                     id, id})
-                                         .Int());
-                const int slips = static_cast<int>(
-                    office.db
-                        .Scalar(
-                            Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ? AND charge_status_id = 1", id})
-                        .Int());
+                auto [charged, what] = ChargeOf(line);
+                SeenLine& seen = m_lines[id];
+                if (seen.bill.empty()) seen.first = m_checks;
+                seen = {IdOf(bill), std::string(line.Name()), std::move(charged), std::move(what), seen.first,
+                        m_checks};
+            }
+        }
+    }
+
+    int HeldRows(const std::string& id) {
+        return static_cast<int>(office.db
+                                    .Scalar(Sql{"SELECT (SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?) + "
+                                                "(SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?)",
+                                                id, id})
+                                    .Int());
+    }
+    int HeldSlips(const std::string& id) {
+        return static_cast<int>(
+            office.db.Scalar(Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ? AND charge_status_id = 1", id})
+                .Int());
+    }
+
+    /// Each line that QuickBooks holds is held by one row and one billable slip; and a line that QuickBooks replaced
+    /// by a copy is held by what the line left, or by its copy, not by both, whatever line id the host's rows carry.
+    void CheckBillLines(const std::string& step) {
+        std::map<std::string, std::vector<Element>> now;  // by bill
+        for (const Element& bill : company.All("Bill")) {
+            for (const Element& line : bill.Children()) {
+                const std::string id = line.Text("TxnLineID");
+                if (id.empty()) continue;
+                now[IdOf(bill)].push_back(line);
+                const int rows = HeldRows(id);
+                const int slips = HeldSlips(id);
                 if (rows > 1 || slips > 1) {
-                    const bool invoiced = office.db.Exists(
-                        Sql{"SELECT * FROM time_expense WHERE QBLinkID = ? AND invoice_id IS NOT NULL", id});
                     Fail("a bill line is held by one row and one billable slip",
-                         fmt::format("line {} of bill {}: {} rows, {} billable slips{}{}", id, bill.Text("RefNumber"),
-                                     rows, slips, invoiced ? ", invoiced" : "",
-                                     sentSlipLines.contains(id) ? ", a slip the host sent" : ""),
+                         fmt::format("line {} of bill {}: {} rows, {} billable slips", id, bill.Text("RefNumber"), rows,
+                                     slips),
                          step);
                 }
+            }
+        }
+        for (const auto& [id, gone] : m_lines) {
+            const auto lines = now.find(gone.bill);
+            if (lines == now.end() || m_reportedGone.contains(id)) continue;
+            if (std::ranges::any_of(lines->second, [&](const Element& line) { return line.Text("TxnLineID") == id; }))
+                continue;
+            const int rows = HeldRows(id);
+            const int slips = HeldSlips(id);
+            if (rows + slips == 0) continue;
+            for (const Element& copy : lines->second) {
+                const std::string copyId = copy.Text("TxnLineID");
+                const auto seen = m_lines.find(copyId);
+                const bool isNew = seen == m_lines.end() || seen->second.first > gone.last;
+                const auto [charged, what] = ChargeOf(copy);
+                if (!isNew || copy.Name() != gone.kind || what != gone.what) continue;
+                const int copyRows = HeldRows(copyId);
+                const int copySlips = HeldSlips(copyId);
+                if (copyRows + copySlips == 0) continue;
+                m_reportedGone.insert(id);
+                About about;
+                about.facts.insert(charged == gone.charged ? "copy charges the same" : "copy charges otherwise");
+                if (office.db.Exists(
+                        Sql{"SELECT * FROM time_expense WHERE QBLinkID = ? AND invoice_id IS NOT NULL", id}))
+                    about.facts.insert("invoiced");
+                const std::pair<const char*, Sql> held[] = {
+                    {"time_expense", Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", id}},
+                    {"TimeEntry", Sql{"SELECT TEID FROM TimeEntry WHERE QBLinkID = ?", id}},
+                    {"ExpenseLog", Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ?", id}}};
+                for (const auto& [table, query] : held) {
+                    for (const std::string& row : Column(query)) {
+                        if (m_protected[table].contains(row)) about.facts.insert("changed in the host");
+                    }
+                }
+                if (gone.kind == "ExpenseLineRet") about.facts.insert("expense line");
+                if (office.db.Exists(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ? AND ExpID = 'FROMQB:'", id}))
+                    about.facts.insert("booked to the placeholder expense code");
+                if (m_vendorBillsFetched > gone.last) about.facts.insert("vendor bills fetched since");
+                std::string facts;
+                for (const std::string& fact : about.facts) facts += ", " + fact;
+                Fail(kReplacedOnce,
+                     fmt::format("line {} of bill {}, gone, holds {} rows and {} billable slips; its copy {} holds {} "
+                                 "and {}{}",
+                                 id, Describe(gone.bill), rows, slips, copyId, copyRows, copySlips, facts),
+                     step, std::move(about));
+                break;
             }
         }
     }
@@ -566,8 +691,8 @@ private:
                 continue;
             }
             if (!towardsOther && m_plan.mode != Mode::Off && watch.here && watch.here() != watch.typed) {
-                Fail("a change stays where the options keep it",
-                     fmt::format("{}: typed {}, now {}", watch.what, Joined(watch.typed), Joined(watch.here())), step);
+                Fail(kStays, fmt::format("{}: typed {}, now {}", watch.what, Joined(watch.typed), Joined(watch.here())),
+                     step, AboutOf(watch, watch.here()));
                 each = m_watches.erase(each);
                 continue;
             }
@@ -587,16 +712,26 @@ private:
                                      });
                           });
                 if (!reached) {
-                    Fail("an edit reaches the other side",
+                    Fail(kReaches,
                          fmt::format("{}: typed {}, the other side holds {}", watch.what, Joined(watch.typed),
                                      Joined(there)),
-                         step);
+                         step, AboutOf(watch, there));
                 }
                 each = m_watches.erase(each);
                 continue;
             }
             ++each;
         }
+    }
+
+    static About AboutOf(const trip::Watch& watch, std::vector<std::string> held) {
+        return {.edit = watch.edit,
+                .typedIn = watch.isTypedInHost ? "host" : "QuickBooks",
+                .wasLinked = watch.wasLinked,
+                .typed = watch.typed,
+                .held = std::move(held),
+                .before = watch.before,
+                .company = watch.company};
     }
 
     static std::string Joined(const std::vector<std::string>& lines) {
@@ -646,10 +781,17 @@ private:
                         const auto found = entry->second.find(field);
                         const std::string value = found == entry->second.end() ? "nothing" : found->second;
                         if (value != text) {
-                            Fail("no name or street changes that nobody typed",
+                            Fail(kUntouched,
                                  fmt::format("{} {} {} was \"{}\", is \"{}\"", isHost ? "host" : "QuickBooks", group,
                                              key + " " + field, text, value),
-                                 step);
+                                 step,
+                                 {.side = isHost ? "host" : "QuickBooks",
+                                  .group = group,
+                                  .key = key,
+                                  .field = field,
+                                  .was = text,
+                                  .is = value,
+                                  .follows = Follows(isHost, group, key, field)});
                         }
                     }
                 }
@@ -685,17 +827,123 @@ private:
             const std::string name = fmt::format("settled, round {}", more);
             round(name);
             const Holdings now = HoldingsOf(*this);
-            for (const std::string& change : Changes(now.rows, settled.rows, "the host"))
-                Fail("two rounds without edits change nothing", change, name);
-            for (const std::string& change : Changes(now.records, settled.records, "QuickBooks"))
-                Fail("two rounds without edits change nothing", change, name);
+            for (const std::string& change : Changes(now.rows, settled.rows, "the host")) Fail(kSettled, change, name);
+            for (const auto& [change, about] : RecordChanges(now.records, settled.records))
+                Fail(kSettled, change, name, about);
             if (!m_failures.empty()) break;
         }
         return m_failures;
     }
 
+    /// Of a record's change after the office settled: what the record is called, for the limits of deleted items.
+    std::vector<std::pair<std::string, About>> RecordChanges(const Groups& now, const Groups& settled) {
+        std::vector<std::pair<std::string, About>> changes;
+        for (const std::string& change : Changes(now, settled, "QuickBooks")) {
+            About about{.side = "QuickBooks", .deletedOrMoved = deletedOrMoved};
+            for (const auto& [group, records] : now) {
+                for (const auto& [key, fields] : records) {
+                    if (!change.starts_with("QuickBooks: " + group + " " + key + " ")) continue;
+                    about.group = group;
+                    about.key = key;
+                    const std::size_t at = change.find(' ', ("QuickBooks: " + group + " " + key + " ").size());
+                    about.field =
+                        change.substr(("QuickBooks: " + group + " " + key + " ").size(),
+                                      at == std::string::npos ? std::string::npos
+                                                              : at - ("QuickBooks: " + group + " " + key + " ").size());
+                    for (const char* name : {"Name", "FullName"}) {
+                        if (const auto found = fields.find(name); found != fields.end())
+                            about.follows.push_back(found->second);
+                    }
+                }
+            }
+            changes.emplace_back(change, std::move(about));
+        }
+        return changes;
+    }
+
+    /// What the other places of a value hold now: of a field of the older client or staff tables, the same value in
+    /// the current tables and in QuickBooks; of a customer's name or street, the host's.
+    std::vector<std::string> Follows(bool isHost, const std::string& group, const std::string& key,
+                                     const std::string& field) {
+        std::vector<std::string> values;
+        const auto add = [&](const Value& value) { values.push_back(value.Or(std::string()).Text()); };
+        if (isHost && (group == "Client" || group == "Employee")) {
+            const bool isClient = group == "Client";
+            const std::string link =
+                office.db
+                    .Scalar(isClient ? Sql{"SELECT QBLinkID FROM Client WHERE ClientID = ?", key}
+                                     : Sql{"SELECT QBLinkID FROM Employee WHERE EmployeeID = ?", key})
+                    .Or(std::string())
+                    .Text();
+            const std::string contact =
+                office.db
+                    .Scalar(
+                        isClient
+                            ? Sql{"SELECT contact_id FROM contact WHERE contact_id = ? OR (QBLinkID = ? AND ? <> '')",
+                                  key, link, link}
+                            : Sql{"SELECT contact_id FROM contact WHERE contact_id = ? OR (QB_ID = ? AND ? <> '')", key,
+                                  link, link})
+                    .Or(std::string())
+                    .Text();
+            const Recordset address = office.db.Open(
+                isClient ? Sql{"SELECT * FROM address WHERE contact_id = ? AND billing_flag = 1", contact}
+                         : Sql{"SELECT * FROM address WHERE contact_id = ? AND mailing_flag = 1", contact});
+            const Element record = company.Find(isClient ? "Customer" : "Vendor", link);
+            const char* block = isClient ? "BillAddress" : "VendorAddress";
+            if (field == "ClientCompany" || field == "EmpCompany") {
+                if (!address.Eof()) add(address["company_name"]);
+                add(office.db.Scalar(Sql{"SELECT company_name FROM contact WHERE contact_id = ?", contact}));
+                if (record) values.push_back(record.Text("CompanyName"));
+            } else if (field == "ClientCity") {
+                if (!address.Eof()) add(address["city"]);
+                if (record) values.push_back(record.Text(fmt::format("{}/City", block)));
+            } else {
+                if (!address.Eof()) {
+                    add(address["address1"]);
+                    add(address["address2"]);
+                }
+                for (const std::string& line : QuickBooksLinesOf(record, block)) values.push_back(line);
+            }
+        } else if (!isHost && group == "Customer") {
+            const Recordset contact = office.db.Open(Sql{"SELECT * FROM contact WHERE QBLinkID = ?", key});
+            if (contact.Eof()) return values;
+            if (field == "Name") {
+                add(contact["contact_name"]);
+            } else {
+                const Recordset address = office.db.Open(
+                    Sql{"SELECT * FROM address WHERE contact_id = ? AND billing_flag = 1", contact.Text("contact_id")});
+                if (!address.Eof()) {
+                    add(address["address1"]);
+                    add(address["address2"]);
+                }
+            }
+        }
+        return values;
+    }
+
+    static std::vector<std::string> QuickBooksLinesOf(const Element& record, const char* block) {
+        std::vector<std::string> lines;
+        if (!record) return lines;
+        for (int line = 1; line <= 4; ++line) {
+            const std::string text = record.Text(fmt::format("{}/Addr{}", block, line));
+            if (!text.empty()) lines.push_back(text);
+        }
+        return lines;
+    }
+
+public:
+    /// The names and ids of the records that the plan deleted in QuickBooks while host rows were linked to them, and
+    /// the names of the items that it deleted or moved there.
+    std::set<std::string> deletedWhileInUse;
+    std::set<std::string> deletedOrMoved;
+
+private:
     Plan m_plan;
     std::string m_at = "the seeding";  ///< the edit or the step being played
+    int m_checks = 0;
+    int m_vendorBillsFetched = -1;  ///< the last check after a fetch of vendor bills
+    std::map<std::string, SeenLine> m_lines;
+    std::set<std::string> m_reportedGone;
     std::vector<Failure> m_failures;
     std::map<std::string, std::set<std::string>> m_protected;
     std::vector<Touch> m_touches;
@@ -804,7 +1052,9 @@ void HostStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
         .typed = lines,
         .here = [&trip, address] { return HostStreet(trip, address); },
         .thereInOrder = false,
-        .link = link};
+        .link = link,
+        .edit = isVendor ? "street of vendor" : "street of client",
+        .company = company};
     if (isPlain) {
         watch.there = [&trip, contact, isVendor] {
             const std::string id =
@@ -860,7 +1110,8 @@ void QuickBooksStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
                       .typed = lines,
                       .here = [&trip, id, block,
                                isVendor] { return QuickBooksLines(trip, isVendor ? "Vendor" : "Customer", id, block); },
-                      .link = id};
+                      .link = id,
+                      .edit = isVendor ? "street of vendor" : "street of customer"};
     // An answer leaves out the lines that a record does not have, and a fetch keeps the host's where one is left out.
     if (!trip.IsAustralian() && !contact.empty() && !lines.empty()) {
         watch.there = [&trip, contact, isVendor] {
@@ -961,7 +1212,8 @@ void HostRenameClient(Trip& trip, Draw& draw) {
                         const Element record = trip.company.Find("Customer", id);
                         return Lines({record ? record.Text("Name") : std::string()});
                     },
-                .link = link});
+                .link = link,
+                .edit = "name of client"});
 }
 
 /// The settings name the accounts that the sends use, or leave them to the names that a new company file has: renaming
@@ -1327,12 +1579,34 @@ std::vector<std::pair<std::string, Element>> Unused(Trip& trip, const std::vecto
     return unused;
 }
 
+/// Whether a host row holds the id: a link, or a reference kept of it.
+bool IsLinkedInHost(Trip& trip, const std::string& id) {
+    for (const std::string& table : trip.database.Tables()) {
+        for (const auto& row : trip.database.Rows(table)) {
+            for (const auto& cell : row) {
+                if (!cell.second.IsNull() && cell.second.Text() == id) return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// A record deleted in QuickBooks, as the limits of such records know it.
+void DeleteInQuickBooks(Trip& trip, const Element& record) {
+    if (IsLinkedInHost(trip, IdOf(record))) {
+        for (const char* name : {"Name", "FullName"}) trip.deletedWhileInUse.insert(record.Text(name));
+        trip.deletedWhileInUse.insert(IdOf(record));
+    }
+    trip.deletedOrMoved.insert(record.Text("Name"));
+    trip.company.Remove(IdOf(record));
+}
+
 /// A customer or job, a vendor or an item without transactions, deleted in QuickBooks.
 void QuickBooksDelete(Trip& trip, Draw& draw) {
     const auto unused = Unused(trip, {"Customer", "Vendor", "ItemService", "ItemOtherCharge"});
     if (unused.empty()) return;
     const auto& [kind, record] = unused[draw.Below(unused.size())];
-    trip.company.Remove(IdOf(record));
+    DeleteInQuickBooks(trip, record);
     trip.Touched(IdOf(record), {TableOfKind(kind)});
 }
 
@@ -1446,6 +1720,7 @@ void QuickBooksItemParent(Trip& trip, Draw& draw) {
     if (items.size() < 2) return;
     const Element& item = items[draw.Below(items.size())];
     const Element& parent = items[draw.Below(items.size())];
+    trip.deletedOrMoved.insert(item.Text("Name"));
     if (item.Has("ParentRef")) {
         ChangeInQuickBooks(trip, IdOf(item), {{"ParentRef", kNull}});
     } else {
@@ -1461,7 +1736,8 @@ void LostParent(Trip& trip, Draw& draw) {
     const bool isAccount = draw.Below(2) == 0;
     const auto unused = Unused(trip, {isAccount ? "Account" : "ItemService"});
     if (unused.empty()) return;
-    const std::string id = IdOf(unused[draw.Below(unused.size())].second);
+    const Element record = unused[draw.Below(unused.size())].second;
+    const std::string id = IdOf(record);
     const std::string parent =
         trip.office.db
             .Scalar(isAccount ? Sql{"SELECT AccountID FROM AccountList WHERE QBLinkID = ?", id}
@@ -1477,7 +1753,7 @@ void LostParent(Trip& trip, Draw& draw) {
                               parent});
     if (children.empty()) return;
     const std::string child = children[draw.Below(children.size())];
-    trip.company.Remove(id);
+    DeleteInQuickBooks(trip, record);
     trip.Touched(id, {isAccount ? enAccounts : enActivities});
     if (isAccount) {
         trip.office.db.Execute(Sql{"UPDATE AccountList SET ParentAccountID = ?, LastUpdated = ? WHERE AccountID = ?",
@@ -1689,6 +1965,17 @@ void Trip::PlayEdit(const Edit& edit) {
     Draw draw(edit.pick);
     found->play(*this, draw);
 }
+
+}  // namespace
+
+std::string KeptBy(const Plan& plan, const Failure& failure) {
+    for (const KeptBehaviour& kept : KeptBehaviours()) {
+        if (kept.explains(plan, failure)) return kept.behaviour;
+    }
+    return {};
+}
+
+namespace {
 
 bool SameInvariant(const std::vector<Failure>& failures, const std::string& invariant) {
     return std::ranges::any_of(failures, [&](const Failure& failure) { return failure.invariant == invariant; });
