@@ -85,6 +85,10 @@ std::vector<std::string> StepTexts() {
         steps.emplace_back("send enAll");
         steps.emplace_back("fetch enAll");
     }
+    // Fetches with no send between them, as a user who fetches again to see what came.
+    steps.emplace_back("fetch enAll enAll");
+    steps.emplace_back("fetch enClients enClients");
+    steps.emplace_back("fetch enVendors enVendors enVendors");
     for (int more = 0; more < 2; ++more) {
         steps.emplace_back("send enExpenseLog");
         steps.emplace_back("fetch enExpenseLog enVendorBill");
@@ -299,7 +303,7 @@ std::vector<std::string> Lines(std::initializer_list<std::string> lines) {
 class Trip : public OfficeWorld {
 public:
     explicit Trip(const Plan& plan) : OfficeWorld(plan.country), m_plan(plan) {
-        ApplyMode();
+        ApplyMode(plan.mode);
         for (const auto& [table, keys] : KeysOf()) {
             for (const std::string& key : keys) m_protected[table].insert(key);
         }
@@ -331,7 +335,8 @@ public:
     // ---- What edits use
 
     [[nodiscard]] const Plan& ThePlan() const { return m_plan; }
-    [[nodiscard]] bool IsNeverOverwrite() const { return m_plan.mode == Mode::SavedNeverOverwrite; }
+    [[nodiscard]] bool IsNeverOverwrite() const { return m_mode == Mode::SavedNeverOverwrite; }
+    [[nodiscard]] Mode TheMode() const { return m_mode; }
 
     /// Now, as the host stamps what it writes: in UTC.
     DateTime HostNow() {
@@ -376,15 +381,18 @@ public:
     /// What a send cuts or cleans comes back so: the edit stays touched until the office settles.
     void TouchedUntilSettled(const std::string& key) { m_touches.push_back({key, {}}); }
 
-private:
-    void ApplyMode() {
-        switch (m_plan.mode) {
+    /// The options as the host's user sets them, for this step and the next ones. A plan goes from any options to
+    /// saved ones only, as a user who saves them in the host's filters does.
+    void ApplyMode(Mode mode) {
+        m_mode = mode;
+        if (mode == Mode::SavedMostRecent || mode == Mode::SavedNeverOverwrite) bridge.SetIsSync(false);
+        switch (mode) {
             case Mode::Off: break;
             case Mode::MostRecent: bridge.SetUsePreferencesKX(true); break;
             case Mode::SavedMostRecent:
             case Mode::SavedNeverOverwrite: {
                 bridge.SetUsePreferencesKX(true);
-                const bool never = m_plan.mode == Mode::SavedNeverOverwrite;
+                const bool never = mode == Mode::SavedNeverOverwrite;
                 for (int table = enEmployees; table <= enEstimates; ++table) {
                     for (const auto& [section, side] :
                          {std::pair{"QBSEND__", Side::Host}, {"QBGET__", Side::QuickBooks}}) {
@@ -399,6 +407,7 @@ private:
         }
     }
 
+private:
     void PlayEdit(const Edit& edit);
 
     /// Runs the step's transfers; a failed one is a failure of its own.
@@ -440,7 +449,9 @@ private:
 
     void Fail(std::string invariant, std::string record, const std::string& step, About about = {}) {
         Failure failure{std::move(invariant), std::move(record), step, std::move(about)};
-        if (KeptBy(m_plan, failure).empty()) m_failures.push_back(std::move(failure));
+        Plan now = m_plan;
+        now.mode = m_mode;
+        if (KeptBy(now, failure).empty()) m_failures.push_back(std::move(failure));
     }
 
     /// The keys of every host table whose first column is a key, but the settings and the phones.
@@ -686,11 +697,11 @@ private:
             }
             const bool towardsOther = isSend == watch.isTypedInHost;
             // With the options off the other side's values go over the edit, where that side holds the record.
-            if (!towardsOther && m_plan.mode == Mode::Off && watch.wasLinked) {
+            if (!towardsOther && m_mode == Mode::Off && watch.wasLinked) {
                 each = m_watches.erase(each);
                 continue;
             }
-            if (!towardsOther && m_plan.mode != Mode::Off && watch.here && watch.here() != watch.typed) {
+            if (!towardsOther && m_mode != Mode::Off && watch.here && watch.here() != watch.typed) {
                 Fail(kStays, fmt::format("{}: typed {}, now {}", watch.what, Joined(watch.typed), Joined(watch.here())),
                      step, AboutOf(watch, watch.here()));
                 each = m_watches.erase(each);
@@ -939,6 +950,7 @@ public:
 
 private:
     Plan m_plan;
+    Mode m_mode = Mode::Off;           ///< the options of the steps from now on
     std::string m_at = "the seeding";  ///< the edit or the step being played
     int m_checks = 0;
     int m_vendorBillsFetched = -1;  ///< the last check after a fetch of vendor bills
@@ -1441,6 +1453,42 @@ void QuickBooksBillLine(Trip& trip, Draw& draw) {
     trip.Touched(IdOf(bill), {enVendorBill, enExpenseLog});
 }
 
+/// A bill line replaced in QuickBooks by a copy that charges otherwise: deleted, and added again with a new line id,
+/// one more of its quantity and five more of its amount.
+void QuickBooksRechargedLine(Trip& trip, Draw& draw) {
+    const std::vector<Element> bills = trip.company.All("Bill");
+    if (bills.empty()) return;
+    const Element& bill = bills[draw.Below(bills.size())];
+    const std::string kind = draw.Below(2) == 0 ? "ItemLineRet" : "ExpenseLineRet";
+    const std::vector<Element> lines = bill.Children(kind);
+    if (lines.empty()) return;
+    const std::size_t chosen = draw.Below(lines.size());
+    RecordFields changed;
+    for (std::size_t each = 0; each < lines.size(); ++each) {
+        RecordField line = LineFields(lines[each], each != chosen);
+        if (each == chosen) {
+            for (RecordField& field : line.content) {
+                if (field.path == "Quantity") field.value = field.value.Or(1).Double() + 1;
+                if (field.path == "Amount")
+                    field.value = Currency::FromDouble(field.value.Or(0).Money().ToDouble() + 5);
+            }
+            if (kind == "ItemLineRet")
+                std::erase_if(line.content, [](const RecordField& field) { return field.path == "Amount"; });
+        }
+        changed.push_back(std::move(line));
+    }
+    trip.company.Change(IdOf(bill), changed);
+    trip.Touched(IdOf(bill), {enVendorBill, enExpenseLog});
+}
+
+/// The host's user saves the options in the filters of every table: never overwrite, or the most recent wins.
+void SaveOptions(Trip& trip, Draw& draw) {
+    const bool never = trip.TheMode() == Mode::SavedNeverOverwrite ? false
+                       : trip.TheMode() == Mode::SavedMostRecent   ? true
+                                                                   : draw.Below(2) == 0;
+    trip.ApplyMode(never ? Mode::SavedNeverOverwrite : Mode::SavedMostRecent);
+}
+
 /// A payment changed in QuickBooks: its amount, a discount, another invoice, or removed.
 void QuickBooksPayment(Trip& trip, Draw& draw) {
     const std::vector<Element> payments = trip.company.All("ReceivePayment");
@@ -1940,7 +1988,7 @@ const EditKind kEdits[] = {
     {"qb-rename", QuickBooksRename},
     {"qb-add-customer", QuickBooksAddCustomer},
     {"qb-price", QuickBooksPrice},
-    {"qb-bill-line", QuickBooksBillLine},
+    {"qb-bill-line", QuickBooksBillLine, 2},
     {"qb-payment", QuickBooksPayment},
     {"qb-renumber-invoice", QuickBooksRenumber},
     {"qb-account-parent", QuickBooksAccountParent},
@@ -1949,7 +1997,7 @@ const EditKind kEdits[] = {
     {"host-add-client", HostAddClient},
     {"qb-add-vendor", QuickBooksAddVendor},
     {"host-company", HostCompany},
-    {"qb-company", QuickBooksCompany},
+    {"qb-company", QuickBooksCompany, 2},
     {"qb-item-parent", QuickBooksItemParent},
     {"lost-parent", LostParent},
     // Where a fetch must tell the host's change of a slip from its own: drawn more often than the others.
@@ -1957,6 +2005,9 @@ const EditKind kEdits[] = {
     {"host-invoice", HostInvoice},
     {"qb-invoice", QuickBooksInvoice},
     {"qb-ref-left-out", QuickBooksRefLeftOut},
+    // Where a replaced line's copy must come in or stay out by what it charges, and where the options change.
+    {"qb-bill-line-recharged", QuickBooksRechargedLine, 2},
+    {"save-options", SaveOptions},
 };
 
 void Trip::PlayEdit(const Edit& edit) {

@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(, RoundTrip,
                          testing::Values(52, 31, 10, 25,
                                          23,  // AU: off, most recent, saved most recent, saved never, IsSync
                                          34, 9, 24, 20, 13,  // CA, in the same order
-                                         19, 76, 4, 2, 44,   // UK
+                                         19, 76, 7, 2, 44,   // UK
                                          74, 8, 17, 6, 15),
                          SeedName);
 
