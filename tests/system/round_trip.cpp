@@ -134,6 +134,12 @@ struct KeptBehaviour {
 /// An error raised out of the sample company, the host or the library while a plan is played: the plan cannot go on.
 constexpr const char* kPlaysToItsEnd = "the plan plays to its end";
 
+/// The line of an address that holds its state, as each edition of QuickBooks names it.
+std::string StateLine(const std::string& country) {
+    if (country == "CA") return "Province";
+    return country == "UK" ? "County" : "State";
+}
+
 bool IsSdk(const Plan& plan) {
     return plan.country != "AU";
 }
@@ -303,6 +309,7 @@ std::vector<std::string> Lines(std::initializer_list<std::string> lines) {
 class Trip : public OfficeWorld {
 public:
     explicit Trip(const Plan& plan) : OfficeWorld(plan.country), m_plan(plan) {
+        GiveEveryField();
         ApplyMode(plan.mode);
         for (const auto& [table, keys] : KeysOf()) {
             for (const std::string& key : keys) m_protected[table].insert(key);
@@ -408,6 +415,27 @@ public:
     }
 
 private:
+    /// What the sample office lacks for every rule to be met: vendors with a city, a state and a postal code on both
+    /// sides, a row of a bill entered in the host that is dated as its bill (so that only the bill tells that the host
+    /// made it), and a host bill whose reference an earlier version of the library set to "From QuickBooks".
+    void GiveEveryField() {
+        const std::map<std::string, std::string> states = {{"US", "ME"}, {"CA", "NS"}, {"UK", "Avon"}, {"AU", "NSW"}};
+        office.db.Execute(
+            Sql{"UPDATE address SET address1 = '9 Print Yard', city = 'Bristol', state = ?, zip = '04401' "
+                "WHERE mailing_flag = 1 AND contact_id IN (SELECT contact_id FROM contact WHERE "
+                "contact_name = 'Harbor Reprographics')",
+                states.at(country)});
+        if (const Element keel = company.Find("Vendor", "Keel Structural")) {
+            company.Change(IdOf(keel), {{"VendorAddress/City", "Portland"},
+                                        {"VendorAddress/" + StateLine(country), states.at(country)},
+                                        {"VendorAddress/PostalCode", "04101"}});
+        }
+        office.db.Execute(
+            Sql{"UPDATE TimeEntry SET TEDate = (SELECT BillDate FROM VendorBill WHERE BillNumber = "
+                "'ALD-1041') WHERE TEDescription = 'Fixture schedule review'"});
+        office.db.Execute(Sql{"UPDATE VendorBill SET BillRef = 'From QuickBooks' WHERE BillNumber = 'ALD-1052'"});
+    }
+
     void PlayEdit(const Edit& edit);
 
     /// Runs the step's transfers; a failed one is a failure of its own.
@@ -1132,6 +1160,79 @@ void QuickBooksStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
             return held;
         };
     }
+    trip.Watch(contact.empty() ? id : contact, std::move(watch));
+}
+
+/// A vendor's city, state and postal code typed in the host or in QuickBooks.
+void CityOfVendor(Trip& trip, Draw& draw, bool isTypedInHost) {
+    const std::vector<std::vector<std::string>> places = {
+        {"Bath", "Somerset", "BA1 1AA"}, {"Saint-Étienne", "Loire", "42000"}, {"Wellington", "WGN", "6011"}};
+    const std::vector<std::string> place = draw.Of(places);
+    const auto hostPlace = [&trip](const std::string& contact) {
+        const Recordset row = trip.office.db.Open(
+            Sql{"SELECT city, state, zip FROM address WHERE contact_id = ? AND mailing_flag = 1", contact});
+        return row.Eof() ? std::vector<std::string>{} : Lines({row.Text("city"), row.Text("state"), row.Text("zip")});
+    };
+    const std::string state = "VendorAddress/" + StateLine(trip.country);
+    const auto quickBooksPlace = [&trip, state](const std::string& id) {
+        const Element vendor = trip.company.Find("Vendor", id);
+        if (!vendor) return std::vector<std::string>{};
+        return Lines({vendor.Text("VendorAddress/City"), vendor.Text(state), vendor.Text("VendorAddress/PostalCode")});
+    };
+    if (isTypedInHost) {
+        const auto vendors = Contacts(trip, "Vendor");
+        if (vendors.empty()) return;
+        const auto& [contact, name] = vendors[draw.Below(vendors.size())];
+        const std::string address = AddressOf(trip, contact, true);
+        if (address.empty()) return;
+        trip.office.db.Execute(Sql{"UPDATE address SET city = ?, state = ?, zip = ? WHERE address_id = ?", place[0],
+                                   place[1], place[2], address});
+        trip.office.db.Execute(Sql{"UPDATE contact SET modify_date = ? WHERE contact_id = ?", trip.HostNow(), contact});
+        const std::string link = trip.office.Read({"contact", "contact_id", contact}).Text("QB_ID");
+        trip.Touched(contact, {enVendors}, link);
+        trip.Protect("contact", contact);
+        trip.Watch(contact,
+                   {.what = "the city, state and postal code of vendor " + name + ", typed in the host",
+                    .isTypedInHost = true,
+                    .table = enVendors,
+                    .wasLinked = !link.empty(),
+                    .typed = place,
+                    .here = [hostPlace, contact] { return hostPlace(contact); },
+                    .there =
+                        [&trip, quickBooksPlace, contact] {
+                            return quickBooksPlace(trip.office.Read({"contact", "contact_id", contact}).Text("QB_ID"));
+                        },
+                    .link = link,
+                    .edit = "city of vendor"});
+        return;
+    }
+    const std::vector<Element> vendors = trip.company.All("Vendor");
+    if (vendors.empty()) return;
+    const Element& vendor = vendors[draw.Below(vendors.size())];
+    const std::string id = IdOf(vendor);
+    // QuickBooks takes no city without a line above it.
+    RecordFields fields = {{"VendorAddress/City", place[0]}, {state, place[1]}, {"VendorAddress/PostalCode", place[2]}};
+    if (!vendor.Has("VendorAddress/Addr1")) fields.push_back({"VendorAddress/Addr1", vendor.Text("Name")});
+    ChangeInQuickBooks(trip, id, fields);
+    const std::string contact =
+        trip.office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE QB_ID = ?", id}).Or(std::string()).Text();
+    trip.Touched(id, {enVendors});
+    if (!vendor.Has("VendorAddress/Addr1")) {
+        trip.TouchedUntilSettled(id);
+        trip.Unwatch(contact.empty() ? id : contact);
+        return;
+    }
+    trip::Watch watch{
+        .what = "the city, state and postal code of vendor " + vendor.Text("Name") + ", typed in QuickBooks",
+        .isTypedInHost = false,
+        .table = enVendors,
+        .wasLinked = !contact.empty(),
+        .typed = place,
+        .here = [quickBooksPlace, id] { return quickBooksPlace(id); },
+        .link = id,
+        .edit = "city of vendor"};
+    // The Australian fetch writes a vendor into the older table of staff and vendors.
+    if (!trip.IsAustralian() && !contact.empty()) watch.there = [hostPlace, contact] { return hostPlace(contact); };
     trip.Watch(contact.empty() ? id : contact, std::move(watch));
 }
 
@@ -2008,6 +2109,8 @@ const EditKind kEdits[] = {
     // Where a replaced line's copy must come in or stay out by what it charges, and where the options change.
     {"qb-bill-line-recharged", QuickBooksRechargedLine, 2},
     {"save-options", SaveOptions},
+    {"host-city-of-vendor", [](Trip& trip, Draw& draw) { CityOfVendor(trip, draw, true); }},
+    {"qb-city-of-vendor", [](Trip& trip, Draw& draw) { CityOfVendor(trip, draw, false); }},
 };
 
 void Trip::PlayEdit(const Edit& edit) {

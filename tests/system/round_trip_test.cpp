@@ -30,11 +30,11 @@ std::string SeedName(const testing::TestParamInfo<std::uint64_t>& seed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, RoundTrip,
-                         testing::Values(52, 31, 10, 25,
-                                         23,  // AU: off, most recent, saved most recent, saved never, IsSync
+                         testing::Values(52, 58, 37, 25,
+                                         144,  // AU: off, most recent, saved most recent, saved never, IsSync
                                          34, 9, 24, 20, 13,  // CA, in the same order
                                          19, 76, 7, 2, 44,   // UK
-                                         74, 8, 17, 6, 15),
+                                         74, 196, 17, 6, 15),
                          SeedName);
 
 /// Each kept limit of the README matches the failure of its own case, and not the failure next to it.
