@@ -123,6 +123,7 @@ struct Watch {
     std::string edit;                 ///< "street of vendor", as `About::edit`
     std::string company;              ///< of a street typed in the host: the company sent with it
     std::vector<std::string> before;  ///< what the other side held when it was typed
+    bool isTied = false;              ///< the other side changed the record at the same instant
 };
 
 /// Failures that come of behaviours the README names as kept, each said once, here.
@@ -363,6 +364,7 @@ public:
         for (const std::string& each : {key, link}) {
             if (each.empty()) continue;
             m_touches.push_back({each, tables});
+            m_editedAt[each][m_side] = system.Now();
             // A later edit of the record, on either side, decides anew what travels.
             std::erase_if(m_watches,
                           [&](const auto& watch) { return watch.first == each || watch.second.link == each; });
@@ -376,6 +378,14 @@ public:
     /// Replaces any watch of the same record.
     void Watch(const std::string& record, trip::Watch watch) {
         m_watches.erase(record);
+        // The other side changed the same record at the same instant: a tie, which the transfer that runs first wins.
+        const std::string other = watch.isTypedInHost ? "QuickBooks" : "host";
+        for (const std::string& key : {record, watch.link}) {
+            const auto edited = m_editedAt.find(key);
+            if (edited == m_editedAt.end()) continue;
+            const auto at = edited->second.find(other);
+            if (at != edited->second.end() && at->second == system.Now()) watch.isTied = true;
+        }
         if (watch.there) watch.before = watch.there();
         const bool isKept = !watch.here || watch.here() == watch.typed;
         if (isKept) m_watches.emplace(record, std::move(watch));
@@ -416,8 +426,9 @@ public:
 
 private:
     /// What the sample office lacks for every rule to be met: vendors with a city, a state and a postal code on both
-    /// sides, a row of a bill entered in the host that is dated as its bill (so that only the bill tells that the host
-    /// made it), and a host bill whose reference an earlier version of the library set to "From QuickBooks".
+    /// sides, and rows of bills entered in the host that are dated as their bills, so that only the bill tells that the
+    /// host made them: the one bill's reference as the host's user typed it, the other's set to "From QuickBooks" by an
+    /// earlier version of the library.
     void GiveEveryField() {
         const std::map<std::string, std::string> states = {{"US", "ME"}, {"CA", "NS"}, {"UK", "Avon"}, {"AU", "NSW"}};
         office.db.Execute(
@@ -430,10 +441,14 @@ private:
                                         {"VendorAddress/" + StateLine(country), states.at(country)},
                                         {"VendorAddress/PostalCode", "04101"}});
         }
-        office.db.Execute(
-            Sql{"UPDATE TimeEntry SET TEDate = (SELECT BillDate FROM VendorBill WHERE BillNumber = "
-                "'ALD-1041') WHERE TEDescription = 'Fixture schedule review'"});
-        office.db.Execute(Sql{"UPDATE VendorBill SET BillRef = 'From QuickBooks' WHERE BillNumber = 'ALD-1052'"});
+        for (const auto& [bill, description] :
+             {std::pair{"ALD-1041", "Fixture schedule review"}, {"ALD-1052", "Site walk with the curator"}}) {
+            const Value date =
+                office.db.Scalar(Sql{"SELECT BillDate FROM VendorBill WHERE BillNumber = ?", std::string(bill)});
+            office.db.Execute(
+                Sql{"UPDATE TimeEntry SET TEDate = ? WHERE TEDescription = ?", date, std::string(description)});
+        }
+        office.db.Execute(Sql{"UPDATE VendorBill SET BillRef = 'From QuickBooks' WHERE BillNumber = 'ALD-1041'"});
     }
 
     void PlayEdit(const Edit& edit);
@@ -724,8 +739,10 @@ private:
                 continue;
             }
             const bool towardsOther = isSend == watch.isTypedInHost;
-            // With the options off the other side's values go over the edit, where that side holds the record.
-            if (!towardsOther && m_mode == Mode::Off && watch.wasLinked) {
+            // With the options off the other side's values go over the edit, where that side holds the record; and so
+            // they do on a tie, unless nothing may be overwritten: equal times transfer.
+            const bool isTie = watch.isTied && m_mode != Mode::SavedNeverOverwrite;
+            if (!towardsOther && (m_mode == Mode::Off || isTie) && watch.wasLinked) {
                 each = m_watches.erase(each);
                 continue;
             }
@@ -914,16 +931,13 @@ private:
                                      : Sql{"SELECT QBLinkID FROM Employee WHERE EmployeeID = ?", key})
                     .Or(std::string())
                     .Text();
-            const std::string contact =
-                office.db
-                    .Scalar(
-                        isClient
-                            ? Sql{"SELECT contact_id FROM contact WHERE contact_id = ? OR (QBLinkID = ? AND ? <> '')",
-                                  key, link, link}
-                            : Sql{"SELECT contact_id FROM contact WHERE contact_id = ? OR (QB_ID = ? AND ? <> '')", key,
-                                  link, link})
-                    .Or(std::string())
-                    .Text();
+            // The older tables' keys need not be ids of the current ones: compared as texts.
+            std::string contact;
+            for (const Recordset& row : office.db.Open(Sql{"SELECT contact_id, QBLinkID, QB_ID FROM contact"})) {
+                const std::string held = row.Text(isClient ? "QBLinkID" : "QB_ID");
+                if (row.Text("contact_id") == key || (!link.empty() && held == link)) contact = row.Text("contact_id");
+            }
+            if (contact.empty()) return values;
             const Recordset address = office.db.Open(
                 isClient ? Sql{"SELECT * FROM address WHERE contact_id = ? AND billing_flag = 1", contact}
                          : Sql{"SELECT * FROM address WHERE contact_id = ? AND mailing_flag = 1", contact});
@@ -978,8 +992,10 @@ public:
 
 private:
     Plan m_plan;
-    Mode m_mode = Mode::Off;           ///< the options of the steps from now on
-    std::string m_at = "the seeding";  ///< the edit or the step being played
+    Mode m_mode = Mode::Off;  ///< the options of the steps from now on
+    std::string m_side;       ///< of the edit being played: "host", "QuickBooks", or "both"
+    std::map<std::string, std::map<std::string, DateTime>> m_editedAt;  ///< by record, then side: its last edit
+    std::string m_at = "the seeding";                                   ///< the edit or the step being played
     int m_checks = 0;
     int m_vendorBillsFetched = -1;  ///< the last check after a fetch of vendor bills
     std::map<std::string, SeenLine> m_lines;
@@ -1362,7 +1378,10 @@ void QuickBooksAddCustomer(Trip& trip, Draw& draw) {
     const std::vector<std::string> names = {"Hillcrest School Board", "Riverside Library Trust", "Millbrook Parish",
                                             "Østby Ferry Works"};
     const std::string name = draw.Of(names) + (draw.Below(2) == 0 ? "" : " " + std::to_string(draw.Below(100)));
-    if (trip.company.Find("Customer", name)) return;
+    // QuickBooks' names are one list: a vendor's or an employee's is in use for a customer too.
+    for (const std::string_view kind : {"Customer", "Vendor", "Employee", "OtherName"}) {
+        if (trip.company.Find(kind, name)) return;
+    }
     const Element customer = trip.company.Add("Customer", {{"Name", name},
                                                            {"CompanyName", name},
                                                            {"BillAddress/Addr1", "3 Mill Lane"},
@@ -2116,6 +2135,7 @@ const EditKind kEdits[] = {
 void Trip::PlayEdit(const Edit& edit) {
     const auto found = std::ranges::find(kEdits, edit.name, &EditKind::name);
     if (found == std::end(kEdits)) throw std::invalid_argument("no edit " + edit.name);
+    m_side = edit.name.starts_with("host-") ? "host" : edit.name.starts_with("qb-") ? "QuickBooks" : "both";
     Draw draw(edit.pick);
     found->play(*this, draw);
 }

@@ -5,6 +5,7 @@
 #include "system/round_trip.h"
 
 #include "support/bridge_test.h"
+#include "system/office.h"
 
 namespace plqb {
 namespace {
@@ -30,11 +31,11 @@ std::string SeedName(const testing::TestParamInfo<std::uint64_t>& seed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, RoundTrip,
-                         testing::Values(52, 58, 37, 25,
-                                         144,  // AU: off, most recent, saved most recent, saved never, IsSync
-                                         34, 9, 24, 20, 13,  // CA, in the same order
-                                         19, 76, 7, 2, 44,   // UK
-                                         74, 196, 17, 6, 15),
+                         testing::Values(52, 268, 37, 25,
+                                         12,  // AU: off, most recent, saved most recent, saved never, IsSync
+                                         34, 9, 24, 20, 13,   // CA, in the same order
+                                         19, 120, 7, 2, 44,   // UK
+                                         74, 8, 294, 6, 15),  // US
                          SeedName);
 
 /// Each kept limit of the README matches the failure of its own case, and not the failure next to it.
@@ -140,6 +141,52 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
     }
     // The Australian way sends a client's name: its rename is no kept limit there.
     EXPECT_TRUE(trip::KeptBy(au, failure(reaches, rename)).empty());
+}
+
+/// Under the most recent, a client changed on both sides at the same instant goes with the transfer that runs first: a
+/// send gives QuickBooks the host's company, a fetch gives the host QuickBooks'. A minute later, QuickBooks' stays.
+TEST(RoundTripTie, GoesWithTheTransferThatRunsFirst) {
+    using namespace std::chrono_literals;
+    for (const auto quickBooksLater : {0min, 1min}) {
+        for (const bool isSend : {true, false}) {
+            OfficeWorld world("US");
+            world.bridge.SetIsSync(true);
+            ASSERT_TRUE(world.RunOffice());
+            world.system.Advance(7min);
+            const std::string contact =
+                world.office.db
+                    .Scalar(Sql{"SELECT contact_id FROM contact WHERE contact_name = 'Hillcrest School Board'"})
+                    .Text();
+            const std::string id = world.office.Read({"contact", "contact_id", contact}).Text("QBLinkID");
+            ASSERT_FALSE(id.empty());
+            const TimeZone zone = world.system.CurrentTimeZone();
+            const DateTime hostNow = world.system.Now() + zone.bias + (zone.isDaylightTime ? zone.daylightBias : 0min);
+            world.office.db.Execute(
+                Sql{"UPDATE contact SET company_name = 'Host Holdings', modify_date = ? WHERE contact_id = ?", hostNow,
+                    contact});
+            world.office.db.Execute(
+                Sql{"UPDATE address SET company_name = 'Host Holdings' WHERE contact_id = ? AND billing_flag = 1",
+                    contact});
+            world.office.db.Execute(
+                Sql{"UPDATE Client SET ClientCompany = 'Host Holdings', LastUpdated = ? WHERE "
+                    "ClientID = ? OR QBLinkID = ?",
+                    hostNow, contact, id});
+            world.system.Advance(quickBooksLater);
+            world.company.Change(id, {{"CompanyName", "QuickBooks Group"}});
+            const std::string name = quickBooksLater == 0min ? "a tie" : "QuickBooks a minute later";
+            if (isSend) {
+                ASSERT_TRUE(world.Send(enClients));
+                EXPECT_EQ(world.company.Find("Customer", id).Text("CompanyName"),
+                          quickBooksLater == 0min ? "Host Holdings" : "QuickBooks Group")
+                    << name << ", a send";
+            } else {
+                ASSERT_TRUE(world.Fetch(enClients));
+                EXPECT_EQ(world.office.Read({"contact", "contact_id", contact}).Text("company_name"),
+                          "QuickBooks Group")
+                    << name << ", a fetch";
+            }
+        }
+    }
 }
 
 TEST(RoundTripPlan, ReadsBackAsWritten) {
