@@ -757,6 +757,11 @@ private:
                 each = m_watches.erase(each);
                 continue;
             }
+            if (towardsOther && travels && watch.edit == "name of client" &&
+                IsNameInUse(watch.typed.front(), watch.link)) {
+                each = m_watches.erase(each);  // a name that another record took meanwhile: the send numbers it
+                continue;
+            }
             if (towardsOther && travels) {
                 const std::vector<std::string> there = watch.there();
                 const bool reached =
@@ -778,6 +783,14 @@ private:
             }
             ++each;
         }
+    }
+
+    /// Whether a QuickBooks record other than the one of that id holds the name.
+    bool IsNameInUse(const std::string& name, const std::string& id) {
+        for (const std::string_view kind : {"Customer", "Vendor", "Employee", "OtherName"}) {
+            if (const Element record = company.Find(kind, name); record && IdOf(record) != id) return true;
+        }
+        return false;
     }
 
     static About AboutOf(const trip::Watch& watch, std::vector<std::string> held) {
@@ -858,6 +871,8 @@ private:
     }
 
     void Release(bool isSend, const std::vector<enTables>& tables) {
+        // What nothing may overwrite has not travelled: it still may, once the options change.
+        if (m_mode == Mode::SavedNeverOverwrite) return;
         for (Touch& touch : m_touches) {
             for (const enTables table : touch.tables) {
                 if (Carries(tables, isSend, table)) (isSend ? touch.sent : touch.fetched) = true;
@@ -906,7 +921,7 @@ private:
                         change.substr(("QuickBooks: " + group + " " + key + " ").size(),
                                       at == std::string::npos ? std::string::npos
                                                               : at - ("QuickBooks: " + group + " " + key + " ").size());
-                    for (const char* name : {"Name", "FullName"}) {
+                    for (const char* name : {"/Name", "/FullName", "Name", "FullName"}) {
                         if (const auto found = fields.find(name); found != fields.end())
                             about.follows.push_back(found->second);
                     }
@@ -1741,6 +1756,10 @@ std::vector<std::pair<std::string, Element>> Unused(Trip& trip, const std::vecto
     for (const std::string& kind : kinds) {
         for (const Element& record : trip.company.All(kind)) {
             if (kind == "Account" && IsNamedBySettings(trip, record)) continue;
+            // The Australian time needs the payroll items: deleting one is a user's mistake that a box names.
+            static const std::set<std::string> payroll = {"Regular Pay", "Vacation Hourly", "Sick Hourly",
+                                                          "Overtime Pay"};
+            if (trip.IsAustralian() && payroll.contains(record.Text("Name"))) continue;
             if (!IsReferenced(trip, IdOf(record))) unused.emplace_back(kind, record);
         }
     }
