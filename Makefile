@@ -69,7 +69,8 @@ fuzz:
 	    build/fuzz/corpus build/fuzz/seeds
 
 # The random round trip of the sample office for SEEDS (first-last) of ROUNDS rounds, in SOAK_WORKERS processes, for
-# at most SOAK_SECONDS. Each failure's seed and shortest steps land in build/soak/.
+# at most SOAK_SECONDS. Each failure's seed and shortest steps land in build/soak/, each process's output in
+# build/soak/part-N.log. Fails where any seed failed.
 SEEDS ?= 1-2000
 ROUNDS ?= 8
 SOAK_SECONDS ?= 600
@@ -79,11 +80,11 @@ soak:
 	cmake --preset check
 	cmake --build --preset check -j $(JOBS) --target soak
 	rm -rf build/soak && mkdir -p build/soak
-	for part in $$(seq 1 $(SOAK_WORKERS)); do \
+	@for part in $$(seq 1 $(SOAK_WORKERS)); do \
 	    build/check/tests/soak --seeds $(SEEDS) --rounds $(ROUNDS) --seconds $(SOAK_SECONDS) \
 	        --part $$part/$(SOAK_WORKERS) --out build/soak > build/soak/part-$$part.log 2>&1 & \
 	done; wait
-	@cat build/soak/part-*.log | grep -c '^played' | xargs printf '%s seeds failed; see build/soak/\n' || true
+	@tools/soak-summary build/soak $(SOAK_WORKERS)
 
 format:
 	@clang-format -i $(SOURCES)

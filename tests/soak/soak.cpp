@@ -4,6 +4,8 @@
 //     soak --seeds 1-500 --rounds 8 --seconds 600 --part 2/6 --out build/soak
 //     soak --plan "seed 7, US, off | host-slip@123 > fetch enAll"      # plays one plan again, as written
 
+#include <fmt/core.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -84,10 +86,20 @@ int main(int count, char** values) {
     if (!arguments.plan.empty()) return Report(trip::Plan::Parse(arguments.plan), arguments) ? 1 : 0;
 
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(arguments.seconds);
+    int played = 0;
     int failed = 0;
+    int unplayed = 0;
     for (std::uint64_t seed = arguments.first + arguments.part - 1; seed <= arguments.last; seed += arguments.parts) {
-        if (std::chrono::steady_clock::now() > until) break;
+        if (std::chrono::steady_clock::now() > until) {
+            ++unplayed;
+            continue;
+        }
+        ++played;
         failed += Report(trip::PlanOf(seed, arguments.rounds), arguments) ? 1 : 0;
     }
+    // `make soak` adds up this last line of each part.
+    std::cout << fmt::format("seeds: {} played, {} passed, {} failed, {} left for want of time\n", played,
+                             played - failed, failed, unplayed)
+              << std::flush;
     return failed > 0 ? 1 : 0;
 }

@@ -85,6 +85,10 @@ std::vector<std::string> StepTexts() {
         steps.emplace_back("send enAll");
         steps.emplace_back("fetch enAll");
     }
+    // Fetches with no send between them, as a user who fetches again to see what came.
+    steps.emplace_back("fetch enAll enAll");
+    steps.emplace_back("fetch enClients enClients");
+    steps.emplace_back("fetch enVendors enVendors enVendors");
     for (int more = 0; more < 2; ++more) {
         steps.emplace_back("send enExpenseLog");
         steps.emplace_back("fetch enExpenseLog enVendorBill");
@@ -114,8 +118,12 @@ struct Watch {
     std::function<std::vector<std::string>()> here;
     /// What the other side holds of it, each line to be found there; absent where the value is not compared there.
     std::function<std::vector<std::string>()> there;
-    bool thereInOrder = true;  ///< the lines as typed, or each of them somewhere among the other side's
-    std::string link;          ///< of a host row: the record that QuickBooks holds of it, when it had one
+    bool thereInOrder = true;         ///< the lines as typed, or each of them somewhere among the other side's
+    std::string link;                 ///< of a host row: the record that QuickBooks holds of it, when it had one
+    std::string edit;                 ///< "street of vendor", as `About::edit`
+    std::string company;              ///< of a street typed in the host: the company sent with it
+    std::vector<std::string> before;  ///< what the other side held when it was typed
+    bool isTied = false;              ///< the other side changed the record at the same instant
 };
 
 /// Failures that come of behaviours the README names as kept, each said once, here.
@@ -124,8 +132,32 @@ struct KeptBehaviour {
     std::function<bool(const Plan&, const Failure&)> explains;
 };
 
+/// An error raised out of the sample company, the host or the library while a plan is played: the plan cannot go on.
+constexpr const char* kPlaysToItsEnd = "the plan plays to its end";
+
+/// The line of an address that holds its state, as each edition of QuickBooks names it.
+std::string StateLine(const std::string& country) {
+    if (country == "CA") return "Province";
+    return country == "UK" ? "County" : "State";
+}
+
 bool IsSdk(const Plan& plan) {
     return plan.country != "AU";
+}
+
+constexpr const char* kReaches = "an edit reaches the other side";
+constexpr const char* kStays = "a change stays where the options keep it";
+constexpr const char* kUntouched = "no name or street changes that nobody typed";
+constexpr const char* kSettled = "two rounds without edits change nothing";
+constexpr const char* kTransfers = "every send and fetch of all tables succeeds";
+constexpr const char* kReplacedOnce = "a bill line replaced in QuickBooks is held once, on its line or on its copy";
+
+bool Has(const About& about, const char* fact) {
+    return about.facts.contains(fact);
+}
+
+bool Contains(const std::vector<std::string>& values, const std::string& value) {
+    return std::ranges::find(values, value) != values.end();
 }
 
 const std::vector<KeptBehaviour>& KeptBehaviours() {
@@ -133,93 +165,113 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
         {"On the SDK way, a client, project, phase or employee renamed in the host after its first send keeps "
          "QuickBooks' name: their modifies send no name, and the next fetch writes QuickBooks' name back",
          [](const Plan& plan, const Failure& failure) {
-             return IsSdk(plan) && failure.record.starts_with("the name of ") &&
-                    failure.record.find("renamed in the host") != std::string::npos;
-         }},
-        {"A bill line that a slip went out as, and whose bill's lines were not written down by the send (as of the "
-         "sample office's own slips), is held twice when QuickBooks replaces it",
-         [](const Plan& plan, const Failure& failure) {
-             return IsSdk(plan) && failure.invariant == "a bill line is held by one row and one billable slip" &&
-                    failure.record.find("a slip the host sent") != std::string::npos;
+             const About& about = failure.about;
+             return IsSdk(plan) && (failure.invariant == kReaches || failure.invariant == kStays) &&
+                    about.edit == "name of client" && about.typedIn == "host" && about.wasLinked &&
+                    !about.before.empty() && about.held == about.before;
          }},
         {"A bill line replaced in QuickBooks while it is on an invoice stays, and a copy that charges otherwise comes "
-         "in "
-         "beside it",
+         "in beside it",
          [](const Plan&, const Failure& failure) {
-             return failure.invariant == "a bill line is held by one row and one billable slip" &&
-                    failure.record.find("invoiced") != std::string::npos;
+             return failure.invariant == kReplacedOnce && Has(failure.about, "invoiced") &&
+                    Has(failure.about, "copy charges otherwise");
+         }},
+        {"A bill line replaced in QuickBooks keeps its row and its slip where the host has a hand in them or the "
+         "options keep them, and a copy that charges otherwise comes in beside them",
+         [](const Plan& plan, const Failure& failure) {
+             const bool stays = Has(failure.about, "changed in the host") || plan.mode == Mode::SavedNeverOverwrite;
+             return failure.invariant == kReplacedOnce && stays && Has(failure.about, "copy charges otherwise");
          }},
         {"On the Australian way a fetch of the expense log leaves the row of an expense line booked to its class's "
          "expense code, whose line is removed or replaced by one that charges otherwise, until a fetch of vendor bills",
          [](const Plan& plan, const Failure& failure) {
-             return !IsSdk(plan) && failure.invariant == "a bill line is held by one row and one billable slip" &&
-                    failure.step.find("fetch enExpenseLog") != std::string::npos;
+             const About& about = failure.about;
+             return !IsSdk(plan) && failure.invariant == kReplacedOnce && Has(about, "expense line") &&
+                    !Has(about, "booked to the placeholder expense code") &&
+                    !Has(about, "vendor bills fetched since") && Has(about, "copy charges otherwise");
          }},
         {"A list record deleted in QuickBooks while the host still uses it is added again by the send of its own "
          "table, but the host's other rows that name it keep the old link, and the sends that use them fail with "
          "QuickBooks' invalid reference",
-         [](const Plan& plan, const Failure& failure) {
-             return failure.invariant == "every send and fetch of all tables succeeds" &&
-                    failure.record.find("invalid reference to QuickBooks") != std::string::npos &&
-                    std::ranges::any_of(plan.rounds, [](const Round& round) {
-                        return std::ranges::any_of(round.edits, [](const Edit& edit) {
-                            return edit.name == "qb-delete" || edit.name == "lost-parent";
-                        });
-                    });
+         [](const Plan&, const Failure& failure) {
+             static const std::regex reference(R"re(There is an invalid reference to QuickBooks \S+ "([^"]*)")re");
+             const About& about = failure.about;
+             bool named = false;
+             for (const std::string& box : about.boxes) {
+                 std::smatch found;
+                 if (!std::regex_search(box, found, reference) || !about.deletedWhileInUse.contains(found[1]))
+                     return false;
+                 named = true;
+             }
+             return failure.invariant == kTransfers && named;
          }},
         {"A special item of invoices that is deleted or moved in QuickBooks is added again by the next send of "
          "invoices, comes into the host as a job code, and takes the job code's sales text and price a round later",
-         [](const Plan& plan, const Failure& failure) {
-             const bool movesItems = std::ranges::any_of(plan.rounds, [](const Round& round) {
-                 return std::ranges::any_of(round.edits, [](const Edit& edit) {
-                     return edit.name == "qb-delete" || edit.name == "qb-item-parent";
-                 });
-             });
-             return movesItems && failure.invariant == "two rounds without edits change nothing" &&
-                    failure.record.starts_with("QuickBooks: ItemService ") &&
-                    (failure.record.find("/SalesAndPurchase/SalesDesc ") != std::string::npos ||
-                     failure.record.find("/SalesAndPurchase/SalesPrice ") != std::string::npos);
+         [](const Plan&, const Failure& failure) {
+             const About& about = failure.about;
+             return failure.invariant == kSettled && about.side == "QuickBooks" && about.group == "ItemService" &&
+                    (about.field.ends_with("SalesAndPurchase/SalesDesc") ||
+                     about.field.ends_with("SalesAndPurchase/SalesPrice")) &&
+                    std::ranges::any_of(about.follows,
+                                        [&](const std::string& name) { return about.deletedOrMoved.contains(name); });
          }},
         {"On the Australian way a fetch writes a client's company and streets, and a vendor's company, into the older "
          "tables, and a send reads the current ones: what the one side holds goes back over the other's, and the "
          "older table follows",
          [](const Plan& plan, const Failure& failure) {
-             static const std::regex older(
-                 R"re(host (Client \S+ (ClientCompany|ClientStreet2?|ClientCity)|Employee \S+ EmpCompany) was .*)re");
-             return !IsSdk(plan) && failure.invariant == "no name or street changes that nobody typed" &&
-                    std::regex_match(failure.record, older);
+             static const std::set<std::string> client = {"ClientCompany", "ClientStreet", "ClientStreet2",
+                                                          "ClientCity"};
+             const About& about = failure.about;
+             const bool older = (about.group == "Client" && client.contains(about.field)) ||
+                                (about.group == "Employee" && about.field == "EmpCompany");
+             return !IsSdk(plan) && failure.invariant == kUntouched && about.side == "host" && older &&
+                    Contains(about.follows, about.is);
          }},
         {"On the Australian way a client's modify sends its name, so that a client whose add was numbered because its "
          "name was in use takes its own name once QuickBooks has it free",
          [](const Plan& plan, const Failure& failure) {
-             static const std::regex unnumbered(R"re(QuickBooks Customer \S+ /Name was "[0-9]+(.+)", is "\1")re");
-             return !IsSdk(plan) && failure.invariant == "no name or street changes that nobody typed" &&
-                    std::regex_match(failure.record, unnumbered);
+             const About& about = failure.about;
+             const std::size_t digits = about.was.find_first_not_of("0123456789");
+             return !IsSdk(plan) && failure.invariant == kUntouched && about.side == "QuickBooks" &&
+                    about.group == "Customer" && about.field == "Name" && digits != 0 && digits != std::string::npos &&
+                    about.was.substr(digits) == about.is && Contains(about.follows, about.is);
          }},
         {"On the SDK way a vendor's modify writes its company and its first street into one line of QuickBooks' 41 "
          "characters, so that a long company cuts the street there; the host keeps the street whole",
          [](const Plan& plan, const Failure& failure) {
-             return IsSdk(plan) && failure.invariant == "an edit reaches the other side" &&
-                    failure.record.starts_with("the street of vendor ") &&
-                    failure.record.find("typed in the host") != std::string::npos &&
-                    failure.record.find("\r\n") != std::string::npos;
+             const About& about = failure.about;
+             if (!IsSdk(plan) || failure.invariant != kReaches || about.edit != "street of vendor" ||
+                 about.typedIn != "host" || about.typed.empty() || about.held.empty())
+                 return false;
+             const std::string line = about.company + "\r\n" + about.typed.front();
+             const std::string& first = about.held.front();
+             const auto characters = std::ranges::count_if(first, [](char c) { return (c & 0xC0) != 0x80; });
+             const bool cut = first.size() < line.size() && line.starts_with(first) && characters == 41;
+             const bool rest = std::ranges::all_of(about.typed.begin() + 1, about.typed.end(), [&](const auto& typed) {
+                 return typed.empty() || std::ranges::any_of(about.held, [&](const std::string& held) {
+                            return held.find(typed) != std::string::npos;
+                        });
+             });
+             return cut && rest;
          }},
         {"On the SDK way a customer's modify writes \".\" into the first line of its address where the host holds no "
          "street, also over the company line that an add wrote there",
          [](const Plan& plan, const Failure& failure) {
-             return IsSdk(plan) && failure.invariant == "no name or street changes that nobody typed" &&
-                    failure.record.starts_with("QuickBooks Customer ") && failure.record.ends_with(", is \".\"");
+             const About& about = failure.about;
+             return IsSdk(plan) && failure.invariant == kUntouched && about.side == "QuickBooks" &&
+                    about.group == "Customer" && about.field.ends_with("BillAddress/Addr1") && about.is == "." &&
+                    std::ranges::all_of(about.follows, &std::string::empty);
          }},
         {"A line emptied in QuickBooks stays in the host: the answer leaves the empty line out, and a fetch keeps the "
          "host's line where the answer has none",
          [](const Plan&, const Failure& failure) {
-             const std::size_t typed = failure.record.find("typed in QuickBooks: typed ");
-             const std::size_t held = failure.record.find(", the other side holds ");
-             if (failure.invariant != "an edit reaches the other side" || typed == std::string::npos ||
-                 held == std::string::npos)
+             const About& about = failure.about;
+             if (failure.invariant != kReaches || about.typedIn != "QuickBooks" ||
+                 about.held.size() <= about.typed.size() || about.before.size() < about.held.size())
                  return false;
-             const std::string lines = failure.record.substr(typed + 27, held - typed - 27);
-             return failure.record.compare(held + 23, lines.size() + 3, lines + " / ") == 0;
+             return std::equal(about.typed.begin(), about.typed.end(), about.held.begin()) &&
+                    std::equal(about.held.begin() + static_cast<std::ptrdiff_t>(about.typed.size()), about.held.end(),
+                               about.before.begin() + static_cast<std::ptrdiff_t>(about.typed.size()));
          }},
     };
     return kept;
@@ -258,28 +310,41 @@ std::vector<std::string> Lines(std::initializer_list<std::string> lines) {
 class Trip : public OfficeWorld {
 public:
     explicit Trip(const Plan& plan) : OfficeWorld(plan.country), m_plan(plan) {
-        ApplyMode();
+        GiveEveryField();
+        ApplyMode(plan.mode);
         for (const auto& [table, keys] : KeysOf()) {
             for (const std::string& key : keys) m_protected[table].insert(key);
         }
+        NoteLines();
     }
 
     std::vector<Failure> Play() {
-        for (std::size_t round = 0; round < m_plan.rounds.size(); ++round) {
-            const Round& each = m_plan.rounds[round];
-            system.Advance(std::chrono::minutes(7));
-            for (const Edit& edit : each.edits) PlayEdit(edit);
-            system.Advance(std::chrono::minutes(1));
-            RunStep(each.step.text, fmt::format("round {}: {}", round + 1, each.step.text));
-            if (!m_failures.empty()) return m_failures;
+        try {
+            for (std::size_t round = 0; round < m_plan.rounds.size(); ++round) {
+                const Round& each = m_plan.rounds[round];
+                system.Advance(std::chrono::minutes(7));
+                for (const Edit& edit : each.edits) {
+                    m_at = fmt::format("round {}: {}@{}", round + 1, edit.name, edit.pick);
+                    PlayEdit(edit);
+                }
+                system.Advance(std::chrono::minutes(1));
+                RunStep(each.step.text, fmt::format("round {}: {}", round + 1, each.step.text));
+                if (!m_failures.empty()) return m_failures;
+            }
+            return Settle();
+        } catch (const std::exception& error) {
+            m_failures.push_back({kPlaysToItsEnd, error.what(), m_at});
+        } catch (...) {
+            m_failures.push_back({kPlaysToItsEnd, "an error that is no exception", m_at});
         }
-        return Settle();
+        return m_failures;
     }
 
     // ---- What edits use
 
     [[nodiscard]] const Plan& ThePlan() const { return m_plan; }
-    [[nodiscard]] bool IsNeverOverwrite() const { return m_plan.mode == Mode::SavedNeverOverwrite; }
+    [[nodiscard]] bool IsNeverOverwrite() const { return m_mode == Mode::SavedNeverOverwrite; }
+    [[nodiscard]] Mode TheMode() const { return m_mode; }
 
     /// Now, as the host stamps what it writes: in UTC.
     DateTime HostNow() {
@@ -299,6 +364,7 @@ public:
         for (const std::string& each : {key, link}) {
             if (each.empty()) continue;
             m_touches.push_back({each, tables});
+            m_editedAt[each][m_side] = system.Now();
             // A later edit of the record, on either side, decides anew what travels.
             std::erase_if(m_watches,
                           [&](const auto& watch) { return watch.first == each || watch.second.link == each; });
@@ -312,6 +378,15 @@ public:
     /// Replaces any watch of the same record.
     void Watch(const std::string& record, trip::Watch watch) {
         m_watches.erase(record);
+        // The other side changed the same record at the same instant: a tie, which the transfer that runs first wins.
+        const std::string other = watch.isTypedInHost ? "QuickBooks" : "host";
+        for (const std::string& key : {record, watch.link}) {
+            const auto edited = m_editedAt.find(key);
+            if (edited == m_editedAt.end()) continue;
+            const auto at = edited->second.find(other);
+            if (at != edited->second.end() && at->second == system.Now()) watch.isTied = true;
+        }
+        if (watch.there) watch.before = watch.there();
         const bool isKept = !watch.here || watch.here() == watch.typed;
         if (isKept) m_watches.emplace(record, std::move(watch));
     }
@@ -323,19 +398,18 @@ public:
     /// What a send cuts or cleans comes back so: the edit stays touched until the office settles.
     void TouchedUntilSettled(const std::string& key) { m_touches.push_back({key, {}}); }
 
-    /// A slip that the host sent as a bill line; on the SDK way the fetch of vendor bills holds its line twice when
-    /// QuickBooks replaces it.
-    std::set<std::string> sentSlipLines;
-
-private:
-    void ApplyMode() {
-        switch (m_plan.mode) {
+    /// The options as the host's user sets them, for this step and the next ones. A plan goes from any options to
+    /// saved ones only, as a user who saves them in the host's filters does.
+    void ApplyMode(Mode mode) {
+        m_mode = mode;
+        if (mode == Mode::SavedMostRecent || mode == Mode::SavedNeverOverwrite) bridge.SetIsSync(false);
+        switch (mode) {
             case Mode::Off: break;
             case Mode::MostRecent: bridge.SetUsePreferencesKX(true); break;
             case Mode::SavedMostRecent:
             case Mode::SavedNeverOverwrite: {
                 bridge.SetUsePreferencesKX(true);
-                const bool never = m_plan.mode == Mode::SavedNeverOverwrite;
+                const bool never = mode == Mode::SavedNeverOverwrite;
                 for (int table = enEmployees; table <= enEstimates; ++table) {
                     for (const auto& [section, side] :
                          {std::pair{"QBSEND__", Side::Host}, {"QBGET__", Side::QuickBooks}}) {
@@ -350,6 +424,33 @@ private:
         }
     }
 
+private:
+    /// What the sample office lacks for every rule to be met: vendors with a city, a state and a postal code on both
+    /// sides, and rows of bills entered in the host that are dated as their bills, so that only the bill tells that the
+    /// host made them: the one bill's reference as the host's user typed it, the other's set to "From QuickBooks" by an
+    /// earlier version of the library.
+    void GiveEveryField() {
+        const std::map<std::string, std::string> states = {{"US", "ME"}, {"CA", "NS"}, {"UK", "Avon"}, {"AU", "NSW"}};
+        office.db.Execute(
+            Sql{"UPDATE address SET address1 = '9 Print Yard', city = 'Bristol', state = ?, zip = '04401' "
+                "WHERE mailing_flag = 1 AND contact_id IN (SELECT contact_id FROM contact WHERE "
+                "contact_name = 'Harbor Reprographics')",
+                states.at(country)});
+        if (const Element keel = company.Find("Vendor", "Keel Structural")) {
+            company.Change(IdOf(keel), {{"VendorAddress/City", "Portland"},
+                                        {"VendorAddress/" + StateLine(country), states.at(country)},
+                                        {"VendorAddress/PostalCode", "04101"}});
+        }
+        for (const auto& [bill, description] :
+             {std::pair{"ALD-1041", "Fixture schedule review"}, {"ALD-1052", "Site walk with the curator"}}) {
+            const Value date =
+                office.db.Scalar(Sql{"SELECT BillDate FROM VendorBill WHERE BillNumber = ?", std::string(bill)});
+            office.db.Execute(
+                Sql{"UPDATE TimeEntry SET TEDate = ? WHERE TEDescription = ?", date, std::string(description)});
+        }
+        office.db.Execute(Sql{"UPDATE VendorBill SET BillRef = 'From QuickBooks' WHERE BillNumber = 'ALD-1041'"});
+    }
+
     void PlayEdit(const Edit& edit);
 
     /// Runs the step's transfers; a failed one is a failure of its own.
@@ -360,6 +461,7 @@ private:
         std::vector<enTables> tables;
         for (std::string table; words >> table;) tables.push_back(TableNamed(table));
 
+        m_at = name;
         const Holdings before = HoldingsOf(*this);
         const std::size_t boxes = Boxes().size();
         for (const enTables table : tables) {
@@ -370,8 +472,12 @@ private:
             if (done || (table != enAll && table != enExpenseLog)) continue;
             std::string said;
             const std::vector<std::string> shown = Boxes();
-            for (std::size_t box = boxes; box < shown.size(); ++box) said += " \"" + shown[box] + "\"";
-            Fail("every send and fetch of all tables succeeds", verb + " " + NameOf(table) + ":" + said, name);
+            About about{.deletedWhileInUse = deletedWhileInUse};
+            for (std::size_t box = boxes; box < shown.size(); ++box) {
+                said += " \"" + shown[box] + "\"";
+                about.boxes.push_back(shown[box]);
+            }
+            Fail(kTransfers, verb + " " + NameOf(table) + ":" + said, name, std::move(about));
         }
         Check(before, verb == "send", tables, name);
     }
@@ -384,11 +490,11 @@ private:
         });
     }
 
-    void Fail(std::string invariant, std::string record, const std::string& step) {
-        Failure failure{std::move(invariant), std::move(record), step};
-        const bool isKept = std::ranges::any_of(
-            KeptBehaviours(), [&](const KeptBehaviour& kept) { return kept.explains(m_plan, failure); });
-        if (!isKept) m_failures.push_back(std::move(failure));
+    void Fail(std::string invariant, std::string record, const std::string& step, About about = {}) {
+        Failure failure{std::move(invariant), std::move(record), step, std::move(about)};
+        Plan now = m_plan;
+        now.mode = m_mode;
+        if (KeptBy(now, failure).empty()) m_failures.push_back(std::move(failure));
     }
 
     /// The keys of every host table whose first column is a key, but the settings and the phones.
@@ -406,9 +512,12 @@ private:
 
     void Check(const Holdings& before, bool isSend, const std::vector<enTables>& tables, const std::string& step) {
         const Holdings after = HoldingsOf(*this);
+        ++m_checks;
+        if (!isSend && Carries(tables, false, enVendorBill)) m_vendorBillsFetched = m_checks;
         CheckProtected(after, step);
         CheckLinks(step);
         CheckBillLines(step);
+        NoteLines();
         CheckPayments(step);
         CheckWatches(isSend, tables, step);
         CheckUntouched(before, after, step);
@@ -477,31 +586,115 @@ private:
         return "the record " + id + ", which QuickBooks does not have";
     }
 
-    void CheckBillLines(const std::string& step) {
+    /// A bill line as it was last seen in QuickBooks.
+    struct SeenLine {
+        std::string bill;
+        std::string kind;     ///< "ItemLineRet" or "ExpenseLineRet"
+        std::string charged;  ///< what it charges, and to whom: its item or account, customer, quantity and amount
+        std::string what;     ///< the item or account and customer alone
+        int first = 0;        ///< the checks at which it was first and last seen
+        int last = 0;
+    };
+
+    static std::pair<std::string, std::string> ChargeOf(const Element& line) {
+        const std::string what =
+            line.Text("ItemRef/ListID") + line.Text("AccountRef/ListID") + " for " + line.Text("CustomerRef/ListID");
+        return {what + " " + line.Text("Quantity") + " " +
+                    fmt::format("{:.2f}", line.Get("Amount").Or(0).Money().ToDouble()),
+                what};
+    }
+
+    /// Notes every bill line that QuickBooks holds now.
+    void NoteLines() {
         for (const Element& bill : company.All("Bill")) {
             for (const Element& line : bill.Children()) {
                 const std::string id = line.Text("TxnLineID");
                 if (id.empty()) continue;
-                const int rows =
-                    static_cast<int>(office.db
-                                         .Scalar(Sql{"SELECT (SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?) + "
-                                                     "(SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?)",
-                                                     id, id})
-                                         .Int());
-                const int slips = static_cast<int>(
-                    office.db
-                        .Scalar(
-                            Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ? AND charge_status_id = 1", id})
-                        .Int());
+                auto [charged, what] = ChargeOf(line);
+                SeenLine& seen = m_lines[id];
+                if (seen.bill.empty()) seen.first = m_checks;
+                seen = {IdOf(bill), std::string(line.Name()), std::move(charged), std::move(what), seen.first,
+                        m_checks};
+            }
+        }
+    }
+
+    int HeldRows(const std::string& id) {
+        return static_cast<int>(office.db
+                                    .Scalar(Sql{"SELECT (SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?) + "
+                                                "(SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?)",
+                                                id, id})
+                                    .Int());
+    }
+    int HeldSlips(const std::string& id) {
+        return static_cast<int>(
+            office.db.Scalar(Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ? AND charge_status_id = 1", id})
+                .Int());
+    }
+
+    /// Each line that QuickBooks holds is held by one row and one billable slip; and a line that QuickBooks replaced
+    /// by a copy is held by what the line left, or by its copy, not by both, whatever line id the host's rows carry.
+    void CheckBillLines(const std::string& step) {
+        std::map<std::string, std::vector<Element>> now;  // by bill
+        for (const Element& bill : company.All("Bill")) {
+            for (const Element& line : bill.Children()) {
+                const std::string id = line.Text("TxnLineID");
+                if (id.empty()) continue;
+                now[IdOf(bill)].push_back(line);
+                const int rows = HeldRows(id);
+                const int slips = HeldSlips(id);
                 if (rows > 1 || slips > 1) {
-                    const bool invoiced = office.db.Exists(
-                        Sql{"SELECT * FROM time_expense WHERE QBLinkID = ? AND invoice_id IS NOT NULL", id});
                     Fail("a bill line is held by one row and one billable slip",
-                         fmt::format("line {} of bill {}: {} rows, {} billable slips{}{}", id, bill.Text("RefNumber"),
-                                     rows, slips, invoiced ? ", invoiced" : "",
-                                     sentSlipLines.contains(id) ? ", a slip the host sent" : ""),
+                         fmt::format("line {} of bill {}: {} rows, {} billable slips", id, bill.Text("RefNumber"), rows,
+                                     slips),
                          step);
                 }
+            }
+        }
+        for (const auto& [id, gone] : m_lines) {
+            const auto lines = now.find(gone.bill);
+            if (lines == now.end() || m_reportedGone.contains(id)) continue;
+            if (std::ranges::any_of(lines->second, [&](const Element& line) { return line.Text("TxnLineID") == id; }))
+                continue;
+            const int rows = HeldRows(id);
+            const int slips = HeldSlips(id);
+            if (rows + slips == 0) continue;
+            for (const Element& copy : lines->second) {
+                const std::string copyId = copy.Text("TxnLineID");
+                const auto seen = m_lines.find(copyId);
+                const bool isNew = seen == m_lines.end() || seen->second.first > gone.last;
+                const auto [charged, what] = ChargeOf(copy);
+                if (!isNew || copy.Name() != gone.kind || what != gone.what) continue;
+                const int copyRows = HeldRows(copyId);
+                const int copySlips = HeldSlips(copyId);
+                if (copyRows + copySlips == 0) continue;
+                m_reportedGone.insert(id);
+                About about;
+                about.facts.insert(charged == gone.charged ? "copy charges the same" : "copy charges otherwise");
+                if (office.db.Exists(
+                        Sql{"SELECT * FROM time_expense WHERE QBLinkID = ? AND invoice_id IS NOT NULL", id}))
+                    about.facts.insert("invoiced");
+                const std::pair<const char*, Sql> held[] = {
+                    {"time_expense", Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", id}},
+                    {"TimeEntry", Sql{"SELECT TEID FROM TimeEntry WHERE QBLinkID = ?", id}},
+                    {"ExpenseLog", Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ?", id}}};
+                for (const auto& [table, query] : held) {
+                    for (const std::string& row : Column(query)) {
+                        if (m_protected[table].contains(row)) about.facts.insert("changed in the host");
+                    }
+                }
+                if (gone.kind == "ExpenseLineRet") about.facts.insert("expense line");
+                if (office.db.Exists(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ? AND ExpID = 'FROMQB:'", id}))
+                    about.facts.insert("booked to the placeholder expense code");
+                if (m_vendorBillsFetched > gone.last) about.facts.insert("vendor bills fetched since");
+                std::string facts;
+                for (const std::string& fact : about.facts) facts += ", " + fact;
+                Fail(kReplacedOnce,
+                     fmt::format("line {} of bill {}, gone, holds {} rows and {} billable slips; its copy {} holds {} "
+                                 "and {}{}",
+                                 id, Describe(gone.bill), rows, slips, copyId, copyRows, copySlips, facts),
+                     step, std::move(about));
+                break;
             }
         }
     }
@@ -546,20 +739,27 @@ private:
                 continue;
             }
             const bool towardsOther = isSend == watch.isTypedInHost;
-            // With the options off the other side's values go over the edit, where that side holds the record.
-            if (!towardsOther && m_plan.mode == Mode::Off && watch.wasLinked) {
+            // With the options off the other side's values go over the edit, where that side holds the record; and so
+            // they do on a tie, unless nothing may be overwritten: equal times transfer.
+            const bool isTie = watch.isTied && m_mode != Mode::SavedNeverOverwrite;
+            if (!towardsOther && (m_mode == Mode::Off || isTie) && watch.wasLinked) {
                 each = m_watches.erase(each);
                 continue;
             }
-            if (!towardsOther && m_plan.mode != Mode::Off && watch.here && watch.here() != watch.typed) {
-                Fail("a change stays where the options keep it",
-                     fmt::format("{}: typed {}, now {}", watch.what, Joined(watch.typed), Joined(watch.here())), step);
+            if (!towardsOther && m_mode != Mode::Off && watch.here && watch.here() != watch.typed) {
+                Fail(kStays, fmt::format("{}: typed {}, now {}", watch.what, Joined(watch.typed), Joined(watch.here())),
+                     step, AboutOf(watch, watch.here()));
                 each = m_watches.erase(each);
                 continue;
             }
             const bool travels = !(IsNeverOverwrite() && watch.wasLinked);
             if (towardsOther && travels && !watch.there) {
                 each = m_watches.erase(each);
+                continue;
+            }
+            if (towardsOther && travels && watch.edit == "name of client" &&
+                IsNameInUse(watch.typed.front(), watch.link)) {
+                each = m_watches.erase(each);  // a name that another record took meanwhile: the send numbers it
                 continue;
             }
             if (towardsOther && travels) {
@@ -573,16 +773,34 @@ private:
                                      });
                           });
                 if (!reached) {
-                    Fail("an edit reaches the other side",
+                    Fail(kReaches,
                          fmt::format("{}: typed {}, the other side holds {}", watch.what, Joined(watch.typed),
                                      Joined(there)),
-                         step);
+                         step, AboutOf(watch, there));
                 }
                 each = m_watches.erase(each);
                 continue;
             }
             ++each;
         }
+    }
+
+    /// Whether a QuickBooks record other than the one of that id holds the name.
+    bool IsNameInUse(const std::string& name, const std::string& id) {
+        for (const std::string_view kind : {"Customer", "Vendor", "Employee", "OtherName"}) {
+            if (const Element record = company.Find(kind, name); record && IdOf(record) != id) return true;
+        }
+        return false;
+    }
+
+    static About AboutOf(const trip::Watch& watch, std::vector<std::string> held) {
+        return {.edit = watch.edit,
+                .typedIn = watch.isTypedInHost ? "host" : "QuickBooks",
+                .wasLinked = watch.wasLinked,
+                .typed = watch.typed,
+                .held = std::move(held),
+                .before = watch.before,
+                .company = watch.company};
     }
 
     static std::string Joined(const std::vector<std::string>& lines) {
@@ -632,10 +850,17 @@ private:
                         const auto found = entry->second.find(field);
                         const std::string value = found == entry->second.end() ? "nothing" : found->second;
                         if (value != text) {
-                            Fail("no name or street changes that nobody typed",
+                            Fail(kUntouched,
                                  fmt::format("{} {} {} was \"{}\", is \"{}\"", isHost ? "host" : "QuickBooks", group,
                                              key + " " + field, text, value),
-                                 step);
+                                 step,
+                                 {.side = isHost ? "host" : "QuickBooks",
+                                  .group = group,
+                                  .key = key,
+                                  .field = field,
+                                  .was = text,
+                                  .is = value,
+                                  .follows = Follows(isHost, group, key, field)});
                         }
                     }
                 }
@@ -646,6 +871,8 @@ private:
     }
 
     void Release(bool isSend, const std::vector<enTables>& tables) {
+        // What nothing may overwrite has not travelled: it still may, once the options change.
+        if (m_mode == Mode::SavedNeverOverwrite) return;
         for (Touch& touch : m_touches) {
             for (const enTables table : touch.tables) {
                 if (Carries(tables, isSend, table)) (isSend ? touch.sent : touch.fetched) = true;
@@ -671,16 +898,123 @@ private:
             const std::string name = fmt::format("settled, round {}", more);
             round(name);
             const Holdings now = HoldingsOf(*this);
-            for (const std::string& change : Changes(now.rows, settled.rows, "the host"))
-                Fail("two rounds without edits change nothing", change, name);
-            for (const std::string& change : Changes(now.records, settled.records, "QuickBooks"))
-                Fail("two rounds without edits change nothing", change, name);
+            for (const std::string& change : Changes(now.rows, settled.rows, "the host")) Fail(kSettled, change, name);
+            for (const auto& [change, about] : RecordChanges(now.records, settled.records))
+                Fail(kSettled, change, name, about);
             if (!m_failures.empty()) break;
         }
         return m_failures;
     }
 
+    /// Of a record's change after the office settled: what the record is called, for the limits of deleted items.
+    std::vector<std::pair<std::string, About>> RecordChanges(const Groups& now, const Groups& settled) {
+        std::vector<std::pair<std::string, About>> changes;
+        for (const std::string& change : Changes(now, settled, "QuickBooks")) {
+            About about{.side = "QuickBooks", .deletedOrMoved = deletedOrMoved};
+            for (const auto& [group, records] : now) {
+                for (const auto& [key, fields] : records) {
+                    if (!change.starts_with("QuickBooks: " + group + " " + key + " ")) continue;
+                    about.group = group;
+                    about.key = key;
+                    const std::size_t at = change.find(' ', ("QuickBooks: " + group + " " + key + " ").size());
+                    about.field =
+                        change.substr(("QuickBooks: " + group + " " + key + " ").size(),
+                                      at == std::string::npos ? std::string::npos
+                                                              : at - ("QuickBooks: " + group + " " + key + " ").size());
+                    for (const char* name : {"/Name", "/FullName", "Name", "FullName"}) {
+                        if (const auto found = fields.find(name); found != fields.end())
+                            about.follows.push_back(found->second);
+                    }
+                }
+            }
+            changes.emplace_back(change, std::move(about));
+        }
+        return changes;
+    }
+
+    /// What the other places of a value hold now: of a field of the older client or staff tables, the same value in
+    /// the current tables and in QuickBooks; of a customer's name or street, the host's.
+    std::vector<std::string> Follows(bool isHost, const std::string& group, const std::string& key,
+                                     const std::string& field) {
+        std::vector<std::string> values;
+        const auto add = [&](const Value& value) { values.push_back(value.Or(std::string()).Text()); };
+        if (isHost && (group == "Client" || group == "Employee")) {
+            const bool isClient = group == "Client";
+            const std::string link =
+                office.db
+                    .Scalar(isClient ? Sql{"SELECT QBLinkID FROM Client WHERE ClientID = ?", key}
+                                     : Sql{"SELECT QBLinkID FROM Employee WHERE EmployeeID = ?", key})
+                    .Or(std::string())
+                    .Text();
+            // The older tables' keys need not be ids of the current ones: compared as texts.
+            std::string contact;
+            for (const Recordset& row : office.db.Open(Sql{"SELECT contact_id, QBLinkID, QB_ID FROM contact"})) {
+                const std::string held = row.Text(isClient ? "QBLinkID" : "QB_ID");
+                if (row.Text("contact_id") == key || (!link.empty() && held == link)) contact = row.Text("contact_id");
+            }
+            if (contact.empty()) return values;
+            const Recordset address = office.db.Open(
+                isClient ? Sql{"SELECT * FROM address WHERE contact_id = ? AND billing_flag = 1", contact}
+                         : Sql{"SELECT * FROM address WHERE contact_id = ? AND mailing_flag = 1", contact});
+            const Element record = company.Find(isClient ? "Customer" : "Vendor", link);
+            const char* block = isClient ? "BillAddress" : "VendorAddress";
+            if (field == "ClientCompany" || field == "EmpCompany") {
+                if (!address.Eof()) add(address["company_name"]);
+                add(office.db.Scalar(Sql{"SELECT company_name FROM contact WHERE contact_id = ?", contact}));
+                if (record) values.push_back(record.Text("CompanyName"));
+            } else if (field == "ClientCity") {
+                if (!address.Eof()) add(address["city"]);
+                if (record) values.push_back(record.Text(fmt::format("{}/City", block)));
+            } else {
+                if (!address.Eof()) {
+                    add(address["address1"]);
+                    add(address["address2"]);
+                }
+                for (const std::string& line : QuickBooksLinesOf(record, block)) values.push_back(line);
+            }
+        } else if (!isHost && group == "Customer") {
+            const Recordset contact = office.db.Open(Sql{"SELECT * FROM contact WHERE QBLinkID = ?", key});
+            if (contact.Eof()) return values;
+            if (field == "Name") {
+                add(contact["contact_name"]);
+            } else {
+                const Recordset address = office.db.Open(
+                    Sql{"SELECT * FROM address WHERE contact_id = ? AND billing_flag = 1", contact.Text("contact_id")});
+                if (!address.Eof()) {
+                    add(address["address1"]);
+                    add(address["address2"]);
+                }
+            }
+        }
+        return values;
+    }
+
+    static std::vector<std::string> QuickBooksLinesOf(const Element& record, const char* block) {
+        std::vector<std::string> lines;
+        if (!record) return lines;
+        for (int line = 1; line <= 4; ++line) {
+            const std::string text = record.Text(fmt::format("{}/Addr{}", block, line));
+            if (!text.empty()) lines.push_back(text);
+        }
+        return lines;
+    }
+
+public:
+    /// The names and ids of the records that the plan deleted in QuickBooks while host rows were linked to them, and
+    /// the names of the items that it deleted or moved there.
+    std::set<std::string> deletedWhileInUse;
+    std::set<std::string> deletedOrMoved;
+
+private:
     Plan m_plan;
+    Mode m_mode = Mode::Off;  ///< the options of the steps from now on
+    std::string m_side;       ///< of the edit being played: "host", "QuickBooks", or "both"
+    std::map<std::string, std::map<std::string, DateTime>> m_editedAt;  ///< by record, then side: its last edit
+    std::string m_at = "the seeding";                                   ///< the edit or the step being played
+    int m_checks = 0;
+    int m_vendorBillsFetched = -1;  ///< the last check after a fetch of vendor bills
+    std::map<std::string, SeenLine> m_lines;
+    std::set<std::string> m_reportedGone;
     std::vector<Failure> m_failures;
     std::map<std::string, std::set<std::string>> m_protected;
     std::vector<Touch> m_touches;
@@ -789,7 +1123,9 @@ void HostStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
         .typed = lines,
         .here = [&trip, address] { return HostStreet(trip, address); },
         .thereInOrder = false,
-        .link = link};
+        .link = link,
+        .edit = isVendor ? "street of vendor" : "street of client",
+        .company = company};
     if (isPlain) {
         watch.there = [&trip, contact, isVendor] {
             const std::string id =
@@ -845,7 +1181,8 @@ void QuickBooksStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
                       .typed = lines,
                       .here = [&trip, id, block,
                                isVendor] { return QuickBooksLines(trip, isVendor ? "Vendor" : "Customer", id, block); },
-                      .link = id};
+                      .link = id,
+                      .edit = isVendor ? "street of vendor" : "street of customer"};
     // An answer leaves out the lines that a record does not have, and a fetch keeps the host's where one is left out.
     if (!trip.IsAustralian() && !contact.empty() && !lines.empty()) {
         watch.there = [&trip, contact, isVendor] {
@@ -854,6 +1191,79 @@ void QuickBooksStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
             return held;
         };
     }
+    trip.Watch(contact.empty() ? id : contact, std::move(watch));
+}
+
+/// A vendor's city, state and postal code typed in the host or in QuickBooks.
+void CityOfVendor(Trip& trip, Draw& draw, bool isTypedInHost) {
+    const std::vector<std::vector<std::string>> places = {
+        {"Bath", "Somerset", "BA1 1AA"}, {"Saint-Étienne", "Loire", "42000"}, {"Wellington", "WGN", "6011"}};
+    const std::vector<std::string> place = draw.Of(places);
+    const auto hostPlace = [&trip](const std::string& contact) {
+        const Recordset row = trip.office.db.Open(
+            Sql{"SELECT city, state, zip FROM address WHERE contact_id = ? AND mailing_flag = 1", contact});
+        return row.Eof() ? std::vector<std::string>{} : Lines({row.Text("city"), row.Text("state"), row.Text("zip")});
+    };
+    const std::string state = "VendorAddress/" + StateLine(trip.country);
+    const auto quickBooksPlace = [&trip, state](const std::string& id) {
+        const Element vendor = trip.company.Find("Vendor", id);
+        if (!vendor) return std::vector<std::string>{};
+        return Lines({vendor.Text("VendorAddress/City"), vendor.Text(state), vendor.Text("VendorAddress/PostalCode")});
+    };
+    if (isTypedInHost) {
+        const auto vendors = Contacts(trip, "Vendor");
+        if (vendors.empty()) return;
+        const auto& [contact, name] = vendors[draw.Below(vendors.size())];
+        const std::string address = AddressOf(trip, contact, true);
+        if (address.empty()) return;
+        trip.office.db.Execute(Sql{"UPDATE address SET city = ?, state = ?, zip = ? WHERE address_id = ?", place[0],
+                                   place[1], place[2], address});
+        trip.office.db.Execute(Sql{"UPDATE contact SET modify_date = ? WHERE contact_id = ?", trip.HostNow(), contact});
+        const std::string link = trip.office.Read({"contact", "contact_id", contact}).Text("QB_ID");
+        trip.Touched(contact, {enVendors}, link);
+        trip.Protect("contact", contact);
+        trip.Watch(contact,
+                   {.what = "the city, state and postal code of vendor " + name + ", typed in the host",
+                    .isTypedInHost = true,
+                    .table = enVendors,
+                    .wasLinked = !link.empty(),
+                    .typed = place,
+                    .here = [hostPlace, contact] { return hostPlace(contact); },
+                    .there =
+                        [&trip, quickBooksPlace, contact] {
+                            return quickBooksPlace(trip.office.Read({"contact", "contact_id", contact}).Text("QB_ID"));
+                        },
+                    .link = link,
+                    .edit = "city of vendor"});
+        return;
+    }
+    const std::vector<Element> vendors = trip.company.All("Vendor");
+    if (vendors.empty()) return;
+    const Element& vendor = vendors[draw.Below(vendors.size())];
+    const std::string id = IdOf(vendor);
+    // QuickBooks takes no city without a line above it.
+    RecordFields fields = {{"VendorAddress/City", place[0]}, {state, place[1]}, {"VendorAddress/PostalCode", place[2]}};
+    if (!vendor.Has("VendorAddress/Addr1")) fields.push_back({"VendorAddress/Addr1", vendor.Text("Name")});
+    ChangeInQuickBooks(trip, id, fields);
+    const std::string contact =
+        trip.office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE QB_ID = ?", id}).Or(std::string()).Text();
+    trip.Touched(id, {enVendors});
+    if (!vendor.Has("VendorAddress/Addr1")) {
+        trip.TouchedUntilSettled(id);
+        trip.Unwatch(contact.empty() ? id : contact);
+        return;
+    }
+    trip::Watch watch{
+        .what = "the city, state and postal code of vendor " + vendor.Text("Name") + ", typed in QuickBooks",
+        .isTypedInHost = false,
+        .table = enVendors,
+        .wasLinked = !contact.empty(),
+        .typed = place,
+        .here = [quickBooksPlace, id] { return quickBooksPlace(id); },
+        .link = id,
+        .edit = "city of vendor"};
+    // The Australian fetch writes a vendor into the older table of staff and vendors.
+    if (!trip.IsAustralian() && !contact.empty()) watch.there = [hostPlace, contact] { return hostPlace(contact); };
     trip.Watch(contact.empty() ? id : contact, std::move(watch));
 }
 
@@ -946,7 +1356,8 @@ void HostRenameClient(Trip& trip, Draw& draw) {
                         const Element record = trip.company.Find("Customer", id);
                         return Lines({record ? record.Text("Name") : std::string()});
                     },
-                .link = link});
+                .link = link,
+                .edit = "name of client"});
 }
 
 /// The settings name the accounts that the sends use, or leave them to the names that a new company file has: renaming
@@ -982,7 +1393,10 @@ void QuickBooksAddCustomer(Trip& trip, Draw& draw) {
     const std::vector<std::string> names = {"Hillcrest School Board", "Riverside Library Trust", "Millbrook Parish",
                                             "Østby Ferry Works"};
     const std::string name = draw.Of(names) + (draw.Below(2) == 0 ? "" : " " + std::to_string(draw.Below(100)));
-    if (trip.company.Find("Customer", name)) return;
+    // QuickBooks' names are one list: a vendor's or an employee's is in use for a customer too.
+    for (const std::string_view kind : {"Customer", "Vendor", "Employee", "OtherName"}) {
+        if (trip.company.Find(kind, name)) return;
+    }
     const Element customer = trip.company.Add("Customer", {{"Name", name},
                                                            {"CompanyName", name},
                                                            {"BillAddress/Addr1", "3 Mill Lane"},
@@ -1174,6 +1588,42 @@ void QuickBooksBillLine(Trip& trip, Draw& draw) {
     trip.Touched(IdOf(bill), {enVendorBill, enExpenseLog});
 }
 
+/// A bill line replaced in QuickBooks by a copy that charges otherwise: deleted, and added again with a new line id,
+/// one more of its quantity and five more of its amount.
+void QuickBooksRechargedLine(Trip& trip, Draw& draw) {
+    const std::vector<Element> bills = trip.company.All("Bill");
+    if (bills.empty()) return;
+    const Element& bill = bills[draw.Below(bills.size())];
+    const std::string kind = draw.Below(2) == 0 ? "ItemLineRet" : "ExpenseLineRet";
+    const std::vector<Element> lines = bill.Children(kind);
+    if (lines.empty()) return;
+    const std::size_t chosen = draw.Below(lines.size());
+    RecordFields changed;
+    for (std::size_t each = 0; each < lines.size(); ++each) {
+        RecordField line = LineFields(lines[each], each != chosen);
+        if (each == chosen) {
+            for (RecordField& field : line.content) {
+                if (field.path == "Quantity") field.value = field.value.Or(1).Double() + 1;
+                if (field.path == "Amount")
+                    field.value = Currency::FromDouble(field.value.Or(0).Money().ToDouble() + 5);
+            }
+            if (kind == "ItemLineRet")
+                std::erase_if(line.content, [](const RecordField& field) { return field.path == "Amount"; });
+        }
+        changed.push_back(std::move(line));
+    }
+    trip.company.Change(IdOf(bill), changed);
+    trip.Touched(IdOf(bill), {enVendorBill, enExpenseLog});
+}
+
+/// The host's user saves the options in the filters of every table: never overwrite, or the most recent wins.
+void SaveOptions(Trip& trip, Draw& draw) {
+    const bool never = trip.TheMode() == Mode::SavedNeverOverwrite ? false
+                       : trip.TheMode() == Mode::SavedMostRecent   ? true
+                                                                   : draw.Below(2) == 0;
+    trip.ApplyMode(never ? Mode::SavedNeverOverwrite : Mode::SavedMostRecent);
+}
+
 /// A payment changed in QuickBooks: its amount, a discount, another invoice, or removed.
 void QuickBooksPayment(Trip& trip, Draw& draw) {
     const std::vector<Element> payments = trip.company.All("ReceivePayment");
@@ -1267,19 +1717,24 @@ void QuickBooksAccountParent(Trip& trip, Draw& draw) {
 
 // ---- Edits of deletions, companies, names, parents, slips, invoices and references
 
-/// Whether any record but the one itself refers to the id: a transaction, a job, a sub-item or a sub-account.
+/// Whether any record names the id: a transaction, a job, a sub-item or a sub-account, by a reference
+/// (`.../ItemRef/ListID`) or by an application (`AppliedToTxnRet/TxnID`). A record's own id is the only leaf at its
+/// top that holds it.
 bool IsReferenced(Trip& trip, const std::string& id) {
-    const std::function<bool(const Element&)> holds = [&](const Element& element) {
+    const std::function<bool(const Element&, bool)> holds = [&](const Element& element, bool isTop) {
         for (const Element& child : element.Children()) {
-            if (child.Name() != "ListID" && child.Name() != "TxnID" && child.Children().empty() && child.Text() == id)
+            if (child.Children().empty()) {
+                const bool isOwnId = isTop && (child.Name() == "ListID" || child.Name() == "TxnID");
+                if (!isOwnId && child.Text() == id) return true;
+            } else if (holds(child, false)) {
                 return true;
-            if (!child.Children().empty() && holds(child)) return true;
+            }
         }
         return false;
     };
     for (const std::string_view kind : sandbox::Company::Kinds()) {
         for (const Element& record : trip.company.All(kind)) {
-            if (IdOf(record) != id && holds(record)) return true;
+            if (holds(record, true)) return true;
         }
     }
     return false;
@@ -1301,10 +1756,36 @@ std::vector<std::pair<std::string, Element>> Unused(Trip& trip, const std::vecto
     for (const std::string& kind : kinds) {
         for (const Element& record : trip.company.All(kind)) {
             if (kind == "Account" && IsNamedBySettings(trip, record)) continue;
+            // The Australian time needs the payroll items: deleting one is a user's mistake that a box names.
+            static const std::set<std::string> payroll = {"Regular Pay", "Vacation Hourly", "Sick Hourly",
+                                                          "Overtime Pay"};
+            if (trip.IsAustralian() && payroll.contains(record.Text("Name"))) continue;
             if (!IsReferenced(trip, IdOf(record))) unused.emplace_back(kind, record);
         }
     }
     return unused;
+}
+
+/// Whether a host row holds the id: a link, or a reference kept of it.
+bool IsLinkedInHost(Trip& trip, const std::string& id) {
+    for (const std::string& table : trip.database.Tables()) {
+        for (const auto& row : trip.database.Rows(table)) {
+            for (const auto& cell : row) {
+                if (!cell.second.IsNull() && cell.second.Text() == id) return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// A record deleted in QuickBooks, as the limits of such records know it.
+void DeleteInQuickBooks(Trip& trip, const Element& record) {
+    if (IsLinkedInHost(trip, IdOf(record))) {
+        for (const char* name : {"Name", "FullName"}) trip.deletedWhileInUse.insert(record.Text(name));
+        trip.deletedWhileInUse.insert(IdOf(record));
+    }
+    trip.deletedOrMoved.insert(record.Text("Name"));
+    trip.company.Remove(IdOf(record));
 }
 
 /// A customer or job, a vendor or an item without transactions, deleted in QuickBooks.
@@ -1312,7 +1793,7 @@ void QuickBooksDelete(Trip& trip, Draw& draw) {
     const auto unused = Unused(trip, {"Customer", "Vendor", "ItemService", "ItemOtherCharge"});
     if (unused.empty()) return;
     const auto& [kind, record] = unused[draw.Below(unused.size())];
-    trip.company.Remove(IdOf(record));
+    DeleteInQuickBooks(trip, record);
     trip.Touched(IdOf(record), {TableOfKind(kind)});
 }
 
@@ -1426,6 +1907,7 @@ void QuickBooksItemParent(Trip& trip, Draw& draw) {
     if (items.size() < 2) return;
     const Element& item = items[draw.Below(items.size())];
     const Element& parent = items[draw.Below(items.size())];
+    trip.deletedOrMoved.insert(item.Text("Name"));
     if (item.Has("ParentRef")) {
         ChangeInQuickBooks(trip, IdOf(item), {{"ParentRef", kNull}});
     } else {
@@ -1441,7 +1923,8 @@ void LostParent(Trip& trip, Draw& draw) {
     const bool isAccount = draw.Below(2) == 0;
     const auto unused = Unused(trip, {isAccount ? "Account" : "ItemService"});
     if (unused.empty()) return;
-    const std::string id = IdOf(unused[draw.Below(unused.size())].second);
+    const Element record = unused[draw.Below(unused.size())].second;
+    const std::string id = IdOf(record);
     const std::string parent =
         trip.office.db
             .Scalar(isAccount ? Sql{"SELECT AccountID FROM AccountList WHERE QBLinkID = ?", id}
@@ -1457,7 +1940,7 @@ void LostParent(Trip& trip, Draw& draw) {
                               parent});
     if (children.empty()) return;
     const std::string child = children[draw.Below(children.size())];
-    trip.company.Remove(id);
+    DeleteInQuickBooks(trip, record);
     trip.Touched(id, {isAccount ? enAccounts : enActivities});
     if (isAccount) {
         trip.office.db.Execute(Sql{"UPDATE AccountList SET ParentAccountID = ?, LastUpdated = ? WHERE AccountID = ?",
@@ -1644,7 +2127,7 @@ const EditKind kEdits[] = {
     {"qb-rename", QuickBooksRename},
     {"qb-add-customer", QuickBooksAddCustomer},
     {"qb-price", QuickBooksPrice},
-    {"qb-bill-line", QuickBooksBillLine},
+    {"qb-bill-line", QuickBooksBillLine, 2},
     {"qb-payment", QuickBooksPayment},
     {"qb-renumber-invoice", QuickBooksRenumber},
     {"qb-account-parent", QuickBooksAccountParent},
@@ -1653,7 +2136,7 @@ const EditKind kEdits[] = {
     {"host-add-client", HostAddClient},
     {"qb-add-vendor", QuickBooksAddVendor},
     {"host-company", HostCompany},
-    {"qb-company", QuickBooksCompany},
+    {"qb-company", QuickBooksCompany, 2},
     {"qb-item-parent", QuickBooksItemParent},
     {"lost-parent", LostParent},
     // Where a fetch must tell the host's change of a slip from its own: drawn more often than the others.
@@ -1661,14 +2144,31 @@ const EditKind kEdits[] = {
     {"host-invoice", HostInvoice},
     {"qb-invoice", QuickBooksInvoice},
     {"qb-ref-left-out", QuickBooksRefLeftOut},
+    // Where a replaced line's copy must come in or stay out by what it charges, and where the options change.
+    {"qb-bill-line-recharged", QuickBooksRechargedLine, 2},
+    {"save-options", SaveOptions},
+    {"host-city-of-vendor", [](Trip& trip, Draw& draw) { CityOfVendor(trip, draw, true); }},
+    {"qb-city-of-vendor", [](Trip& trip, Draw& draw) { CityOfVendor(trip, draw, false); }},
 };
 
 void Trip::PlayEdit(const Edit& edit) {
     const auto found = std::ranges::find(kEdits, edit.name, &EditKind::name);
     if (found == std::end(kEdits)) throw std::invalid_argument("no edit " + edit.name);
+    m_side = edit.name.starts_with("host-") ? "host" : edit.name.starts_with("qb-") ? "QuickBooks" : "both";
     Draw draw(edit.pick);
     found->play(*this, draw);
 }
+
+}  // namespace
+
+std::string KeptBy(const Plan& plan, const Failure& failure) {
+    for (const KeptBehaviour& kept : KeptBehaviours()) {
+        if (kept.explains(plan, failure)) return kept.behaviour;
+    }
+    return {};
+}
+
+namespace {
 
 bool SameInvariant(const std::vector<Failure>& failures, const std::string& invariant) {
     return std::ranges::any_of(failures, [&](const Failure& failure) { return failure.invariant == invariant; });
@@ -1739,8 +2239,12 @@ Plan Plan::Parse(const std::string& text) {
 }
 
 std::vector<Failure> Play(const Plan& plan) {
-    Trip trip(plan);
-    return trip.Play();
+    try {
+        Trip trip(plan);
+        return trip.Play();
+    } catch (const std::exception& error) {
+        return {{kPlaysToItsEnd, error.what(), "the seeding"}};
+    }
 }
 
 Plan Shrink(const Plan& plan, const std::vector<Failure>& failures) {

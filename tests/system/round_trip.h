@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,14 +55,50 @@ Plan PlanOf(std::uint64_t seed, int rounds);
 /// Every edit that a plan can name.
 std::vector<std::string> EditNames();
 
+/// What a failure is about, in the terms that the README's limits name, for each limit to be matched by. What a
+/// failure does not concern stays empty.
+struct About {
+    // A value that changed: where, and from what to what.
+    std::string side;   ///< "host" or "QuickBooks"
+    std::string group;  ///< the host table or the QuickBooks kind
+    std::string key;    ///< the row's key or the record's id
+    std::string field;  ///< the column or the path
+    std::string was;
+    std::string is;
+    std::vector<std::string> follows;  ///< what the other places of the same value hold now, on either side
+
+    // An edit that did not travel, or did not stay.
+    std::string edit;     ///< "name of client", "street of vendor", "street of customer"
+    std::string typedIn;  ///< "host" or "QuickBooks"
+    bool wasLinked = false;
+    std::vector<std::string> typed;   ///< the lines typed
+    std::vector<std::string> held;    ///< what the side compared holds of them now
+    std::vector<std::string> before;  ///< what that side held when they were typed
+    std::string company;              ///< of a street typed in the host: the company that it was sent with
+
+    // A bill line replaced in QuickBooks and held twice: "copy charges otherwise", "invoiced", "changed in the host",
+    // "expense line", "booked to the placeholder expense code", "vendor bills fetched since".
+    std::set<std::string> facts;
+
+    // A transfer that failed.
+    std::vector<std::string> boxes;           ///< what it said
+    std::set<std::string> deletedWhileInUse;  ///< the names and ids of the records that the plan deleted in QuickBooks
+                                              ///< while host rows were linked to them
+    std::set<std::string> deletedOrMoved;     ///< the names of the items that the plan deleted or moved in QuickBooks
+};
+
 /// An invariant that did not hold.
 struct Failure {
     std::string invariant;
     std::string record;
     std::string step;  ///< "round 3: fetch enAll", or "settling: ..."
+    About about;
 
     [[nodiscard]] std::string Text() const { return invariant + ": " + record + " (after " + step + ")"; }
 };
+
+/// The README's limit that explains the failure, or nothing where none does.
+std::string KeptBy(const Plan& plan, const Failure& failure);
 
 /// Plays the plan on a new office, and the settling rounds after it, up to the first step after which an invariant
 /// does not hold. Gives every failure of that step.

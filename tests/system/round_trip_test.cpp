@@ -5,6 +5,7 @@
 #include "system/round_trip.h"
 
 #include "support/bridge_test.h"
+#include "system/office.h"
 
 namespace plqb {
 namespace {
@@ -30,12 +31,163 @@ std::string SeedName(const testing::TestParamInfo<std::uint64_t>& seed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, RoundTrip,
-                         testing::Values(52, 31, 10, 25,
-                                         23,  // AU: off, most recent, saved most recent, saved never, IsSync
-                                         34, 9, 24, 20, 13,  // CA, in the same order
-                                         19, 76, 4, 2, 44,   // UK
-                                         74, 8, 17, 6, 15),
+                         testing::Values(52, 268, 37, 25,
+                                         12,  // AU: off, most recent, saved most recent, saved never, IsSync
+                                         34, 9, 24, 20, 13,   // CA, in the same order
+                                         19, 120, 7, 2, 44,   // UK
+                                         74, 8, 294, 6, 15),  // US
                          SeedName);
+
+/// Each kept limit of the README matches the failure of its own case, and not the failure next to it.
+TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
+    using trip::About;
+    using trip::Failure;
+    const auto plan = [](const char* country, trip::Mode mode) { return Plan{.country = country, .mode = mode}; };
+    const Plan us = plan("US", trip::Mode::Off);
+    const Plan au = plan("AU", trip::Mode::Off);
+    const Plan never = plan("US", trip::Mode::SavedNeverOverwrite);
+    const auto failure = [](const char* invariant, About about) {
+        return Failure{invariant, "", "", std::move(about)};
+    };
+    const char* reaches = "an edit reaches the other side";
+    const char* untouched = "no name or street changes that nobody typed";
+    const char* replaced = "a bill line replaced in QuickBooks is held once, on its line or on its copy";
+    const char* transfers = "every send and fetch of all tables succeeds";
+    const About rename{.edit = "name of client",
+                       .typedIn = "host",
+                       .wasLinked = true,
+                       .typed = {"Hillcrest Trust"},
+                       .held = {"Hillcrest"},
+                       .before = {"Hillcrest"}};
+    About renameLost = rename;
+    renameLost.held = {"Northgate"};
+    const About cut{.edit = "street of vendor",
+                    .typedIn = "host",
+                    .typed = {"21 Harbour View", ""},
+                    .held = {"Tidewater Surveys and Soundings Ltd\r\n21 H"},
+                    .company = "Tidewater Surveys and Soundings Ltd"};
+    About notCut = cut;
+    notCut.held = {"Tidewater Surveys and Soundings Ltd"};
+    const About emptied{.edit = "street of customer",
+                        .typedIn = "QuickBooks",
+                        .typed = {"21 Harbour View"},
+                        .held = {"21 Harbour View", "Floor 2"},
+                        .before = {"500 New Road", "Floor 2"}};
+    About emptiedOtherwise = emptied;
+    emptiedOtherwise.held = {"21 Harbour View", "Floor 3"};
+    const About older{.side = "host",
+                      .group = "Client",
+                      .key = "C 7",
+                      .field = "ClientStreet",
+                      .is = "5 Wharf Row",
+                      .follows = {"5 Wharf Row", ""}};
+    About olderOtherwise = older;
+    olderOtherwise.is = "5 Wharf";
+    const About numbered{.side = "QuickBooks",
+                         .group = "Customer",
+                         .field = "Name",
+                         .was = "2Northgate Clinic",
+                         .is = "Northgate Clinic",
+                         .follows = {"Northgate Clinic"}};
+    About renumbered = numbered;
+    renumbered.was = "Northgate Clinic 2";
+    const About dot{
+        .side = "QuickBooks", .group = "Customer", .field = "BillAddress/Addr1", .is = ".", .follows = {"", ""}};
+    About dotOverStreet = dot;
+    dotOverStreet.follows = {"2 Ferry Road", ""};
+    const About otherwise{.facts = {"copy charges otherwise", "changed in the host"}};
+    const About same{.facts = {"copy charges the same", "changed in the host", "invoiced"}};
+    const About invoiced{.facts = {"copy charges otherwise", "invoiced"}};
+    const About australian{.facts = {"copy charges otherwise", "expense line"}};
+    About fetchedSince = australian;
+    fetchedSince.facts.insert("vendor bills fetched since");
+    const About deleted{.boxes = {R"(There is an invalid reference to QuickBooks Item "Courier".  QuickBooks error)"},
+                        .deletedWhileInUse = {"Courier"}};
+    About notDeleted = deleted;
+    notDeleted.deletedWhileInUse = {"Printing"};
+    const About special{.side = "QuickBooks",
+                        .group = "ItemService",
+                        .field = "SalesAndPurchase/SalesDesc",
+                        .follows = {"Adjustment"},
+                        .deletedOrMoved = {"Adjustment"}};
+    About specialUnmoved = special;
+    specialUnmoved.deletedOrMoved = {"Late Fee"};
+
+    const struct {
+        const char* limit;
+        Plan plan;
+        Failure kept;
+        Failure next;
+    } cases[] = {
+        {"renamed in the host", us, failure(reaches, rename), failure(reaches, renameLost)},
+        {"long company cuts the street", us, failure(reaches, cut), failure(reaches, notCut)},
+        {"line emptied in QuickBooks", us, failure(reaches, emptied), failure(reaches, emptiedOtherwise)},
+        {"older tables follow", au, failure(untouched, older), failure(untouched, olderOtherwise)},
+        {"numbered name freed", au, failure(untouched, numbered), failure(untouched, renumbered)},
+        {"dot without a street", us, failure(untouched, dot), failure(untouched, dotOverStreet)},
+        {"host's hand on a replaced line", us, failure(replaced, otherwise), failure(replaced, same)},
+        {"replaced line invoiced", us, failure(replaced, invoiced), failure(replaced, About{.facts = {"invoiced"}})},
+        {"never-overwrite keeps a replaced line", never, failure(replaced, About{.facts = {"copy charges otherwise"}}),
+         failure(replaced, About{.facts = {"copy charges the same"}})},
+        {"Australian expense log", au, failure(replaced, australian), failure(replaced, fetchedSince)},
+        {"record deleted while in use", us, failure(transfers, deleted), failure(transfers, notDeleted)},
+        {"special item deleted", us, failure("two rounds without edits change nothing", special),
+         failure("two rounds without edits change nothing", specialUnmoved)},
+    };
+    for (const auto& each : cases) {
+        EXPECT_FALSE(trip::KeptBy(each.plan, each.kept).empty()) << each.limit;
+        EXPECT_TRUE(trip::KeptBy(each.plan, each.next).empty())
+            << each.limit << ": " << trip::KeptBy(each.plan, each.next);
+    }
+    // The Australian way sends a client's name: its rename is no kept limit there.
+    EXPECT_TRUE(trip::KeptBy(au, failure(reaches, rename)).empty());
+}
+
+/// Under the most recent, a client changed on both sides at the same instant goes with the transfer that runs first: a
+/// send gives QuickBooks the host's company, a fetch gives the host QuickBooks'. A minute later, QuickBooks' stays.
+TEST(RoundTripTie, GoesWithTheTransferThatRunsFirst) {
+    using namespace std::chrono_literals;
+    for (const auto quickBooksLater : {0min, 1min}) {
+        for (const bool isSend : {true, false}) {
+            OfficeWorld world("US");
+            world.bridge.SetIsSync(true);
+            ASSERT_TRUE(world.RunOffice());
+            world.system.Advance(7min);
+            const std::string contact =
+                world.office.db
+                    .Scalar(Sql{"SELECT contact_id FROM contact WHERE contact_name = 'Hillcrest School Board'"})
+                    .Text();
+            const std::string id = world.office.Read({"contact", "contact_id", contact}).Text("QBLinkID");
+            ASSERT_FALSE(id.empty());
+            const TimeZone zone = world.system.CurrentTimeZone();
+            const DateTime hostNow = world.system.Now() + zone.bias + (zone.isDaylightTime ? zone.daylightBias : 0min);
+            world.office.db.Execute(
+                Sql{"UPDATE contact SET company_name = 'Host Holdings', modify_date = ? WHERE contact_id = ?", hostNow,
+                    contact});
+            world.office.db.Execute(
+                Sql{"UPDATE address SET company_name = 'Host Holdings' WHERE contact_id = ? AND billing_flag = 1",
+                    contact});
+            world.office.db.Execute(
+                Sql{"UPDATE Client SET ClientCompany = 'Host Holdings', LastUpdated = ? WHERE "
+                    "ClientID = ? OR QBLinkID = ?",
+                    hostNow, contact, id});
+            world.system.Advance(quickBooksLater);
+            world.company.Change(id, {{"CompanyName", "QuickBooks Group"}});
+            const std::string name = quickBooksLater == 0min ? "a tie" : "QuickBooks a minute later";
+            if (isSend) {
+                ASSERT_TRUE(world.Send(enClients));
+                EXPECT_EQ(world.company.Find("Customer", id).Text("CompanyName"),
+                          quickBooksLater == 0min ? "Host Holdings" : "QuickBooks Group")
+                    << name << ", a send";
+            } else {
+                ASSERT_TRUE(world.Fetch(enClients));
+                EXPECT_EQ(world.office.Read({"contact", "contact_id", contact}).Text("company_name"),
+                          "QuickBooks Group")
+                    << name << ", a fetch";
+            }
+        }
+    }
+}
 
 TEST(RoundTripPlan, ReadsBackAsWritten) {
     for (const std::uint64_t seed : {1, 2, 3, 77}) {
