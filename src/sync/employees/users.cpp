@@ -1,8 +1,11 @@
 #include "sync/employees/users.h"
 
+#include <fmt/core.h>
+
 #include "platform/error.h"
 #include "platform/text.h"
 #include "services/keys.h"
+#include "services/log.h"
 #include "services/state.h"
 
 namespace plqb {
@@ -75,11 +78,18 @@ void AddQBEmployeeUserRows(Connection& db, const NewUser& user, const Element& e
 
 void StoreFetchedUsers(Connection& db, std::span<const std::string> userIds) {
     if (userIds.empty()) return;
-    IgnoringErrors([&] {
+    // The host reads the list as one value, so it is not split; a host whose PLSTable holds no more than a Text field
+    // of Jet takes the ids of six users at most. The fetch does not fail for it, but the log says so.
+    try {
         db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName='PLQB_FETCHEDUSERS'"});
         db.Execute(
             Sql{"INSERT INTO PLSTable (ParamName, ParamValue) VALUES ('PLQB_FETCHEDUSERS', ?)", Join(userIds, ",")});
-    });
+    } catch (const Error& error) {
+        WriteLog(
+            fmt::format("MoveEmployeesToPL: The ids of the {} users that this fetch created could not be written "
+                        "to PLSTable as PLQB_FETCHEDUSERS: {}",
+                        userIds.size(), error.Description()));
+    }
 }
 
 }  // namespace plqb

@@ -846,6 +846,23 @@ TEST_F(Staff, FindTheirPhoneByItsAddressAlone) {
                                            "(514)-555-0100|" + vendor.key));
 }
 
+// The host's PLSTable holds 255 characters a value, as a Text field of Jet does: the ids of seven new users do not fit.
+// The fetch still succeeds and makes every user, and the log says that the list was not written.
+TEST_F(Staff, SayWhenTheListOfNewUsersDoesNotFitTheSettingsTable) {
+    for (const char* first : {"Ann", "Ben", "Cal", "Dee", "Eva", "Fay", "Gus"}) {
+        company.Add("Employee", {{"FirstName", first}, {"LastName", "Moss"}});
+    }
+    ASSERT_TRUE(Fetch(enEmployees));
+    EXPECT_EQ(office.db.Scalar(Sql{"SELECT COUNT(*) FROM user_table WHERE user_logon LIKE '% Moss'"}).Int(), 7);
+    EXPECT_THAT(Log(), HasSubstr("MoveEmployeesToPL: The ids of the 7 users that this fetch created could not be "
+                                 "written to PLSTable as PLQB_FETCHEDUSERS: "));
+
+    company.Add("Employee", {{"FirstName", "Hal"}, {"LastName", "Moss"}});
+    ASSERT_TRUE(Fetch(enEmployees));
+    EXPECT_EQ(office.Setting("PLQB_FETCHEDUSERS"),
+              office.db.Scalar(Sql{"SELECT user_id FROM user_table WHERE user_logon = 'Hal Moss'"}).Text());
+}
+
 TEST_F(Staff, BecomeUsersWholeOrNotAtAll) {
     office.AddEmployee("Ann", "Lee");
     office.AddEmployee("1Ann", "Lee");
