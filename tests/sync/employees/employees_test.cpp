@@ -249,8 +249,35 @@ TEST_P(StaffOnBothWays, HaveARejectedStateCorrectedAtMostOnce) {
 
     EXPECT_TRUE(Send(enVendors));
     const std::vector<std::string> states = TextsOf(company.Sent("VendorAddRq"), "VendorAdd/VendorAddress/State");
-    EXPECT_EQ(states, IsAustralian() ? std::vector<std::string>{""} : (std::vector<std::string>{"Nowhere", "None"}));
+    EXPECT_EQ(states,
+              IsAustralian() ? std::vector<std::string>{"Nowhere"} : (std::vector<std::string>{"Nowhere", "None"}));
     EXPECT_THAT(Boxes(), ElementsAre(EndsWith("Do you want to continue?")));
+}
+
+/// A state typed in the host reaches QuickBooks on an add and on a modify, cut to what QuickBooks' field takes, and a
+/// fetch keeps the host's state whole.
+TEST_P(StaffOnBothWays, SendTheStateThatTheHostHolds) {
+    office.AddVendor("Harbor Prints");
+    office.AddEmployee("Ann", "Lee");
+    struct Case {
+        const char* typed;
+        std::string held;
+    };
+    const Case cases[] = {{"Loire", "Loire"},
+                          {"Rhône", "Rhône"},
+                          {"Provence-Alpes-Côte d'Azur", "Provence-Alpes-Côte d"},
+                          {"Loire", "Loire"}};
+    for (const Case& edit : cases) {
+        office.db.Execute(Sql{"UPDATE address SET state = ?", edit.typed});
+        ASSERT_TRUE(Send(enVendors) && Send(enEmployees)) << edit.typed;
+        EXPECT_EQ(company.All("Vendor").at(0).Text("VendorAddress/State"), edit.held) << edit.typed;
+        EXPECT_EQ(company.All("Employee").at(0).Text("EmployeeAddress/State"), edit.held) << edit.typed;
+
+        ASSERT_TRUE(Fetch(enVendors) && Fetch(enEmployees)) << edit.typed;
+        const Recordset states = office.db.Open(Sql{"SELECT DISTINCT state FROM address"});
+        EXPECT_EQ(states.At(0).Text(), edit.typed);
+        EXPECT_EQ(states.RecordCount(), 1) << edit.typed;
+    }
 }
 
 TEST_P(StaffOnBothWays, AreImportedOnceAndKeepTheirRates) {
