@@ -280,6 +280,40 @@ TEST_P(StaffOnBothWays, SendTheStateThatTheHostHolds) {
     }
 }
 
+/// A vendor without a first name takes its whole name in QuickBooks from its add on, as far as the field goes, and a
+/// later send leaves it there: after an add, a rename in the host, a name longer than the field, an add again of a
+/// vendor deleted in QuickBooks, and an add under a name in use.
+TEST_P(StaffOnBothWays, VendorsAreAddedUnderTheNameThatTheirModifyWrites) {
+    const HostRow vendor = office.AddVendor("Alder Lighting Design Renamed");
+    const auto rename = [&](std::string_view name) {
+        office.db.Execute(Sql{"UPDATE contact SET contact_name = ?", name});
+    };
+    struct Case {
+        std::string_view edit, held;
+    };
+    const Case cases[] = {{"add", "Alder Lighting Design Renamed"},
+                          {"rename in the host", "Alder Lighting & Daylight Design Partners"},
+                          {"longer than the field", "Alder Lighting Design Renamed and Extende"},
+                          {"deleted in QuickBooks", "Alder Lighting Design Renamed and Extende"},
+                          {"name in use", "1Alder Lighting Design Renamed"}};
+    for (const Case& step : cases) {
+        if (step.edit == "rename in the host") rename(step.held);
+        if (step.edit == "longer than the field") rename("Alder Lighting Design Renamed and Extended Ltd");
+        if (step.edit == "deleted in QuickBooks" || step.edit == "name in use") {
+            company.Remove(office.Read(vendor).Text("QB_ID"));
+        }
+        if (step.edit == "name in use") {
+            rename("Alder Lighting Design Renamed");
+            company.Add("Customer", {{"Name", "Alder Lighting Design Renamed"}});
+        }
+        for (const std::string_view send : {"", ", sent again"}) {
+            ASSERT_TRUE(Send(enVendors)) << step.edit << send;
+            EXPECT_EQ(company.Find("Vendor", office.Read(vendor).Text("QB_ID")).Text("Name"), step.held)
+                << step.edit << send;
+        }
+    }
+}
+
 TEST_P(StaffOnBothWays, AreImportedOnceAndKeepTheirRates) {
     const std::string link = IdOf(company.Add("Employee", {{"FirstName", "Ann"}}));
     company.Add("Vendor", {{"Name", "Keel"}, {"VendorAddress/Addr1", "KEEL"}, {"VendorAddress/Addr2", "5 Lane"}});
