@@ -40,14 +40,18 @@ std::size_t LengthOf(std::string_view field) {
     return MaxLengthAt(std::string("VendorAddRq/VendorAdd/") + std::string(field));
 }
 
-/// The first name of an add, which cannot do without one.
-SentName FirstNameSent(const HostNames& names) {
+/// The first name of an add, which cannot do without one, in a field of `limit` characters.
+SentName FirstNameSent(const HostNames& names, std::size_t limit) {
     std::string name = names.first.Text();
     for (const std::string& other : {names.contactName, names.last.Text()}) {
         if (name.empty() && !IsBlank(other)) name = other;
     }
-    static const std::size_t limit = LengthOf("FirstName");
     return {RemoveVerticalTabs(name.empty() ? names.contactId + " - FROM PL" : name), limit};
+}
+
+SentName FirstNameSent(const HostNames& names) {
+    static const std::size_t limit = LengthOf("FirstName");
+    return FirstNameSent(names, limit);
 }
 
 /// What a send writes as each of a person's names, cut as QuickBooks keeps them; nothing where it writes none.
@@ -80,9 +84,13 @@ NameFields NameFieldsOf(const HostNames& names, const StaffRequest& request) {
             kFullNameLength - CharacterCount(fields.first.value_or("")) - CharacterCount(fields.middle.value_or(""));
         fields.last = CutTo(Left(RemoveVerticalTabs(names.last.Text()), room), lastLength);
     }
-    if (isVendor) {
-        fields.name =
-            request.isAdd ? fields.first.value_or("") : CutTo(RemoveVerticalTabs(names.contactName), nameLength);
+    if (isVendor && !request.isAdd) {
+        fields.name = CutTo(RemoveVerticalTabs(names.contactName), nameLength);
+    } else if (isVendor) {
+        // A vendor without a first name of its own is named after the name that stands in for it, whole as far as
+        // QuickBooks' name takes it: cut to a first name's length, it would change again with the next modify.
+        fields.name = names.first.Text().empty() ? FirstNameSent(names, nameLength).At(request.attempt)
+                                                 : fields.first.value_or("");
     }
     return fields;
 }

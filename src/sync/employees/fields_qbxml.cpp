@@ -84,6 +84,7 @@ void Fill(RequestElement person, const Recordset& row, const StaffRequest& reque
     const RequestElement address = person[NameOf(request.staff, "Address")];
     address.Keep();
     address["City"].SetCutIfPresent(row["EmpCity"]);
+    if (!IsBlank(row.Text("EmpState"))) address["State"].SetCut(row.Text("EmpState"));
     address["PostalCode"].SetCutIfPresent(row["EmpZip"]);
 
     SetPhone(person["Phone"], row["EmpHPhone"]);

@@ -2,6 +2,9 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+
+#include "services/errors.h"
 #include "ui/messages.h"
 
 namespace plqb::time_entries {
@@ -69,12 +72,24 @@ std::string OtherStatusText(const Response& response, bool quote) {
         kReported, response.statusCode, response.statusSeverity, response.statusMessage);
 }
 
+/// QuickBooks quotes the reference that leads nowhere. One to the slip's employee, job, item or class, which the host
+/// holds links to and QuickBooks may have deleted since, is no missing payroll item.
+bool RefersToLinkedRecord(const Response& response, const TimeEntry& entry) {
+    const EntryLinks& links = entry.links;
+    return std::ranges::any_of(
+        std::initializer_list<std::string_view>{links.employee, links.job, links.serviceItem, entry.classId},
+        [&](std::string_view id) { return !id.empty() && response.statusMessage.find(id) != std::string::npos; });
+}
+
 }  // namespace
 
-void ExplainRefusal(SendRun& run, const Recordset& slip, const Response& response, bool quote) {
+void ExplainRefusal(SendRun& run, const Recordset& slip, const TimeEntry& entry, const Response& response, bool quote) {
     const auto ask = [&](const std::string& text) {
         run.Ask(text + "Do you want to continue?", box::kQuestion, "Error");
     };
+    if (response.statusCode == status::kInvalidReference && RefersToLinkedRecord(response, entry)) {
+        return ask(QBErrorText(response) + "\r\n\r\n");
+    }
     switch (response.statusCode) {
         case status::kInvalidReference: ShowPayrollItemsBox(response, quote); break;
         case status::kCannotSave: ShowPermissionBox(response, quote); break;

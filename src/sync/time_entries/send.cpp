@@ -80,12 +80,12 @@ private:
 
         const std::optional<EntryLinks> links = FindLinks(run, slip);
         if (!links) return PassOver(run);
-        const std::optional<MessageSet> request = Fill(run, slip, *links);
-        if (!request) return;
+        const std::optional<Filled> filled = Fill(run, slip, *links);
+        if (!filled) return;
 
-        const Response response = Submit(run, *request);
+        const Response response = Submit(run, filled->request);
         if (response.statusCode == status::kObjectNotFound) return PassOver(run);
-        if (!response.IsOk()) return ExplainRefusal(run, slip, response, m_quotesQuickBooks);
+        if (!response.IsOk()) return ExplainRefusal(run, slip, filled->entry, response, m_quotesQuickBooks);
 
         const std::string txnId = NewIdOf(response);
         WriteLink(slip.Text("TEID"), txnId, [&] { WriteBack(run.db, slip, txnId); });
@@ -100,10 +100,17 @@ private:
         return links.serviceItem.empty() ? std::nullopt : std::optional(links);
     }
 
+    struct Filled {
+        TimeEntry entry;
+        MessageSet request;
+    };
+
     /// Nothing when the slip is not to be sent; the reason has been logged or shown.
-    std::optional<MessageSet> Fill(SendRun& run, const Recordset& slip, const EntryLinks& links) {
+    std::optional<Filled> Fill(SendRun& run, const Recordset& slip, const EntryLinks& links) {
         try {
-            if (const auto entry = DescribeEntry(run.db, slip, links, m_settings)) return RequestFor(*entry);
+            if (const auto entry = DescribeEntry(run.db, slip, links, m_settings)) {
+                return Filled{*entry, RequestFor(*entry)};
+            }
             WriteLog("QuickBooks does not support negative time entry. Data = " + DataOf(slip));
         } catch (const Error& error) {
             kFillFailure(error);

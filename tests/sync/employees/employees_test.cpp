@@ -249,8 +249,69 @@ TEST_P(StaffOnBothWays, HaveARejectedStateCorrectedAtMostOnce) {
 
     EXPECT_TRUE(Send(enVendors));
     const std::vector<std::string> states = TextsOf(company.Sent("VendorAddRq"), "VendorAdd/VendorAddress/State");
-    EXPECT_EQ(states, IsAustralian() ? std::vector<std::string>{""} : (std::vector<std::string>{"Nowhere", "None"}));
+    EXPECT_EQ(states,
+              IsAustralian() ? std::vector<std::string>{"Nowhere"} : (std::vector<std::string>{"Nowhere", "None"}));
     EXPECT_THAT(Boxes(), ElementsAre(EndsWith("Do you want to continue?")));
+}
+
+/// A state typed in the host reaches QuickBooks on an add and on a modify, cut to what QuickBooks' field takes, and a
+/// fetch keeps the host's state whole.
+TEST_P(StaffOnBothWays, SendTheStateThatTheHostHolds) {
+    office.AddVendor("Harbor Prints");
+    office.AddEmployee("Ann", "Lee");
+    struct Case {
+        const char* typed;
+        std::string held;
+    };
+    const Case cases[] = {{"Loire", "Loire"},
+                          {"Rhône", "Rhône"},
+                          {"Provence-Alpes-Côte d'Azur", "Provence-Alpes-Côte d"},
+                          {"Loire", "Loire"}};
+    for (const Case& edit : cases) {
+        office.db.Execute(Sql{"UPDATE address SET state = ?", edit.typed});
+        ASSERT_TRUE(Send(enVendors) && Send(enEmployees)) << edit.typed;
+        EXPECT_EQ(company.All("Vendor").at(0).Text("VendorAddress/State"), edit.held) << edit.typed;
+        EXPECT_EQ(company.All("Employee").at(0).Text("EmployeeAddress/State"), edit.held) << edit.typed;
+
+        ASSERT_TRUE(Fetch(enVendors) && Fetch(enEmployees)) << edit.typed;
+        const Recordset states = office.db.Open(Sql{"SELECT DISTINCT state FROM address"});
+        EXPECT_EQ(states.At(0).Text(), edit.typed);
+        EXPECT_EQ(states.RecordCount(), 1) << edit.typed;
+    }
+}
+
+/// A vendor without a first name takes its whole name in QuickBooks from its add on, as far as the field goes, and a
+/// later send leaves it there: after an add, a rename in the host, a name longer than the field, an add again of a
+/// vendor deleted in QuickBooks, and an add under a name in use.
+TEST_P(StaffOnBothWays, VendorsAreAddedUnderTheNameThatTheirModifyWrites) {
+    const HostRow vendor = office.AddVendor("Alder Lighting Design Renamed");
+    const auto rename = [&](std::string_view name) {
+        office.db.Execute(Sql{"UPDATE contact SET contact_name = ?", name});
+    };
+    struct Case {
+        std::string_view edit, held;
+    };
+    const Case cases[] = {{"add", "Alder Lighting Design Renamed"},
+                          {"rename in the host", "Alder Lighting & Daylight Design Partners"},
+                          {"longer than the field", "Alder Lighting Design Renamed and Extende"},
+                          {"deleted in QuickBooks", "Alder Lighting Design Renamed and Extende"},
+                          {"name in use", "1Alder Lighting Design Renamed"}};
+    for (const Case& step : cases) {
+        if (step.edit == "rename in the host") rename(step.held);
+        if (step.edit == "longer than the field") rename("Alder Lighting Design Renamed and Extended Ltd");
+        if (step.edit == "deleted in QuickBooks" || step.edit == "name in use") {
+            company.Remove(office.Read(vendor).Text("QB_ID"));
+        }
+        if (step.edit == "name in use") {
+            rename("Alder Lighting Design Renamed");
+            company.Add("Customer", {{"Name", "Alder Lighting Design Renamed"}});
+        }
+        for (const std::string_view send : {"", ", sent again"}) {
+            ASSERT_TRUE(Send(enVendors)) << step.edit << send;
+            EXPECT_EQ(company.Find("Vendor", office.Read(vendor).Text("QB_ID")).Text("Name"), step.held)
+                << step.edit << send;
+        }
+    }
 }
 
 TEST_P(StaffOnBothWays, AreImportedOnceAndKeepTheirRates) {

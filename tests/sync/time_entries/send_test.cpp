@@ -115,6 +115,59 @@ TEST_P(TimeSend, GoesOnAfterARefusalOnlyWhenItIsAboutTheSlip) {
     }
 }
 
+/// A reference that QuickBooks cannot follow, by what its user did. Only a wage item that it lacks is the payroll
+/// items' box; a record of the slip's own that was deleted there is told in QuickBooks' words, and the next slip goes.
+enum class LostReference { WageItemOfTheSettings, EmployeeDeleted, JobDeleted, ItemDeleted };
+
+constexpr LostReference kLostReferences[] = {LostReference::WageItemOfTheSettings, LostReference::EmployeeDeleted,
+                                             LostReference::JobDeleted, LostReference::ItemDeleted};
+constexpr const char* kLostReferenceNames[] = {"WageItemOfTheSettings", "EmployeeDeleted", "JobDeleted", "ItemDeleted"};
+
+class TimeRefusedReference : public Time, public testing::WithParamInterface<std::tuple<const char*, LostReference>> {
+protected:
+    TimeRefusedReference() : Time(std::get<0>(GetParam())) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(, TimeRefusedReference, testing::Combine(kBothWays, testing::ValuesIn(kLostReferences)),
+                         [](const testing::TestParamInfo<std::tuple<const char*, LostReference>>& each) {
+                             return std::string(std::get<0>(each.param)) + "_" +
+                                    kLostReferenceNames[static_cast<int>(std::get<1>(each.param))];
+                         });
+
+TEST_P(TimeRefusedReference, IsToldAsWhatQuickBooksLacks) {
+    const bool isAustralian = std::get<0>(GetParam()) == std::string_view("AU");
+    AddSlip();
+    AddSlip();
+    // What the box names; nothing for the payroll items' box. The SDK way books time to the phase, the qbXML way to
+    // the project.
+    std::string lost;
+    switch (std::get<1>(GetParam())) {
+        case LostReference::WageItemOfTheSettings:
+            office.SetSetting("GENERAL_DefaultPayrollItem", "Holiday Pay");
+            break;
+        case LostReference::EmployeeDeleted: lost = employee; break;
+        case LostReference::JobDeleted: lost = isAustralian ? job : subJob; break;
+        case LostReference::ItemDeleted: lost = item; break;
+    }
+    if (!lost.empty()) company.Remove(lost);
+
+    // A refusal that asks whether to go on leaves the run done, as after any refusal of one slip.
+    const bool passesOver = !isAustralian && lost == item;
+    const bool asks = !lost.empty() && !passesOver;
+    EXPECT_EQ(Send(enTimeEntries), asks);
+    EXPECT_EQ(company.Count("TimeTracking"), 0U);
+    if (lost.empty()) {
+        EXPECT_THAT(Boxes(), ElementsAre(StartsWith("Please add the four items")));
+    } else if (passesOver) {
+        // The SDK way asks QuickBooks for the item first, and passes the slips over.
+        EXPECT_THAT(Boxes(), ElementsAre(StartsWith("There was a problem in transfering")));
+    } else {
+        const auto quoted = AllOf(StartsWith("QuickBooks has reported the following error:"), HasSubstr(lost),
+                                  EndsWith("Do you want to continue?"));
+        EXPECT_THAT(Boxes(), ElementsAre(quoted, quoted));
+    }
+}
+
 TEST_P(TimeSend, FailsAndLogsBothIdsWhenTheLinkCannotBeWritten) {
     const HostRow slip = AddSlip();
     database.FailNext("UPDATE time_expense");
