@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "platform/qbxml/request.h"
 #include "platform/qbxml/response.h"
+#include "sync/common/links.h"
 #include "sync/employees/employees.h"
 
 namespace plqb {
@@ -90,6 +91,11 @@ bool IsNumberedOnFetch(Connection& db, const HostNames& host, std::string_view q
 Value HireDateOf(const Recordset& row);
 
 void AssignEmployeeFldValues(RequestElement person, const Recordset& row, const StaffRequest& request, Connection& db);
+
+/// The first name that an add of the qbXML way writes at each attempt, with a retry's number in front; a modify writes
+/// the first, or keeps a retry's that QuickBooks holds.
+SentName FirstNameSent_QBXML(const Recordset& row, Staff staff);
+
 void AssignEmployeeFldValues_QBXML(RequestElement person, const Recordset& row, const StaffRequest& request);
 
 }  // namespace plqb

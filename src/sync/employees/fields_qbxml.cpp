@@ -40,10 +40,6 @@ std::size_t LengthOf(Staff staff, std::string_view field) {
     return MaxLengthAt(NameOf(staff, "AddRq/") + NameOf(staff, "Add/") + std::string(field));
 }
 
-SentName FirstNameSent(const Recordset& row, Staff staff) {
-    return {row.Text("EmpFName"), LengthOf(staff, "FirstName")};
-}
-
 /// A vendor's name. An add names a person after their full name, with a retry's number in front of the first name; a
 /// firm, which has no person's name to be added under, and a modify after the contact.
 SentName VendorNameSent(const Recordset& row, bool isAdd) {
@@ -69,7 +65,7 @@ void FillVendor(RequestElement vendor, const Recordset& row, const StaffRequest&
 
 /// A person whom an add named as a retry keeps that name.
 void KeepRetriedNames(RequestElement person, const Recordset& row, const StaffRequest& request) {
-    FirstNameSent(row, request.staff).KeepRetry(person["FirstName"], request.record->Text("FirstName"));
+    FirstNameSent_QBXML(row, request.staff).KeepRetry(person["FirstName"], request.record->Text("FirstName"));
     if (request.staff == Staff::Vendor) {
         VendorNameSent(row, true).KeepRetry(person["Name"], request.record->Text("Name"));
     }
@@ -77,7 +73,8 @@ void KeepRetriedNames(RequestElement person, const Recordset& row, const StaffRe
 
 void Fill(RequestElement person, const Recordset& row, const StaffRequest& request) {
     if (!IsBlank(row.Text("EmpSalt"))) person["Salutation"].SetCut(row.Text("EmpSalt"));
-    if (!row.Text("EmpFName").empty()) person["FirstName"].Set(FirstNameSent(row, request.staff).At(request.attempt));
+    if (!row.Text("EmpFName").empty())
+        person["FirstName"].Set(FirstNameSent_QBXML(row, request.staff).At(request.attempt));
     person["MiddleName"].SetCutIfPresent(row["EmpMI"]);
     if (HasLastName(row)) person["LastName"].SetCut(row.Text("EmpLName"));
 
@@ -100,6 +97,10 @@ void Fill(RequestElement person, const Recordset& row, const StaffRequest& reque
 }
 
 }  // namespace
+
+SentName FirstNameSent_QBXML(const Recordset& row, Staff staff) {
+    return {row.Text("EmpFName"), LengthOf(staff, "FirstName")};
+}
 
 void AssignEmployeeFldValues_QBXML(RequestElement person, const Recordset& row, const StaffRequest& request) {
     Fill(person, row, request);

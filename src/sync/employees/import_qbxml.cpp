@@ -26,9 +26,10 @@ void StartRow(Connection& db, Recordset& row, const Element& record, Staff staff
     rates.SetDefaults(row, kRateColumns);
 }
 
-void FillPerson(Recordset& row, const Element& record) {
+void FillPerson(Recordset& row, const Element& record, Staff staff) {
     row.SetCutIfPresent("EmpSalt", record.Get("Salutation"));
-    row.SetCutIfPresent("EmpFName", record.Get("FirstName"));
+    // A first name that an add numbered because the name was in use in QuickBooks is nobody's: the host keeps its own.
+    row.SetCutIfPresent("EmpFName", FirstNameSent_QBXML(row, staff).ToKeep(row["EmpFName"], record.Get("FirstName")));
     row.SetCutIfPresent("EmpMI", record.Get("MiddleName"));
     row.SetCutIfPresent("EmpLName", record.Get("LastName"));
     row.SetCutIfPresent("EmpEmail", record.Get("Email"));
@@ -84,7 +85,7 @@ void ImportPerson(const FetchJob& job, const Element& record, Staff staff, const
     } else if (job.options.KeepsRow(row, {"LastUpdated", "EmpDateHired"}, record)) {
         return;
     }
-    FillPerson(row, record);
+    FillPerson(row, record, staff);
     if (staff == Staff::Vendor) {
         FillVendor(row, record);
     } else {

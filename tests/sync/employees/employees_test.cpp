@@ -224,6 +224,76 @@ TEST_P(StaffOnBothWays, SettleOnANameThatTheOtherListHolds) {
     }
 }
 
+// An employee whose name a customer holds in QuickBooks is added under a numbered first name. That number is the
+// add's, and no fetch gives it to the host, also one that writes the older table; a name that a user types on either
+// side afterwards travels: on the Australian way one typed in the host.
+TEST_P(StaffOnBothWays, NeverTakeTheNumberThatTheirAddPutInFrontOfTheFirstName) {
+    struct Edit {
+        const char* what;
+        sandbox::RecordFields inQuickBooks;
+        const char* hostFirst;
+        const char* first;    ///< the host's and QuickBooks' first name after the rounds
+        const char* qbFirst;  ///< QuickBooks' where it differs
+        const char* last = "Lee";
+    };
+    const Edit edits[] = {
+        {"nothing", {}, nullptr, "Ann", "1Ann"},
+        {"the holder removed in QuickBooks", {}, nullptr, "Ann", "1Ann"},
+        {"first name typed in QuickBooks", {{"FirstName", "Anna"}}, nullptr, "Anna", "Anna"},
+        {"last name typed in QuickBooks", {{"LastName", "Leigh"}}, nullptr, "Ann", "1Ann", "Leigh"},
+        {"first name typed in the host", {}, "Anne", "Anne", "Anne"},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        // whose fetch writes the older table, which the send does not read
+        if (IsAustralian() && !edit.inQuickBooks.empty()) continue;
+        BridgeWorld world;
+        world.Play(GetParam());
+        const std::string holder = IdOf(world.company.Add("Customer", {{"Name", "Ann Lee"}}));
+        const HostRow ann = world.office.AddEmployee("Ann", "Lee");
+        const std::string contact = world.office.Read(ann).Text("contact_id");
+        if (IsAustralian()) {
+            world.office.Add("Employee", "EmployeeID",
+                             {{"EmployeeID", ann.key}, {"IsSub", 0}, {"EmpFName", "Ann"}, {"EmpLName", "Lee"}});
+        }
+        ASSERT_TRUE(world.Send(enEmployees) && world.Fetch(enEmployees));
+        const std::string link = world.office.LinkOf(ann);
+        ASSERT_EQ(world.company.Find("Employee", link).Text("FirstName"), "1Ann");
+
+        if (edit.what == std::string_view("the holder removed in QuickBooks")) world.company.Remove(holder);
+        if (!edit.inQuickBooks.empty()) world.company.Change(link, edit.inQuickBooks);
+        if (edit.hostFirst != nullptr) {
+            const std::string name = fmt::format("{} Lee", edit.hostFirst);
+            world.office.db.Execute(
+                Sql{"UPDATE contact SET first_name = ?, contact_name = ?, modify_date = ? "
+                    "WHERE contact_id = ?",
+                    edit.hostFirst, name, kNowInUTC, contact});
+            world.office.db.Execute(
+                Sql{"UPDATE address SET first_name = ? WHERE contact_id = ?", edit.hostFirst, contact});
+            if (IsAustralian())
+                world.office.db.Execute(
+                    Sql{"UPDATE Employee SET EmpFName = ? WHERE EmployeeID = ?", edit.hostFirst, ann.key});
+        }
+        if (!edit.inQuickBooks.empty()) {
+            ASSERT_TRUE(world.Fetch(enEmployees));
+        }
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(world.Send(enEmployees) && world.Fetch(enEmployees));
+        }
+        const Recordset host =
+            IsAustralian()
+                ? world.office.db.Open(Sql{"SELECT EmpFName, EmpLName FROM Employee WHERE QBLinkID = ?", link})
+                : world.office.db.Open(Sql{"SELECT first_name, last_name FROM address WHERE contact_id = ?", contact});
+        EXPECT_EQ(host.At(0).Text(), edit.first);
+        EXPECT_EQ(host.At(1).Text(), edit.last);
+        const Element held = world.company.Find("Employee", link);
+        EXPECT_EQ(held.Text("FirstName"), edit.qbFirst);
+        EXPECT_EQ(held.Text("LastName"), edit.last);
+        EXPECT_EQ(world.company.Count("Employee"), 1U);
+        EXPECT_THAT(world.Boxes(), IsEmpty());
+    }
+}
+
 TEST_P(StaffOnBothWays, KeepTheirLinksWhenAModifyIsRefused) {
     const HostRow user = office.AddEmployee("Ann", "Lee");
     office.AddEmployee("Bo", "Ng");
