@@ -205,8 +205,8 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
              }
              return failure.invariant == kTransfers && named;
          }},
-        {"A special item of invoices that is deleted or moved in QuickBooks is added again by the next send of "
-         "invoices, comes into the host as a job code, and takes the job code's sales text and price a round later",
+        {"A special item of invoices that is deleted, moved or renamed in QuickBooks is added again by the next send "
+         "of invoices, comes into the host as a job code, and takes the job code's sales text and price a round later",
          [](const Plan&, const Failure& failure) {
              const About& about = failure.about;
              return failure.invariant == kSettled && about.side == "QuickBooks" && about.group == "ItemService" &&
@@ -1378,6 +1378,8 @@ void QuickBooksRename(Trip& trip, Draw& draw) {
     const std::string renamed = record.Text("Name") + (draw.Below(2) == 0 ? " Renamed" : " & Söhne");
     if (trip.company.Find(kind, renamed)) return;
     if (kind == "Account" && IsNamedBySettings(trip, record)) return;
+    // A special item of invoices renamed in QuickBooks is lost to the send of invoices, as one deleted or moved is.
+    if (kind.starts_with("Item")) trip.deletedOrMoved.insert(record.Text("Name"));
     ChangeInQuickBooks(trip, IdOf(record), {{"Name", renamed}});
     if (kind == "Customer" && record.Has("ParentRef")) trip.Touched(IdOf(record), {enProjects, enPhases});
     const std::map<std::string, enTables> tables = {{"Customer", enClients},

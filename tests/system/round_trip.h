@@ -84,7 +84,8 @@ struct About {
     std::vector<std::string> boxes;           ///< what it said
     std::set<std::string> deletedWhileInUse;  ///< the names and ids of the records that the plan deleted in QuickBooks
                                               ///< while host rows were linked to them
-    std::set<std::string> deletedOrMoved;     ///< the names of the items that the plan deleted or moved in QuickBooks
+    std::set<std::string>
+        deletedOrMoved;  ///< the names of the items that the plan deleted, moved or renamed in QuickBooks
 };
 
 /// An invariant that did not hold.
