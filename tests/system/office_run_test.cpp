@@ -321,8 +321,10 @@ TEST_P(OfficeRun, HoldsTheMoneyOfABillLineThatWasReplacedOnce) {
         EXPECT_EQ(held(Sql{"SELECT total AS amount FROM time_expense WHERE QBLinkID = ?", link}),
                   isGone || IsAustralian() ? Amounts{} : Amounts{"42"});
     }
-    EXPECT_THAT(Log(), HasSubstr("Move Vendor Bills to PL: The ExpenseLog row with QBLinkID = '" +
-                                 prints.Text("TxnLineID") + "' of Bill No. R-2207 is deleted"));
+    // On the SDK way the fetch of the expense log, which comes first, removes the row with the slip of its line.
+    EXPECT_THAT(Log(), HasSubstr(std::string(IsAustralian() ? "Move Vendor Bills to PL" : "Move Expenses to PL") +
+                                 ": The ExpenseLog row with QBLinkID = '" + prints.Text("TxnLineID") +
+                                 "' of Bill No. R-2207 is deleted"));
 }
 
 /// A line of a bill again, as a QuickBooks user types it over: with its own id, or as a new line in its place.
@@ -433,6 +435,10 @@ protected:
         const auto rows = simulation.RowCounts();
         ASSERT_TRUE(Fetch(enVendorBill));
         EXPECT_EQ(simulation.RowCounts(), rows);
+        // The row holds the line's money though the line has no slip: the fetch of the expense log gives its copy none.
+        ASSERT_TRUE(Fetch(enExpenseLog));
+        EXPECT_EQ(SlipsOf(copy), 0);
+        EXPECT_EQ(RowsOf(copy), 0);
     }
 
     /// Where the older tables know the vendor, project and expense code of the office's slips, as an Australian host's
@@ -1113,6 +1119,98 @@ TEST_P(OfficeBillEdit, KeepsOutTheCopyOfAnExpenseLineWhoseRowTheOptionsKeep) {
             EXPECT_EQ(rows(copy), 0) << "the copy is kept out";
             EXPECT_EQ(BillableSlipsOf(world, old) + BillableSlipsOf(world, copy), world.IsAustralian() ? 0 : 1);
             EXPECT_THAT(world.Log(), HasSubstr("Skipping the line with TxnLineID = '" + copy + "'"));
+        }
+    }
+}
+
+// R-2207's "Plan prints", which the office holds by a row and, on the SDK way, a slip, is replaced in QuickBooks by a
+// copy that charges the same or otherwise; the host's user then changes the line's slip, or on the qbXML way its row,
+// or not. Whichever fetches follow, in whatever order and under whatever options, after each one the line's money is
+// held once, by the rows and billable slips of the old line or by those of its copy: both only where the copy charges
+// otherwise beside what the host changed. What the host changed stays.
+TEST_P(OfficeBillEdit, HoldsAReplacedLineOnceAfterEachFetch) {
+    if (GetParam() == std::string_view("CA") || GetParam() == std::string_view("UK"))
+        GTEST_SKIP() << "The American edition stands for the SDK way.";
+    const struct {
+        std::string_view name;
+        std::vector<enTables> fetches;
+    } kOrders[] = {{"expense log alone", {enExpenseLog, enExpenseLog}},
+                   {"vendor bills alone", {enVendorBill, enVendorBill}},
+                   {"both", {enAll, enAll}},
+                   {"expense log, then vendor bills", {enExpenseLog, enExpenseLog, enVendorBill, enExpenseLog}}};
+    constexpr std::string_view kOptions[] = {"off", "_OptMostRecent", "_OptNever", "is-sync"};
+    for (const bool chargesTheSame : {true, false}) {
+        for (const bool isChanged : {false, true}) {
+            for (const auto& [order, fetches] : kOrders) {
+                for (const std::string_view option : kOptions) {
+                    SCOPED_TRACE(fmt::format("{}, {}, {}, {}", chargesTheSame ? "charges the same" : "otherwise",
+                                             isChanged ? "changed in the host" : "unchanged", order, option));
+                    OfficeWorld world(GetParam());
+                    ASSERT_TRUE(world.RunOffice());
+                    Connection& db = world.office.db;
+                    const std::string old = LineOfIn(world, "R-2207", "Plan prints");
+                    ASSERT_FALSE(old.empty());
+                    const std::string copy = EditLineOf(world, "R-2207", "Plan prints", [&](const Element& line) {
+                        return chargesTheSame ? Again(line, false) : Again(line, false, {{"Quantity", 3}});
+                    });
+                    ASSERT_FALSE(copy.empty());
+                    if (isChanged) {
+                        world.system.Advance(std::chrono::minutes(1));
+                        if (world.IsAustralian()) {
+                            db.Execute(Sql{"UPDATE ExpenseLog SET ELMarkup = 5 WHERE QBLinkID = ?", old});
+                        } else {
+                            db.Execute(
+                                Sql{"UPDATE time_expense SET notes = 'two more sheets', modified_by_id = ?, "
+                                    "modify_date = ? WHERE QBLinkID = ?",
+                                    kHostUser, world.system.Now() + std::chrono::hours(5), old});
+                        }
+                    }
+                    if (option == "is-sync") {
+                        world.bridge.SetIsSync(true);
+                    } else if (option != "off") {
+                        world.bridge.SetUsePreferencesKX(true);
+                        for (const std::string table : {"QBGET__Vendor Bill(QB)", "QBGET__Expense Log (QB)"}) {
+                            for (const std::string each : {"_OptNever", "_OptMostRecent"})
+                                world.office.SetSetting(table + each, each == option ? "True" : "False");
+                        }
+                    }
+                    const auto count = [&](const Sql& query) { return static_cast<int>(db.Scalar(query).Int()); };
+                    const auto rows = [&](const std::string& link) {
+                        return count(Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?", link}) +
+                               count(Sql{"SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?", link});
+                    };
+                    const auto slips = [&](const std::string& link) {
+                        return count(
+                            Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ? AND charge_status_id = 1", link});
+                    };
+                    for (std::size_t step = 0; step < fetches.size(); ++step) {
+                        SCOPED_TRACE(fmt::format("after fetch {}", step + 1));
+                        ASSERT_TRUE(world.Fetch(fetches[step]));
+                        for (const std::string& link : {old, copy}) {
+                            EXPECT_LE(rows(link), 1) << link;
+                            EXPECT_LE(slips(link), 1) << link;
+                        }
+                        const bool isOldHeld = rows(old) + slips(old) > 0;
+                        const bool isCopyHeld = rows(copy) + slips(copy) > 0;
+                        EXPECT_TRUE(isOldHeld || isCopyHeld) << "the line's money is held";
+                        // A copy that charges otherwise comes in beside a line that stays.
+                        if (chargesTheSame || (!isChanged && option != "_OptNever")) {
+                            EXPECT_FALSE(isOldHeld && isCopyHeld) << "held on the old line and on its copy";
+                        }
+                        if (isChanged) {
+                            EXPECT_EQ(count(world.IsAustralian()
+                                                ? Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ? AND "
+                                                      "ELMarkup = 5",
+                                                      old}
+                                                : Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ? AND "
+                                                      "notes = 'two more sheets'",
+                                                      old}),
+                                      1)
+                                << "the host's change stays";
+                        }
+                    }
+                }
+            }
         }
     }
 }

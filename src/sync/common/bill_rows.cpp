@@ -228,7 +228,9 @@ std::vector<BillRow> RowsOfGoneLines::Gather() {
 
 void RowsOfGoneLines::RemoveThoseThatMayGo() {
     for (BillRow& row : Gather()) {
-        if (m_holding == BillHolding::RowsAndSlips || (m_holding == BillHolding::ExpenseRows && IsOfExpenseLine(row))) {
+        // A row and the slips of its line go together: the fetch of the expense log on the SDK way, which holds the
+        // slips, removes the row with them, or else the row would hold the line's money beside its copy's slip.
+        if (m_holding != BillHolding::ExpenseRows || IsOfExpenseLine(row)) {
             RemoveUnlessStaying(std::move(row), kOffTheBill);
             continue;
         }
@@ -236,7 +238,6 @@ void RowsOfGoneLines::RemoveThoseThatMayGo() {
             const Recordset held = m_job.db.Open(Sql{row.table->selectByKey, row.key});
             if (held.Eof() || IsStaying(row, held, kOffTheBill)) continue;
         }
-        if (m_holding == BillHolding::Slips) RemoveSlipsOf(row.lineId, kOffTheBill.where);
         m_leaving.push_back(std::move(row));
     }
 }
@@ -259,9 +260,9 @@ bool RowsOfGoneLines::KeepsOutMovedLine(const LineTable& table, const std::strin
 bool RowsOfGoneLines::KeepsOutCopy(const LineTable& table, const Charge& charge, const std::string& lineId) {
     for (BillRow& row : m_staying) {
         if (row.table != &table || !row.replacedBy.empty() || !TakesPlaceOf(charge, row)) continue;
-        // Where the old line has no slip left, a slip of the copy is the line's only one.
+        // The row that stays holds the line's money even where its line has no slip: a slip of the copy would hold it
+        // again.
         const bool hasSlip = HasSlip(m_job.db, row.lineId);
-        if (m_holding == BillHolding::Slips && !hasSlip) continue;
         row.replacedBy = lineId;
         // A fetch of the expense log may have made a slip of the copy before the old row had to stay.
         if (hasSlip) {

@@ -191,9 +191,9 @@ public:
         : m_job(job), m_bill(std::move(bill)), m_holding(holding), m_procedure(procedure) {}
 
     /// Before the bill's lines are written: finds the rows whose lines have left the bill, and removes what this fetch
-    /// writes of those that may go. A fetch of the expense log leaves the rows to the fetch of vendor bills, but on the
-    /// qbXML way, where it writes the rows of expense lines, removes those that it can tell, and any other row of
-    /// ExpenseLog when a copy takes its place.
+    /// holds of those that may go. On the SDK way the fetch of the expense log removes such a row with the slips of its
+    /// line, as the fetch of vendor bills does, since they go together. On the qbXML way, where it writes the rows of
+    /// expense lines, it removes those that it can tell, and any other row of ExpenseLog when a copy takes its place.
     void RemoveThoseThatMayGo();
 
     /// Whether any row was found, or removed, whose line has left the bill.
@@ -204,8 +204,8 @@ public:
     bool KeepsOutMovedLine(const LineTable& table, const std::string& lineId);
 
     /// Whether a line that this fetch holds nothing of is the copy of a line whose row stays, and so is not to be
-    /// added; each such row keeps one line out. A fetch of slips keeps out only the copy of a line that still has a
-    /// slip. A slip that the copy has been given goes where the old line's slip stays and it may go.
+    /// added; each such row keeps one line out, whether or not its line has a slip. A slip that the copy has been given
+    /// goes where the old line's slip stays and it may go.
     bool KeepsOutCopy(const LineTable& table, const Charge& charge, const std::string& lineId);
 
     /// On the qbXML way the fetch of the expense log removes the row of a line that has left the bill, and that may go,
@@ -239,7 +239,7 @@ private:
     std::string_view m_procedure;
     std::unordered_multimap<std::string, BillRow> m_onBill;
     std::vector<BillRow> m_staying;
-    std::vector<BillRow> m_leaving;  ///< found by a fetch of the expense log, which leaves them to their copies
+    std::vector<BillRow> m_leaving;  ///< found by the qbXML fetch of the expense log, which leaves them to their copies
     std::vector<std::string> m_notes;
 };
 

@@ -770,8 +770,9 @@ TEST_P(BillLineEdit, GivesNoSlipToTheCopyOfALineWhoseRowStaysWhicheverFetchComes
                 const std::string copy = TextsOf(company.Find("Bill", IdOf(bill)).Children(kind), "TxnLineID").back();
                 const bool isKeptOut = invoiced == Invoiced::Row || (invoiced == Invoiced::Slip && !IsAustralian());
                 // A fetch of the expense log alone, before the old row had to stay, gave the copy the line's place in
-                // what it writes: the slips, and on the qbXML way the rows of expense lines.
-                const bool isRowTaken = isInvoicedLate && IsAustralian() && kind == "ExpenseLineRet";
+                // what it holds: on the SDK way the slips, with whose line's row go, and on the qbXML way the rows of
+                // expense lines.
+                const bool isRowTaken = isInvoicedLate && (!IsAustralian() || kind == "ExpenseLineRet");
                 const std::string& holder = isKeptOut && !isRowTaken ? old : copy;
                 const std::string& slipHolder = isKeptOut && !isInvoicedLate ? old : copy;
                 const Currency slipped = IsAustralian() ? 0 : money;
@@ -1014,10 +1015,11 @@ TEST_P(WhoMadeIt, DecidesWhetherTheRowAndSlipOfALineThatLeftItsBillGo) {
                             EXPECT_LE(slips(lineId), 1) << lineId;
                         }
                     }
-                    const bool isRowGone = edit != Edit::InPlace && isFree && isBillFetched;
+                    // On the SDK way the fetch of the expense log removes the row with the slip of its line.
+                    const bool isRowGone = edit != Edit::InPlace && isFree && (isBillFetched || !IsAustralian());
                     EXPECT_EQ(RowsOf(printLine), isRowGone ? 0 : 1) << "the row of the old line";
                     if (edit == Edit::Replace) {
-                        EXPECT_EQ(RowsOf(copy), isRowGone ? 1 : 0) << "the row of its copy";
+                        EXPECT_EQ(RowsOf(copy), isRowGone && isBillFetched ? 1 : 0) << "the row of its copy";
                     }
                     if (!IsAustralian()) {
                         const bool isSlipGone = edit != Edit::InPlace && isFree;
