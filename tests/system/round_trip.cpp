@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -150,6 +151,7 @@ constexpr const char* kStays = "a change stays where the options keep it";
 constexpr const char* kUntouched = "no name or street changes that nobody typed";
 constexpr const char* kSettled = "two rounds without edits change nothing";
 constexpr const char* kTransfers = "every send and fetch of all tables succeeds";
+constexpr const char* kPostings = "each payment that the host booked holds on each invoice what QuickBooks applies";
 constexpr const char* kReplacedOnce = "a bill line replaced in QuickBooks is held once, on its line or on its copy";
 
 bool Has(const About& about, const char* fact) {
@@ -261,6 +263,16 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
              return IsSdk(plan) && failure.invariant == kUntouched && about.side == "QuickBooks" &&
                     about.group == "Customer" && about.field.ends_with("BillAddress/Addr1") && about.is == "." &&
                     std::ranges::all_of(about.follows, &std::string::empty);
+         }},
+        {"A payment that is changed in QuickBooks after the host booked it is not changed in the host, and its fetch "
+         "logs that it was passed over",
+         [](const Plan&, const Failure& failure) {
+             const About& about = failure.about;
+             const std::string passed = "Payment " + about.key +
+                                        " was passed over, because what the host booked of it was changed in "
+                                        "QuickBooks since.";
+             return failure.invariant == kPostings && about.group == "ReceivePayment" && !about.key.empty() &&
+                    std::ranges::any_of(about.logged, [&](const std::string& line) { return line.ends_with(passed); });
          }},
         {"A line emptied in QuickBooks stays in the host: the answer leaves the empty line out, and a fetch keeps the "
          "host's line where the answer has none",
@@ -519,6 +531,7 @@ private:
         CheckBillLines(step);
         NoteLines();
         CheckPayments(step);
+        CheckPostings(isSend, tables, step);
         CheckWatches(isSend, tables, step);
         CheckUntouched(before, after, step);
         for (const std::string& unsound : UnsoundAddresses(after, "an address")) {
@@ -728,6 +741,98 @@ private:
                                  m_booked[link].ToDouble()),
                      step);
             }
+        }
+    }
+
+    /// Of a payment that the fetch booked, what the host posted of it on each invoice, by the invoice's link: on the
+    /// Australian way an application row names its invoice by number and project, the number as QuickBooks gave it
+    /// then. Nothing where the host did not book it application by application.
+    std::optional<std::map<std::string, Currency>> PostingsOf(const Element& payment) {
+        const std::string link = IdOf(payment);
+        std::map<std::string, Currency> postings;
+        if (!IsAustralian()) {
+            if (!office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBRECEIVED_" + link}))
+                return std::nullopt;
+            for (const Recordset& row :
+                 office.db.Open(Sql{"SELECT Item.amount, Item.invoice_id, Invoice.QBLinkID AS InvoiceLink FROM "
+                                    "(transaction_table Posting INNER JOIN transaction_items Item ON Item.trans_id = "
+                                    "Posting.trans_id) LEFT JOIN invoice Invoice ON Invoice.invoice_id = "
+                                    "Item.invoice_id WHERE Posting.QBLinkID = ? AND Posting.flag_payment = 1",
+                                    link})) {
+                if (row.IsNull("invoice_id")) return std::nullopt;  // applied to no invoice
+                postings[row.Text("InvoiceLink")] += row["amount"].Or(0).Money();
+            }
+            return postings;
+        }
+        const std::vector<std::string> booked =
+            Column(Sql{"SELECT PayID FROM Payment WHERE QBLinkID = ? AND PayEnteredBy = 'KXQB'", link});
+        if (booked.size() != 1 || Column(Sql{"SELECT PayID FROM Payment WHERE QBLinkID = ?", link}).size() != 1)
+            return std::nullopt;
+        std::map<std::string, std::string> numbered;  // "project/number" of each invoice that QuickBooks applies to
+        for (const Element& application : payment.Children("AppliedToTxnRet")) {
+            for (const Recordset& invoice :
+                 office.db.Open(Sql{"SELECT TransactionInvNum, ProjectID FROM TransactionTable WHERE QBLinkID = ? AND "
+                                    "PayID IS NULL",
+                                    application.Text("TxnID")})) {
+                for (const std::string& number : {invoice.Text("TransactionInvNum"), application.Text("RefNumber")})
+                    numbered.emplace(invoice.Text("ProjectID") + "/" + number, application.Text("TxnID"));
+            }
+        }
+        for (const Recordset& row :
+             office.db.Open(Sql{"SELECT TransactionInvNum, ProjectID, TransactionPayAmtApplied FROM TransactionTable "
+                                "WHERE PayID = ?",
+                                booked.front()})) {
+            const std::string number = row.Text("ProjectID") + "/" + row.Text("TransactionInvNum");
+            const auto invoice = numbered.find(number);
+            postings[invoice == numbered.end() ? "invoice " + number : invoice->second] +=
+                row["TransactionPayAmtApplied"].Or(0).Money();
+        }
+        return postings;
+    }
+
+    /// After a fetch of payments, each payment that the host booked holds on each invoice that both sides hold what
+    /// QuickBooks applies to it, and on no other invoice.
+    void CheckPostings(bool isSend, const std::vector<enTables>& tables, const std::string& step) {
+        if (isSend || !Carries(tables, false, enPayments)) return;
+        const std::string log = Log();
+        for (const Element& payment : company.All("ReceivePayment")) {
+            const std::optional<std::map<std::string, Currency>> postings = PostingsOf(payment);
+            if (!postings) continue;
+            std::map<std::string, Currency> applied;
+            for (const Element& application : payment.Children("AppliedToTxnRet")) {
+                const std::string invoice = application.Text("TxnID");
+                const bool isHeld =
+                    IsAustralian()
+                        ? office.db.Exists(
+                              Sql{"SELECT * FROM TransactionTable WHERE QBLinkID = ? AND PayID IS NULL", invoice})
+                        : office.db.Exists(Sql{"SELECT * FROM invoice WHERE QBLinkID = ?", invoice});
+                if (isHeld) applied[invoice] += application.Get("Amount").Or(0).Money();
+            }
+            std::erase_if(applied, [](const auto& each) { return each.second == Currency{}; });
+            std::map<std::string, Currency> held = *postings;
+            std::erase_if(held, [](const auto& each) { return each.second == Currency{}; });
+            if (held == applied) continue;
+            const auto text = [&](const std::map<std::string, Currency>& amounts) {
+                std::string said;
+                Currency sum;
+                for (const auto& [invoice, amount] : amounts) {
+                    said += fmt::format("{} on {}, ", amount.ToDouble(), Describe(invoice));
+                    sum += amount;
+                }
+                return said + fmt::format("{} in all", sum.ToDouble());
+            };
+            About about{.side = "host", .group = "ReceivePayment", .key = IdOf(payment)};
+            std::istringstream lines(log);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.find("Payment " + IdOf(payment) + " ") != std::string::npos) {
+                    if (line.ends_with('\r')) line.pop_back();
+                    about.logged.push_back(line);
+                }
+            }
+            Fail(kPostings,
+                 fmt::format("{}: the host holds {}; QuickBooks applies {}", Describe(IdOf(payment)), text(held),
+                             text(applied)),
+                 step, std::move(about));
         }
     }
 

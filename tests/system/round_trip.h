@@ -75,6 +75,7 @@ struct About {
     std::vector<std::string> held;    ///< what the side compared holds of them now
     std::vector<std::string> before;  ///< what that side held when they were typed
     std::string company;              ///< of a street typed in the host: the company that it was sent with
+    std::vector<std::string> logged;  ///< the log lines that name the record
 
     // A bill line replaced in QuickBooks and held twice: "copy charges otherwise", "invoiced", "changed in the host",
     // "expense line", "booked to the placeholder expense code", "vendor bills fetched since".

@@ -112,6 +112,14 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
                         .deletedOrMoved = {"Adjustment"}};
     About specialUnmoved = special;
     specialUnmoved.deletedOrMoved = {"Late Fee"};
+    const char* postings = "each payment that the host booked holds on each invoice what QuickBooks applies";
+    const About passedOver{
+        .group = "ReceivePayment",
+        .key = "1C4-1071",
+        .logged = {"05/02/2024 10:14. Payment 1C4-1071 was passed over, because what the host booked of it was changed "
+                   "in QuickBooks since."}};
+    About otherPassedOver = passedOver;
+    otherPassedOver.key = "1C5-1071";
 
     const struct {
         const char* limit;
@@ -130,6 +138,9 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
         {"never-overwrite keeps a replaced line", never, failure(replaced, About{.facts = {"copy charges otherwise"}}),
          failure(replaced, About{.facts = {"copy charges the same"}})},
         {"Australian expense log", au, failure(replaced, australian), failure(replaced, fetchedSince)},
+        {"payment changed after it was booked", us, failure(postings, passedOver), failure(postings, otherPassedOver)},
+        {"Australian payment changed after it was booked", au, failure(postings, passedOver),
+         failure(postings, About{.group = "ReceivePayment", .key = "1C4-1071"})},
         {"record deleted while in use", us, failure(transfers, deleted), failure(transfers, notDeleted)},
         {"special item deleted", us, failure("two rounds without edits change nothing", special),
          failure("two rounds without edits change nothing", specialUnmoved)},
