@@ -184,6 +184,11 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
              const bool stays = Has(failure.about, "changed in the host") || plan.mode == Mode::SavedNeverOverwrite;
              return failure.invariant == kReplacedOnce && stays && Has(failure.about, "copy charges otherwise");
          }},
+        {"On the SDK way a slip that a fetch of the expense log made of a line of a bill that the host does not hold "
+         "yet, and whose line QuickBooks replaces before a fetch of vendor bills, stays beside what its copy then gets",
+         [](const Plan& plan, const Failure& failure) {
+             return IsSdk(plan) && failure.invariant == kReplacedOnce && Has(failure.about, "its line never had a row");
+         }},
         {"On the Australian way a fetch of the expense log leaves the row of an expense line booked to its class's "
          "expense code, whose line is removed or replaced by one that charges otherwise, until a fetch of vendor bills",
          [](const Plan& plan, const Failure& failure) {
@@ -656,6 +661,7 @@ private:
                 now[IdOf(bill)].push_back(line);
                 const int rows = HeldRows(id);
                 const int slips = HeldSlips(id);
+                if (rows > 0) m_rowed.insert(id);
                 if (rows > 1 || slips > 1) {
                     Fail("a bill line is held by one row and one billable slip",
                          fmt::format("line {} of bill {}: {} rows, {} billable slips", id, bill.Text("RefNumber"), rows,
@@ -700,6 +706,7 @@ private:
                 if (office.db.Exists(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ? AND ExpID = 'FROMQB:'", id}))
                     about.facts.insert("booked to the placeholder expense code");
                 if (m_vendorBillsFetched > gone.last) about.facts.insert("vendor bills fetched since");
+                if (!m_rowed.contains(id) && rows == 0) about.facts.insert("its line never had a row");
                 std::string facts;
                 for (const std::string& fact : about.facts) facts += ", " + fact;
                 Fail(kReplacedOnce,
@@ -1120,6 +1127,7 @@ private:
     int m_vendorBillsFetched = -1;  ///< the last check after a fetch of vendor bills
     std::map<std::string, SeenLine> m_lines;
     std::set<std::string> m_reportedGone;
+    std::set<std::string> m_rowed;  ///< the bill lines that a host row was ever seen to hold
     std::vector<Failure> m_failures;
     std::map<std::string, std::set<std::string>> m_protected;
     std::vector<Touch> m_touches;

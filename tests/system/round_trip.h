@@ -78,7 +78,8 @@ struct About {
     std::vector<std::string> logged;  ///< the log lines that name the record
 
     // A bill line replaced in QuickBooks and held twice: "copy charges otherwise", "invoiced", "changed in the host",
-    // "expense line", "booked to the placeholder expense code", "vendor bills fetched since".
+    // "expense line", "booked to the placeholder expense code", "vendor bills fetched since", "its line
+    // never had a row".
     std::set<std::string> facts;
 
     // A transfer that failed.
