@@ -233,22 +233,7 @@ protected:
 
     void ApplyMode() {
         m_isModeApplied = true;
-        switch (TheMode()) {
-            case Mode::Off: break;
-            case Mode::MostRecent: bridge.SetUsePreferencesKX(true); break;
-            case Mode::SavedMostRecent:
-            case Mode::SavedNeverOverwrite: {
-                bridge.SetUsePreferencesKX(true);
-                const bool never = TheMode() == Mode::SavedNeverOverwrite;
-                for (const auto& [section, side] : {std::pair{"QBSEND__", Side::Host}, {"QBGET__", Side::QuickBooks}}) {
-                    const std::string name = section + GetTableDisplayName(side, Table());
-                    office.SetSetting(name + "_OptMostRecent", never ? "False" : "True");
-                    office.SetSetting(name + "_OptNever", never ? "True" : "False");
-                }
-                break;
-            }
-            case Mode::IsSync: bridge.SetIsSync(true); break;
-        }
+        trip::ApplyOptions(*this, TheMode());
     }
 
     /// QuickBooks' lines, the placeholder and empty ones left out.

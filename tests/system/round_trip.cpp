@@ -13,6 +13,29 @@
 #include "system/office.h"
 
 namespace plqb::trip {
+
+void ApplyOptions(OfficeWorld& world, Mode mode) {
+    if (mode == Mode::SavedMostRecent || mode == Mode::SavedNeverOverwrite) world.bridge.SetIsSync(false);
+    switch (mode) {
+        case Mode::Off: break;
+        case Mode::MostRecent: world.bridge.SetUsePreferencesKX(true); break;
+        case Mode::SavedMostRecent:
+        case Mode::SavedNeverOverwrite: {
+            world.bridge.SetUsePreferencesKX(true);
+            const bool never = mode == Mode::SavedNeverOverwrite;
+            for (int table = enEmployees; table <= enEstimates; ++table) {
+                for (const auto& [section, side] : {std::pair{"QBSEND__", Side::Host}, {"QBGET__", Side::QuickBooks}}) {
+                    const std::string name = section + GetTableDisplayName(side, static_cast<enTables>(table));
+                    world.office.SetSetting(name + "_OptMostRecent", never ? "False" : "True");
+                    world.office.SetSetting(name + "_OptNever", never ? "True" : "False");
+                }
+            }
+            break;
+        }
+        case Mode::IsSync: world.bridge.SetIsSync(true); break;
+    }
+}
+
 namespace {
 
 using sandbox::RecordField;
@@ -324,6 +347,17 @@ std::vector<std::string> Lines(std::initializer_list<std::string> lines) {
     return lines;
 }
 
+/// The first four lines of a record's address that are not empty; none of a record that is gone.
+std::vector<std::string> QuickBooksLinesOf(const Element& record, const char* block) {
+    std::vector<std::string> lines;
+    if (!record) return lines;
+    for (int line = 1; line <= 4; ++line) {
+        const std::string text = record.Text(fmt::format("{}/Addr{}", block, line));
+        if (!text.empty()) lines.push_back(text);
+    }
+    return lines;
+}
+
 class Trip : public OfficeWorld {
 public:
     explicit Trip(const Plan& plan) : OfficeWorld(plan.country), m_plan(plan) {
@@ -419,26 +453,7 @@ public:
     /// saved ones only, as a user who saves them in the host's filters does.
     void ApplyMode(Mode mode) {
         m_mode = mode;
-        if (mode == Mode::SavedMostRecent || mode == Mode::SavedNeverOverwrite) bridge.SetIsSync(false);
-        switch (mode) {
-            case Mode::Off: break;
-            case Mode::MostRecent: bridge.SetUsePreferencesKX(true); break;
-            case Mode::SavedMostRecent:
-            case Mode::SavedNeverOverwrite: {
-                bridge.SetUsePreferencesKX(true);
-                const bool never = mode == Mode::SavedNeverOverwrite;
-                for (int table = enEmployees; table <= enEstimates; ++table) {
-                    for (const auto& [section, side] :
-                         {std::pair{"QBSEND__", Side::Host}, {"QBGET__", Side::QuickBooks}}) {
-                        const std::string name = section + GetTableDisplayName(side, static_cast<enTables>(table));
-                        office.SetSetting(name + "_OptMostRecent", never ? "False" : "True");
-                        office.SetSetting(name + "_OptNever", never ? "True" : "False");
-                    }
-                }
-                break;
-            }
-            case Mode::IsSync: bridge.SetIsSync(true); break;
-        }
+        ApplyOptions(*this, mode);
     }
 
 private:
@@ -1101,16 +1116,6 @@ private:
         return values;
     }
 
-    static std::vector<std::string> QuickBooksLinesOf(const Element& record, const char* block) {
-        std::vector<std::string> lines;
-        if (!record) return lines;
-        for (int line = 1; line <= 4; ++line) {
-            const std::string text = record.Text(fmt::format("{}/Addr{}", block, line));
-            if (!text.empty()) lines.push_back(text);
-        }
-        return lines;
-    }
-
 public:
     /// The names and ids of the records that the plan deleted in QuickBooks while host rows were linked to them, and
     /// the names of the items that it deleted or moved there.
@@ -1186,14 +1191,7 @@ std::vector<std::string> HostStreet(Trip& trip, const std::string& address) {
 }
 
 std::vector<std::string> QuickBooksLines(Trip& trip, std::string_view kind, const std::string& id, const char* block) {
-    const Element record = trip.company.Find(kind, id);
-    std::vector<std::string> lines;
-    if (!record) return lines;
-    for (int line = 1; line <= 4; ++line) {
-        const std::string text = record.Text(fmt::format("{}/Addr{}", block, line));
-        if (!text.empty()) lines.push_back(text);
-    }
-    return lines;
+    return QuickBooksLinesOf(trip.company.Find(kind, id), block);
 }
 
 /// A client's or a vendor's street retyped in the host.

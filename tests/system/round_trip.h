@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace plqb {
+class OfficeWorld;
+}
+
 namespace plqb::trip {
 
 /// The options of the run: what a send or a fetch may overwrite of a record that the other side holds.
@@ -20,6 +24,10 @@ enum class Mode {
     SavedNeverOverwrite,  ///< `UsePreferencesKX`, with `_OptNever` saved for every table
     IsSync,               ///< `IsSync` alone: the newer side wins
 };
+
+/// Sets the options of the mode as the host's user does: the bridge's properties and, for a saved mode, the options of
+/// every table in the saved filters.
+void ApplyOptions(OfficeWorld& world, Mode mode);
 
 /// One edit that a user makes on one side, as named in `EditNames`; `pick` chooses the record and the value.
 struct Edit {
