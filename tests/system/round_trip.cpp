@@ -302,6 +302,13 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
              return failure.invariant == kPostings && about.group == "ReceivePayment" && !about.key.empty() &&
                     std::ranges::any_of(about.logged, [&](const std::string& line) { return line.ends_with(passed); });
          }},
+        {"On the Australian way a client renamed in the host to a name that QuickBooks has for another record is not "
+         "changed there: its modify sends the name, QuickBooks refuses it, and every later send tries again",
+         [](const Plan& plan, const Failure& failure) {
+             const About& about = failure.about;
+             return !IsSdk(plan) && failure.invariant == kReaches && about.typedIn == "host" && about.wasLinked &&
+                    Has(about, "named in the host as another QuickBooks record");
+         }},
         {"A line emptied in QuickBooks stays in the host: the answer leaves the empty line out, and a fetch keeps the "
          "host's line where the answer has none",
          [](const Plan&, const Failure& failure) {
@@ -900,16 +907,26 @@ private:
                                      });
                           });
                 if (!reached) {
+                    About about = AboutOf(watch, there);
+                    if (watch.table == enClients && IsNameInUse(HostNameOf(each->first), watch.link))
+                        about.facts.insert("named in the host as another QuickBooks record");
                     Fail(kReaches,
                          fmt::format("{}: typed {}, the other side holds {}", watch.what, Joined(watch.typed),
                                      Joined(there)),
-                         step, AboutOf(watch, there));
+                         step, std::move(about));
                 }
                 each = m_watches.erase(each);
                 continue;
             }
             ++each;
         }
+    }
+
+    /// The name that the host holds for a client's contact.
+    std::string HostNameOf(const std::string& contact) {
+        return office.db.Scalar(Sql{"SELECT contact_name FROM contact WHERE contact_id = ?", contact})
+            .Or(std::string())
+            .Text();
     }
 
     /// Whether a QuickBooks record other than the one of that id holds the name.
