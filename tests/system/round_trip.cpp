@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "services/keys.h"
 #include "services/tables.h"
 #include "system/office.h"
 
@@ -210,7 +211,9 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
         {"On the SDK way a slip that a fetch of the expense log made of a line of a bill that the host does not hold "
          "yet, and whose line QuickBooks replaces before a fetch of vendor bills, stays beside what its copy then gets",
          [](const Plan& plan, const Failure& failure) {
-             return IsSdk(plan) && failure.invariant == kReplacedOnce && Has(failure.about, "its line never had a row");
+             return IsSdk(plan) && failure.invariant == kReplacedOnce &&
+                    Has(failure.about, "its line never had a row") &&
+                    !Has(failure.about, "its slip was made in the host");
          }},
         {"On the Australian way a fetch of the expense log leaves the row of an expense line booked to its class's "
          "expense code, whose line is removed or replaced by one that charges otherwise, until a fetch of vendor bills",
@@ -373,6 +376,7 @@ public:
         for (const auto& [table, keys] : KeysOf()) {
             for (const std::string& key : keys) m_protected[table].insert(key);
         }
+        m_slipsMadeInHost = m_protected["time_expense"];
         NoteLines();
     }
 
@@ -432,6 +436,13 @@ public:
     /// A host row that a user made or changed, which no fetch may delete.
     void Protect(const std::string& table, const std::string& key) { m_protected[table].insert(key); }
     void Unprotect(const std::string& table, const std::string& key) { m_protected[table].erase(key); }
+    /// A slip that the host's user entered, which the expense log sends, rather than one that a fetch made.
+    void SlipMadeInHost(const std::string& key) { m_slipsMadeInHost.insert(key); }
+
+    [[nodiscard]] bool IsProtected(const std::string& table, const std::string& key) const {
+        const auto keys = m_protected.find(table);
+        return keys != m_protected.end() && keys->second.contains(key);
+    }
 
     /// Replaces any watch of the same record.
     void Watch(const std::string& record, trip::Watch watch) {
@@ -465,9 +476,9 @@ public:
 
 private:
     /// What the sample office lacks for every rule to be met: vendors with a city, a state and a postal code on both
-    /// sides, and rows of bills entered in the host that are dated as their bills, so that only the bill tells that the
+    /// sides; rows of bills entered in the host that are dated as their bills, so that only the bill tells that the
     /// host made them: the one bill's reference as the host's user typed it, the other's set to "From QuickBooks" by an
-    /// earlier version of the library.
+    /// earlier version of the library; and slips enough for the expense log to send a long bill.
     void GiveEveryField() {
         const std::map<std::string, std::string> states = {{"US", "ME"}, {"CA", "NS"}, {"UK", "Avon"}, {"AU", "NSW"}};
         office.db.Execute(
@@ -488,6 +499,51 @@ private:
                 Sql{"UPDATE TimeEntry SET TEDate = ? WHERE TEDescription = ?", date, std::string(description)});
         }
         office.db.Execute(Sql{"UPDATE VendorBill SET BillRef = 'From QuickBooks' WHERE BillNumber = 'ALD-1041'"});
+        AddCourierSlips();
+    }
+
+    /// Four more courier slips beside "Drawings to the planning office", so that the expense log sends a bill of six
+    /// lines, more than one settings value holds the lines of.
+    void AddCourierSlips() {
+        const Recordset drawings =
+            office.db.Open(Sql{"SELECT * FROM time_expense WHERE description = 'Drawings to the planning office'"});
+        if (drawings.Eof()) return;
+        for (int set = 1; set <= 4; ++set) {
+            const std::string description = fmt::format("Prints to the consultants, set {}", set);
+            const HostRow slip = office.Add("time_expense", "time_expense_id",
+                                            {{"slip_type_id", 2},
+                                             {"flag_approved", 1},
+                                             {"user_id", drawings["user_id"]},
+                                             {"project_id", drawings["project_id"]},
+                                             {"phase_id", drawings["phase_id"]},
+                                             {"account_code_id", drawings["account_code_id"]},
+                                             {"description", description},
+                                             {"hours", set},
+                                             {"bill_rate", 18},
+                                             {"total", 18 * set},
+                                             {"charge_status_id", 1},
+                                             {"slip_date", drawings["slip_date"]},
+                                             {"modify_date", drawings["modify_date"]}});
+            if (!IsAustralian()) continue;
+            // An Australian host keeps a slip's twin in the older table, under the same key.
+            const Recordset twin =
+                office.db.Open(Sql{"SELECT * FROM ExpenseLog WHERE ELID = ?", drawings["time_expense_id"]});
+            office.Add("ExpenseLog", "ELID",
+                       {{"ELID", slip.key},
+                        {"ELDate", twin["ELDate"]},
+                        {"EmployeeID", twin["EmployeeID"]},
+                        {"ProjectID", twin["ProjectID"]},
+                        {"ExpID", twin["ExpID"]},
+                        {"ELDescription", description},
+                        {"ELUnits", set},
+                        {"ELCost", 18},
+                        {"ELChgAmt", 18 * set},
+                        {"ELMarkup", 0},
+                        {"ELBillable", -1},
+                        {"ELBilled", "N"},
+                        {"ELPosted", -1},
+                        {"LastUpdated", twin["LastUpdated"]}});
+        }
     }
 
     void PlayEdit(const Edit& edit);
@@ -559,6 +615,7 @@ private:
         NoteLines();
         CheckPayments(step);
         CheckPostings(isSend, tables, step);
+        CheckItemsHeldOnce(step);
         CheckWatches(isSend, tables, step);
         CheckUntouched(before, after, step);
         for (const std::string& unsound : UnsoundAddresses(after, "an address")) {
@@ -729,6 +786,10 @@ private:
                     about.facts.insert("booked to the placeholder expense code");
                 if (m_vendorBillsFetched > gone.last) about.facts.insert("vendor bills fetched since");
                 if (!m_rowed.contains(id) && rows == 0) about.facts.insert("its line never had a row");
+                for (const std::string& slip :
+                     Column(Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", id})) {
+                    if (m_slipsMadeInHost.contains(slip)) about.facts.insert("its slip was made in the host");
+                }
                 std::string facts;
                 for (const std::string& fact : about.facts) facts += ", " + fact;
                 Fail(kReplacedOnce,
@@ -768,6 +829,36 @@ private:
                 Fail("a booked payment holds no more than QuickBooks' amount",
                      fmt::format("{}: the host holds {}, QuickBooks held {}", Describe(link), held.ToDouble(),
                                  m_booked[link].ToDouble()),
+                     step);
+            }
+        }
+    }
+
+    /// No send makes a numbered twin of an item that QuickBooks holds at the same level, as "1 Adjustment" beside
+    /// "Adjustment"; and the host holds one company job code of a name at the top level, as a fetch makes one of each
+    /// item there. No edit types such a name.
+    void CheckItemsHeldOnce(const std::string& step) {
+        std::map<std::string, std::string> items;  // by full name: the kind
+        for (const char* kind : {"ItemService", "ItemOtherCharge"}) {
+            for (const Element& item : company.All(kind)) items.emplace(item.Text("FullName"), kind);
+        }
+        static const std::regex numbered("(.*:)?[0-9]+ ?(.+)");
+        for (const auto& [name, kind] : items) {
+            std::smatch parts;
+            if (!std::regex_match(name, parts, numbered)) continue;
+            const std::string twin = parts[1].str() + parts[2].str();
+            if (twin != name && items.contains(twin))
+                Fail("no send makes a numbered twin of an item", fmt::format("{} {} beside {}", kind, name, twin),
+                     step);
+        }
+        if (IsAustralian()) return;
+        for (const Recordset& row : office.db.Open(Sql{
+                 "SELECT description, COUNT(*) AS codes FROM pref_job_codes WHERE parent_id IS NULL OR parent_id = ? "
+                 "GROUP BY description",
+                 std::string(kZeroKey)})) {
+            if (row["codes"].Int() > 1) {
+                Fail("no send makes a numbered twin of an item",
+                     fmt::format("{} job codes \"{}\" at the top level", row["codes"].Int(), row.Text("description")),
                      step);
             }
         }
@@ -1150,6 +1241,7 @@ private:
     std::map<std::string, SeenLine> m_lines;
     std::set<std::string> m_reportedGone;
     std::set<std::string> m_rowed;  ///< the bill lines that a host row was ever seen to hold
+    std::set<std::string> m_slipsMadeInHost;
     std::vector<Failure> m_failures;
     std::map<std::string, std::set<std::string>> m_protected;
     std::vector<Touch> m_touches;
@@ -1646,6 +1738,7 @@ void HostExpenseSlip(Trip& trip, Draw& draw) {
         trip.Protect("ExpenseLog", slip.key);
     }
     trip.Protect("time_expense", slip.key);
+    trip.SlipMadeInHost(slip.key);
     trip.Touched(slip.key, {enExpenseLog});
 }
 
@@ -2236,6 +2329,359 @@ void QuickBooksRefLeftOut(Trip& trip, Draw& draw) {
     trip.Touched(IdOf(bill), {enVendorBill, enExpenseLog});
 }
 
+// ---- Edits of rings of lost parents, long bills, removed lines, numbered names, used items and vendors' layouts
+
+/// Two or three accounts, or job codes, that the host's user makes each other's parents, and whose records QuickBooks
+/// does not have: records of rows that were sent and then deleted there, or links to records of another company file.
+/// The next send adds them again, and breaks the ring at one of them.
+void HostRingOfParents(Trip& trip, Draw& draw) {
+    const bool isAccount = draw.Below(2) == 0;
+    const std::size_t size = 2 + draw.Below(2);
+    const bool isSentBefore = draw.Below(2) == 0;
+    std::vector<std::string> keys;
+    if (isSentBefore) {
+        // Rows that a send linked, whose records nothing uses: QuickBooks' user deletes them.
+        for (const auto& [kind, record] : Unused(trip, {isAccount ? "Account" : "ItemService"})) {
+            if (keys.size() == size) break;
+            const std::string key =
+                trip.office.db
+                    .Scalar(isAccount
+                                ? Sql{"SELECT AccountID FROM AccountList WHERE QBLinkID = ?", IdOf(record)}
+                                : Sql{"SELECT pref_job_code_id FROM pref_job_codes WHERE QBLinkID = ?", IdOf(record)})
+                    .Or(std::string())
+                    .Text();
+            if (key.empty()) continue;
+            keys.push_back(key);
+            DeleteInQuickBooks(trip, record);
+            trip.Touched(IdOf(record), {isAccount ? enAccounts : enActivities});
+        }
+    }
+    const std::uint64_t number = draw.Below(90);
+    const std::vector<std::string> names = isAccount ? std::vector<std::string>{"Travel", "Fares", "Taxis"}
+                                                     : std::vector<std::string>{"Site Photos", "Site Notes", "Survey"};
+    for (std::size_t each = keys.size(); each < size; ++each) {
+        const std::string name = fmt::format("{} {}", names[each], number);
+        // A record that another company file had: made and deleted, so that its id is known to nobody.
+        const Element lost = trip.company.Add(
+            isAccount ? "Account" : "ItemService",
+            isAccount ? RecordFields{{"Name", name}, {"AccountType", "Expense"}} : RecordFields{{"Name", name}});
+        trip.company.Remove(IdOf(lost));
+        if (isAccount) {
+            const std::string account = std::to_string(6500 + 30 * number + 10 * each);
+            if (trip.office.db.Exists(Sql{"SELECT * FROM AccountList WHERE AccountID = ?", account})) return;
+            trip.office.Add("AccountList", "AccountID",
+                            {{"AccountID", account},
+                             {"AccountName", name},
+                             {"AccountTypeID", 6},
+                             {"QBLinkID", IdOf(lost)},
+                             {"LastUpdated", trip.HostNow()}});
+            keys.push_back(account);
+        } else {
+            if (trip.office.db.Exists(Sql{"SELECT * FROM pref_job_codes WHERE description = ?", name})) return;
+            keys.push_back(
+                trip.office.AddJobCode(name, {{"QBLinkID", IdOf(lost)}, {"modify_date", trip.HostNow()}}).key);
+        }
+    }
+    for (std::size_t each = 0; each < keys.size(); ++each) {
+        const std::string& parent = keys[(each + 1) % keys.size()];
+        if (isAccount) {
+            trip.office.db.Execute(
+                Sql{"UPDATE AccountList SET ParentAccountID = ?, LastUpdated = ? WHERE AccountID = ?", parent,
+                    trip.HostNow(), keys[each]});
+            trip.Protect("AccountList", keys[each]);
+        } else {
+            trip.office.db.Execute(
+                Sql{"UPDATE pref_job_codes SET parent_id = ?, modify_date = ? WHERE pref_job_code_id = ?", parent,
+                    trip.HostNow(), keys[each]});
+            trip.Protect("pref_job_codes", keys[each]);
+        }
+        trip.Touched(keys[each], {isAccount ? enAccounts : enActivities});
+    }
+}
+
+/// A line of a bill of more than four lines retyped in QuickBooks: deleted, and added again as it was, with a new line
+/// id. The sample office's expense log sends such a bill.
+void QuickBooksRetypedLineOfLongBill(Trip& trip, Draw& draw) {
+    std::vector<std::pair<Element, std::string>> longBills;  // the bill, and the kind of its lines
+    for (const Element& bill : trip.company.All("Bill")) {
+        for (const char* kind : {"ItemLineRet", "ExpenseLineRet"}) {
+            if (bill.Children(kind).size() > 4) longBills.emplace_back(bill, kind);
+        }
+    }
+    if (longBills.empty()) return;
+    const auto& [bill, kind] = longBills[draw.Below(longBills.size())];
+    const std::vector<Element> lines = bill.Children(kind);
+    const std::size_t chosen = draw.Below(lines.size());
+    RecordFields retyped;
+    for (std::size_t each = 0; each < lines.size(); ++each) retyped.push_back(LineFields(lines[each], each != chosen));
+    trip.company.Change(IdOf(bill), retyped);
+    trip.Touched(IdOf(bill), {enVendorBill, enExpenseLog});
+}
+
+/// What the host holds billable of a bill line: its rows, and its slips that are still to be billed.
+std::vector<std::string> HeldOfLine(Trip& trip, const std::string& line) {
+    const int rows = static_cast<int>(trip.office.db
+                                          .Scalar(Sql{"SELECT (SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?) + "
+                                                      "(SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?)",
+                                                      line, line})
+                                          .Int());
+    const int slips = static_cast<int>(
+        trip.office.db
+            .Scalar(Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ? AND charge_status_id = 1", line})
+            .Int());
+    if (rows + slips == 0) return {"nothing billable of line " + line};
+    return {fmt::format("{} rows and {} billable slips of line {}", rows, slips, line)};
+}
+
+/// A line of a bill removed in QuickBooks: the only line of a bill, which is left without lines, or one of several. A
+/// fetch of vendor bills that lets QuickBooks win leaves nothing billable of it in the host, where no host user had a
+/// hand in its rows and slips.
+void QuickBooksRemovedLine(Trip& trip, Draw& draw) {
+    struct Held {
+        Element bill;
+        std::string kind;
+        std::string id;
+        bool isOnly;
+    };
+    std::vector<Held> held;
+    for (const Element& bill : trip.company.All("Bill")) {
+        const std::vector<Element> children = bill.Children();
+        const auto count = std::ranges::count_if(children, [](const Element& line) {
+            return line.Name() == "ItemLineRet" || line.Name() == "ExpenseLineRet";
+        });
+        for (const Element& line : children) {
+            const std::string id = line.Text("TxnLineID");
+            if (id.empty() || HeldOfLine(trip, id).front().starts_with("nothing")) continue;
+            held.push_back({bill, std::string(line.Name()), id, count == 1});
+        }
+    }
+    if (held.empty()) return;
+    // The only line of a bill is where a fetch once forgot the rows: drawn as often as every other line together.
+    std::vector<Held> only;
+    std::ranges::copy_if(held, std::back_inserter(only), &Held::isOnly);
+    const Held& chosen =
+        draw.Below(2) == 0 && !only.empty() ? only[draw.Below(only.size())] : held[draw.Below(held.size())];
+    RecordFields kept;
+    for (const Element& line : chosen.bill.Children(chosen.kind)) {
+        if (line.Text("TxnLineID") != chosen.id) kept.push_back(LineFields(line, true));
+    }
+    if (kept.empty()) kept.push_back({chosen.kind, kNull});  // no line of that kind is left
+    trip.company.Change(IdOf(chosen.bill), kept);
+    trip.Touched(IdOf(chosen.bill), {enVendorBill, enExpenseLog});
+    // A row or a slip that the host's user changed stays, as the options may keep it.
+    bool isTouchedInHost = false;
+    for (const auto& [table, query] :
+         {std::pair{"time_expense", Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", chosen.id}},
+          {"TimeEntry", Sql{"SELECT TEID FROM TimeEntry WHERE QBLinkID = ?", chosen.id}},
+          {"ExpenseLog", Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ?", chosen.id}}}) {
+        for (const std::string& row : trip.Column(query))
+            isTouchedInHost = isTouchedInHost || trip.IsProtected(table, row);
+    }
+    if (isTouchedInHost) return;
+    const std::string line = chosen.id;
+    const std::vector<std::string> gone = {"nothing billable of line " + line};
+    trip.Watch(IdOf(chosen.bill),
+               {.what = fmt::format("line {} of bill {}, removed in QuickBooks", line, chosen.bill.Text("RefNumber")),
+                .isTypedInHost = false,
+                .table = enVendorBill,
+                .wasLinked = true,
+                .typed = gone,
+                .here =
+                    [&trip, line, gone] {
+                        for (const Element& bill : trip.company.All("Bill")) {
+                            for (const Element& each : bill.Children()) {
+                                if (each.Text("TxnLineID") == line) return std::vector<std::string>{"line " + line};
+                            }
+                        }
+                        return gone;
+                    },
+                .there = [&trip, line] { return HeldOfLine(trip, line); },
+                .link = IdOf(chosen.bill),
+                .edit = "line of bill"});
+}
+
+/// A vendor renamed in the host, sometimes to a name that reads as QuickBooks' name numbered, as "1Keel Structural".
+void HostRenameVendor(Trip& trip, Draw& draw) {
+    const auto vendors = Contacts(trip, "Vendor");
+    if (vendors.empty()) return;
+    const auto& [contact, name] = vendors[draw.Below(vendors.size())];
+    const std::vector<std::string> names = {"1" + name, "21" + name, name + " Partners"};
+    const std::string renamed = draw.Of(names);
+    if (renamed.size() > 41) return;  // what QuickBooks' name holds
+    for (const std::string_view kind : {"Customer", "Vendor", "Employee", "OtherName"}) {
+        if (trip.company.Find(kind, renamed)) return;
+    }
+    if (trip.office.db.Exists(Sql{"SELECT * FROM contact WHERE contact_name = ?", renamed})) return;
+    const std::string link = trip.office.Read({"contact", "contact_id", contact}).Text("QB_ID");
+    trip.office.db.Execute(Sql{"UPDATE contact SET contact_name = ?, modify_date = ? WHERE contact_id = ?", renamed,
+                               trip.HostNow(), contact});
+    trip.Protect("contact", contact);
+    trip.Touched(contact, {enVendors}, link);
+    trip.Watch(contact,
+               {.what = "the name of vendor " + name + ", renamed in the host",
+                .isTypedInHost = true,
+                .table = enVendors,
+                .wasLinked = !link.empty(),
+                .typed = {renamed},
+                .here =
+                    [&trip, contact] {
+                        return Lines({trip.office.Read({"contact", "contact_id", contact}).Text("contact_name")});
+                    },
+                .there =
+                    [&trip, contact] {
+                        const std::string id = trip.office.Read({"contact", "contact_id", contact}).Text("QB_ID");
+                        const Element record = trip.company.Find("Vendor", id);
+                        return Lines({record ? record.Text("Name") : std::string()});
+                    },
+                .link = link,
+                .edit = "name of vendor"});
+}
+
+/// A vendor renamed in QuickBooks: one whose name has a number in front, as one renamed so in the host and sent, to its
+/// name without it; or another to a new name.
+void QuickBooksRenameVendor(Trip& trip, Draw& draw) {
+    std::vector<Element> vendors = trip.company.All("Vendor");
+    const auto numberOf = [](const Element& vendor) { return vendor.Text("Name").find_first_not_of("0123456789"); };
+    std::vector<Element> numbered;
+    std::ranges::copy_if(vendors, std::back_inserter(numbered), [&](const Element& vendor) {
+        const std::size_t digits = numberOf(vendor);
+        return digits != 0 && digits != std::string::npos;
+    });
+    if (draw.Below(4) != 0 && !numbered.empty()) vendors = numbered;
+    if (vendors.empty()) return;
+    const Element& vendor = vendors[draw.Below(vendors.size())];
+    const std::string name = vendor.Text("Name");
+    const std::size_t digits = numberOf(vendor);
+    const std::string renamed = digits != 0 && digits != std::string::npos ? name.substr(digits) : name + " Partners";
+    if (renamed.size() > 41) return;  // what QuickBooks' name holds
+    for (const std::string_view kind : {"Customer", "Vendor", "Employee", "OtherName"}) {
+        if (trip.company.Find(kind, renamed)) return;
+    }
+    const std::string id = IdOf(vendor);
+    ChangeInQuickBooks(trip, id, {{"Name", renamed}});
+    const std::string contact =
+        trip.office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE QB_ID = ?", id}).Or(std::string()).Text();
+    trip.Touched(id, {enVendors});
+    // A host name that another contact holds is numbered by the fetch.
+    if (trip.office.db.Exists(Sql{"SELECT * FROM contact WHERE contact_name = ?", renamed})) return;
+    trip::Watch watch{.what = "the name of vendor " + name + ", renamed in QuickBooks",
+                      .isTypedInHost = false,
+                      .table = enVendors,
+                      .wasLinked = !contact.empty(),
+                      .typed = {renamed},
+                      .here =
+                          [&trip, id] {
+                              const Element record = trip.company.Find("Vendor", id);
+                              return Lines({record ? record.Text("Name") : std::string()});
+                          },
+                      .link = id,
+                      .edit = "name of vendor"};
+    // The Australian fetch writes a vendor into the older table of staff and vendors.
+    if (!trip.IsAustralian() && !contact.empty()) {
+        watch.there = [&trip, contact] {
+            return Lines({trip.office.Read({"contact", "contact_id", contact}).Text("contact_name")});
+        };
+    }
+    trip.Watch(contact.empty() ? id : contact, std::move(watch));
+}
+
+/// Whether the element, or one below it, holds the id.
+bool Holds(const Element& element, const std::string& id) {
+    return std::ranges::any_of(element.Children(), [&](const Element& child) {
+        return child.Children().empty() ? child.Text() == id : Holds(child, id);
+    });
+}
+
+/// An item that transactions use, deleted in QuickBooks as its user deletes one: the lines that name it are taken out
+/// of their transactions first, and a time activity of it is given another service item. The special items of
+/// invoices, which the send of invoices adds, are drawn as often as all others.
+void QuickBooksDeleteUsed(Trip& trip, Draw& draw) {
+    std::vector<std::pair<std::string, Element>> items;
+    static const std::set<std::string> payroll = {"Regular Pay", "Vacation Hourly", "Sick Hourly", "Overtime Pay"};
+    for (const char* kind : {"ItemService", "ItemOtherCharge"}) {
+        for (const Element& item : trip.company.All(kind)) {
+            if (!(trip.IsAustralian() && payroll.contains(item.Text("Name")))) items.emplace_back(kind, item);
+        }
+    }
+    std::vector<std::pair<std::string, Element>> special;
+    std::ranges::copy_if(items, std::back_inserter(special),
+                         [](const auto& item) { return item.second.Text("FullName") == "Adjustment"; });
+    const std::vector<std::pair<std::string, Element>>& from = draw.Below(2) == 0 && !special.empty() ? special : items;
+    if (from.empty()) return;
+    const auto& [kind, item] = from[draw.Below(from.size())];
+    const std::string id = IdOf(item);
+    const std::vector<Element> services = trip.company.All("ItemService");
+    const auto other = std::ranges::find_if(services, [&](const Element& each) { return IdOf(each) != id; });
+
+    // What each transaction becomes; nothing changes where one cannot be made free of the item.
+    std::vector<std::pair<Element, RecordFields>> changes;
+    for (const std::string_view each : sandbox::Company::Kinds()) {
+        for (const Element& record : trip.company.All(each)) {
+            if (IdOf(record) == id || !Holds(record, id)) continue;
+            if (record.Has("ListID")) return;  // a sub-item, or a list record that names it
+            RecordFields fields;
+            bool isFree = true;
+            std::set<std::string> kinds;
+            for (const Element& child : record.Children()) {
+                if (!Holds(child, id)) continue;
+                if (child.Name().ends_with("Ret")) {
+                    kinds.insert(std::string(child.Name()));
+                } else if (child.Name() == "ItemServiceRef" && other != services.end()) {
+                    fields.push_back({"ItemServiceRef", IdOf(*other)});
+                } else {
+                    isFree = false;
+                }
+            }
+            std::size_t lines = 0;
+            for (const std::string& lineKind : kinds) {
+                std::size_t kept = 0;
+                for (const Element& line : record.Children(lineKind)) {
+                    if (Holds(line, id)) continue;
+                    fields.push_back(LineFields(line, true));
+                    ++kept;
+                }
+                if (kept == 0) fields.push_back({lineKind, kNull});
+            }
+            for (const Element& child : record.Children()) {
+                const std::string name(child.Name());
+                if (name.ends_with("LineRet") && !Holds(child, id)) ++lines;
+            }
+            if (!isFree || (!kinds.empty() && lines == 0))
+                return;  // its user would delete it, which this edit does not
+            changes.emplace_back(record, std::move(fields));
+        }
+    }
+    for (const auto& [record, fields] : changes) {
+        ChangeInQuickBooks(trip, IdOf(record), fields);
+        const std::string kindOf(record.Name());
+        if (kindOf.starts_with("Invoice")) trip.Touched(IdOf(record), {enInvoices, enPayments});
+        if (kindOf.starts_with("Bill")) trip.Touched(IdOf(record), {enVendorBill, enExpenseLog});
+        if (kindOf.starts_with("TimeTracking")) trip.Touched(IdOf(record), {enTimeEntries});
+        if (kindOf.starts_with("Estimate")) trip.Touched(IdOf(record), {enEstimates});
+    }
+    DeleteInQuickBooks(trip, trip.company.Find(kind, id));
+    trip.Touched(id, {TableOfKind(kind)});
+}
+
+/// A vendor that a QuickBooks user enters as QuickBooks lays one out: the company on the first line of the address,
+/// the street on the second, then the city.
+void QuickBooksAddVendorInItsLayout(Trip& trip, Draw& draw) {
+    const std::vector<std::string> names = {"Northwind Glazing", "Castle Acoustics", "Fjord Timber Works"};
+    const std::string name = draw.Of(names) + (draw.Below(2) == 0 ? "" : " " + std::to_string(draw.Below(100)));
+    for (const std::string_view kind : {"Customer", "Vendor", "Employee", "OtherName"}) {
+        if (trip.company.Find(kind, name)) return;
+    }
+    const std::vector<std::string> companies = {name, name + " Ltd"};
+    const std::string company = draw.Of(companies);
+    const Element vendor = trip.company.Add("Vendor", {{"Name", name},
+                                                       {"CompanyName", company},
+                                                       {"VendorAddress/Addr1", company},
+                                                       {"VendorAddress/Addr2", "12 Kiln Street"},
+                                                       {"VendorAddress/City", "Bristol"},
+                                                       {"VendorAddress/PostalCode", "BS1 4DJ"}});
+    trip.Touched(IdOf(vendor), {enVendors});
+}
+
 struct EditKind {
     const char* name;
     void (*play)(Trip&, Draw&);
@@ -2279,6 +2725,15 @@ const EditKind kEdits[] = {
     {"save-options", SaveOptions},
     {"host-city-of-vendor", [](Trip& trip, Draw& draw) { CityOfVendor(trip, draw, true); }},
     {"qb-city-of-vendor", [](Trip& trip, Draw& draw) { CityOfVendor(trip, draw, false); }},
+    // Where a send must break a ring of parents that QuickBooks lost, a fetch must know a line of a long bill or of a
+    // bill that is left without lines, a name reads as numbered, or a special item of invoices is deleted.
+    {"host-ring-of-parents", HostRingOfParents, 2},
+    {"qb-retyped-line-of-long-bill", QuickBooksRetypedLineOfLongBill, 2},
+    {"qb-removed-line", QuickBooksRemovedLine, 2},
+    {"host-rename-vendor", HostRenameVendor},
+    {"qb-rename-vendor", QuickBooksRenameVendor},
+    {"qb-delete-used", QuickBooksDeleteUsed, 2},
+    {"qb-add-vendor-in-its-layout", QuickBooksAddVendorInItsLayout},
 };
 
 void Trip::PlayEdit(const Edit& edit) {
