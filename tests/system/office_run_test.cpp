@@ -1251,5 +1251,118 @@ TEST_P(OfficeBillEdit, RemovesTheRowAndSlipOfABillsOnlyLineAsOfAnyOtherLine) {
     }
 }
 
+// "Drawings to the planning office" went out from the host as a slip, and so as a line of a bill; the host's user then
+// changes the slip, its units and total or only a note, and QuickBooks' user replaces the line with a copy. A copy that
+// charges what the line did, or what the slip now does, is kept out beside the slip, with its log line: the slip holds
+// the line's money, with what the host made of it. One that charges otherwise comes in beside it. Where QuickBooks'
+// user changed the line's charge first, and a fetch met it, the copy is told by that charge.
+TEST_P(OfficeBillEdit, KnowsTheCopyOfASentSlipsLineByWhatTheLineChargedAfterTheHostChangedTheSlip) {
+    constexpr std::string_view kDrawings = "Drawings to the planning office";
+    enum class Copy { AsTheLine, AsTheSlip, Otherwise };
+    const struct {
+        std::string_view name;
+        bool isLineChangedFirst;
+        bool isChargeChanged;
+        Copy copy;
+    } kCases[] = {
+        {"units changed, copy as the line", false, true, Copy::AsTheLine},
+        {"units changed, copy as the slip now", false, true, Copy::AsTheSlip},
+        {"units changed, copy otherwise", false, true, Copy::Otherwise},
+        {"noted, copy as the line", false, false, Copy::AsTheLine},
+        {"line changed and fetched, then units changed, copy as the line", true, true, Copy::AsTheLine},
+    };
+    const struct {
+        std::string_view name;
+        std::vector<enTables> fetches;
+    } kFetches[] = {{"all", {enAll}}, {"the expense log alone", {enExpenseLog}}};
+    for (const auto& [name, isLineChangedFirst, isChargeChanged, copyKind] : kCases) {
+        for (const std::string_view option : {"", "_OptMostRecent"}) {
+            for (const auto& [fetchName, fetches] : kFetches) {
+                SCOPED_TRACE(fmt::format("{}; options {}; {}", name, option.empty() ? "off" : option, fetchName));
+                OfficeWorld world(GetParam());
+                KnowSlipsInTheOlderTables(world);
+                Connection& db = world.office.db;
+                ASSERT_TRUE(world.Send(enAll));
+                ASSERT_TRUE(world.Send(enExpenseLog));
+                CPLQBBridge::SetPassedID({});
+                const Recordset slip = db.Open(Sql{"SELECT * FROM time_expense WHERE description = ?", kDrawings});
+                const std::string slipId = slip.Text("time_expense_id");
+                const std::string old = slip.Text("QBLinkID");
+                ASSERT_FALSE(old.empty());
+                const Currency rate = slip["bill_rate"].Money();
+                std::string billId;
+                for (const Element& bill : world.company.All("Bill")) {
+                    for (const Element& line : bill.Children("ItemLineRet")) {
+                        if (line.Text("TxnLineID") == old) billId = IdOf(bill);
+                    }
+                }
+                ASSERT_FALSE(billId.empty());
+                const auto charging = [&](double units) {
+                    return sandbox::RecordFields{{"Quantity", units}, {"Amount", rate * units}};
+                };
+                double lineUnits = slip["hours"].Double();
+                if (isLineChangedFirst) {
+                    lineUnits += 2;
+                    EditLineOf(world, billId, kDrawings,
+                               [&](const Element& line) { return Again(line, true, charging(lineUnits)); });
+                    ASSERT_TRUE(world.Fetch(enAll));
+                    // An Australian host keeps the slip's twin in ExpenseLog, which follows the line in its place.
+                    ASSERT_EQ(db.Scalar(world.IsAustralian()
+                                            ? Sql{"SELECT ELUnits FROM ExpenseLog WHERE ELID = ?", slipId}
+                                            : Sql{"SELECT hours FROM time_expense WHERE time_expense_id = ?", slipId})
+                                  .Double(),
+                              lineUnits)
+                        << "the slip follows its line";
+                }
+                // The host stamps the change with its user, in UTC, which is hours after the line's.
+                const double slipUnits = lineUnits + (isChargeChanged ? 1 : 0);
+                world.system.Advance(std::chrono::minutes(1));
+                db.Execute(
+                    Sql{"UPDATE time_expense SET hours = ?, total = ?, notes = 'sent on Monday', "
+                        "modified_by_id = ?, modify_date = ? WHERE time_expense_id = ?",
+                        slipUnits, rate * slipUnits, kHostUser, world.system.Now() + std::chrono::hours(5), slipId});
+                SetBillOptions(world, option);
+                const std::string copy = EditLineOf(world, billId, kDrawings, [&](const Element& line) {
+                    switch (copyKind) {
+                        case Copy::AsTheLine: return std::optional(Again(line, false));
+                        case Copy::AsTheSlip: return std::optional(Again(line, false, charging(slipUnits)));
+                        case Copy::Otherwise: return std::optional(Again(line, false, charging(slipUnits + 4)));
+                    }
+                    return std::optional<sandbox::RecordField>();
+                });
+                ASSERT_FALSE(copy.empty());
+
+                for (const enTables each : fetches) ASSERT_TRUE(world.Fetch(each));
+
+                const auto count = [&](const Sql& query) { return db.Scalar(query).Double(); };
+                const Recordset kept = db.Open(Sql{"SELECT * FROM time_expense WHERE time_expense_id = ?", slipId});
+                ASSERT_FALSE(kept.Eof()) << "the sent slip stays";
+                EXPECT_EQ(kept["hours"].Double(), slipUnits) << "with what the host made of it";
+                EXPECT_EQ(kept.Text("QBLinkID"), old);
+                const double copyHeld =
+                    count(Sql{"SELECT (SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?) + (SELECT COUNT(*) FROM "
+                              "ExpenseLog WHERE QBLinkID = ?) + (SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ?)",
+                              copy, copy, copy});
+                // The Australian fetch of the expense log makes nothing of a bill's item lines.
+                const bool isMet = fetches.front() == enAll || !world.IsAustralian();
+                if (copyKind == Copy::Otherwise) {
+                    EXPECT_EQ(copyHeld > 0, isMet) << "the copy comes in beside the slip";
+                } else {
+                    EXPECT_EQ(copyHeld, 0) << "the copy is kept out";
+                }
+                if (copyKind != Copy::Otherwise && isMet) {
+                    EXPECT_THAT(world.Log(), AllOf(HasSubstr("Skipping the line with TxnLineID = '" + copy + "'"),
+                                                   HasSubstr("QBLinkID = '" + old +
+                                                             "', whose place it takes, went out from the host as a "
+                                                             "slip, and the two would count the same money twice")));
+                }
+                const auto rows = world.simulation.RowCounts();
+                for (const enTables each : fetches) ASSERT_TRUE(world.Fetch(each));
+                EXPECT_EQ(world.simulation.RowCounts(), rows) << "a further fetch changes nothing";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace plqb

@@ -377,7 +377,7 @@ public:
             for (const std::string& key : keys) m_protected[table].insert(key);
         }
         m_slipsMadeInHost = m_protected["time_expense"];
-        NoteLines();
+        NoteLines(true);
     }
 
     std::vector<Failure> Play() {
@@ -612,7 +612,8 @@ private:
         CheckProtected(after, step);
         CheckLinks(step);
         CheckBillLines(step);
-        NoteLines();
+        NoteLines(!isSend && m_mode != Mode::SavedNeverOverwrite &&
+                  (Carries(tables, false, enVendorBill) || Carries(tables, false, enExpenseLog)));
         CheckPayments(step);
         CheckPostings(isSend, tables, step);
         CheckItemsHeldOnce(step);
@@ -691,6 +692,9 @@ private:
         std::string what;     ///< the item or account and customer alone
         int first = 0;        ///< the checks at which it was first and last seen
         int last = 0;
+        /// What it charged when the host last took it: when first seen, or after the last fetch of bills whose options
+        /// let QuickBooks' change reach the host. A change made in QuickBooks after it never reached the host's rows.
+        std::string taken;
     };
 
     static std::pair<std::string, std::string> ChargeOf(const Element& line) {
@@ -701,17 +705,19 @@ private:
                 what};
     }
 
-    /// Notes every bill line that QuickBooks holds now.
-    void NoteLines() {
+    /// Notes every bill line that QuickBooks holds now; `isTaken` after a step that took QuickBooks' bills.
+    void NoteLines(bool isTaken) {
         for (const Element& bill : company.All("Bill")) {
             for (const Element& line : bill.Children()) {
                 const std::string id = line.Text("TxnLineID");
                 if (id.empty()) continue;
                 auto [charged, what] = ChargeOf(line);
                 SeenLine& seen = m_lines[id];
-                if (seen.bill.empty()) seen.first = m_checks;
-                seen = {IdOf(bill), std::string(line.Name()), std::move(charged), std::move(what), seen.first,
-                        m_checks};
+                const bool isFirst = seen.bill.empty();
+                if (isFirst) seen.first = m_checks;
+                if (isFirst || isTaken) seen.taken = charged;
+                seen = {IdOf(bill), std::string(line.Name()), std::move(charged), std::move(what), seen.first, m_checks,
+                        seen.taken};
             }
         }
     }
@@ -768,7 +774,7 @@ private:
                 if (copyRows + copySlips == 0) continue;
                 m_reportedGone.insert(id);
                 About about;
-                about.facts.insert(charged == gone.charged ? "copy charges the same" : "copy charges otherwise");
+                about.facts.insert(charged == gone.taken ? "copy charges the same" : "copy charges otherwise");
                 if (office.db.Exists(
                         Sql{"SELECT * FROM time_expense WHERE QBLinkID = ? AND invoice_id IS NOT NULL", id}))
                     about.facts.insert("invoiced");

@@ -213,6 +213,23 @@ TEST(RoundTripTie, GoesWithTheTransferThatRunsFirst) {
     }
 }
 
+/// QuickBooks' user changes a bill line's charge, and before any fetch of bills takes the change, the host's user
+/// changes the line's slip and QuickBooks' user replaces the line by a copy of what it charges now. The host's rows
+/// still charge what the line did before: to them the copy charges otherwise, and comes in beside them, as the README
+/// keeps. A copy is judged by what the host took of its line, not by what QuickBooks' line became after.
+TEST(RoundTripBillLines, JudgeACopyByWhatTheHostTookOfItsLine) {
+    for (const char* line :
+         {"seed 780, CA, saved-most-recent | > fetch enAll | qb-bill-line@5828124881440727390 > fetch enClients "
+          "enClients | slip-of-replaced-line@14654001653143336060 > fetch enVendors",
+          "seed 259, CA, saved-never-overwrite | qb-bill-line@5199431269877723931 > fetch enVendorBill enExpenseLog | "
+          "slip-of-replaced-line@3921253156483564570 > fetch enVendors enVendors enVendors | "
+          "qb-bill-line@6513914295548880527 > send enActivities | slip-of-replaced-line@10778953144740869251 > fetch "
+          "enEmployees | slip-of-replaced-line@18291764888168086798 > send enAll"}) {
+        for (const trip::Failure& failure : trip::Play(Plan::Parse(line)))
+            ADD_FAILURE() << line << ": " << failure.Text();
+    }
+}
+
 TEST(RoundTripPlan, ReadsBackAsWritten) {
     for (const std::uint64_t seed : {1, 2, 3, 77}) {
         const Plan plan = trip::PlanOf(seed, kRounds);

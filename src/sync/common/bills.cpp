@@ -174,6 +174,10 @@ bool ChargesAsSent(const Element& line, const Value& quantity, const Value& rate
     return ChargeOf(line) == SentCharge(quantity, rate);
 }
 
+bool ChargesAs(const Element& line, std::string_view quantity, std::string_view amount) {
+    return ChargeOf(line) == Charge{ParseNumber(quantity), Currency::Parse(amount)};
+}
+
 void FillBill(RequestElement billAdd, const Bill& bill) {
     billAdd["VendorRef/ListID"].Set(bill.vendorLink);
     billAdd["TxnDate"].Set(bill.date);

@@ -45,6 +45,9 @@ struct LineColumns {
 /// is the one that went, to two decimals, and its Amount is what they come to.
 bool ChargesAsSent(const Element& line, const Value& quantity, const Value& rate);
 
+/// Whether a line of a bill charges what another line's Quantity and Amount, as QuickBooks writes them, charged.
+bool ChargesAs(const Element& line, std::string_view quantity, std::string_view amount);
+
 /// The ids of all the bill's lines, those in item groups too. Nothing when a line has none: then no line can be told
 /// to have left the bill. A bill's record always comes with its lines, so a bill without any has none in QuickBooks.
 std::optional<std::unordered_set<std::string>> LineIdsOf(const Element& bill);

@@ -36,9 +36,9 @@ std::vector<SentLine> ReadSentLines(Connection& db, std::string_view txnId) {
         if (text.empty()) return lines;
         for (const std::string& each : Split(text, kBetweenLines)) {
             std::vector<std::string> parts = Split(each, kBetweenParts);
-            parts.resize(3);
+            parts.resize(5);
             if (!parts[0].empty() && std::ranges::find(lines, parts[0], &SentLine::lineId) == lines.end()) {
-                lines.push_back({parts[0], parts[1], parts[2]});
+                lines.push_back({parts[0], parts[1], parts[2], parts[3], parts[4]});
             }
         }
     }
@@ -51,6 +51,8 @@ std::vector<std::string> PartsOf(const std::vector<SentLine>& lines) {
         if (line.lineId.empty()) continue;
         std::string text =
             fmt::format("{}{}{}{}{}", line.lineId, kBetweenParts, line.itemListId, kBetweenParts, line.jobListId);
+        if (!line.amount.empty())
+            text += fmt::format("{}{}{}{}", kBetweenParts, line.quantity, kBetweenParts, line.amount);
         if (!parts.empty() &&
             CharacterCount(parts.back()) + kBetweenLines.size() + CharacterCount(text) <= kLongestPart) {
             parts.back() += kBetweenLines;
@@ -60,6 +62,11 @@ std::vector<std::string> PartsOf(const std::vector<SentLine>& lines) {
         }
     }
     return parts;
+}
+
+/// Whether the line charges what was written down of the line that a slip went out as; nothing that was not.
+bool ChargesAsRecorded(const Element& line, const SentLine& recorded) {
+    return !recorded.amount.empty() && ChargesAs(line, recorded.quantity, recorded.amount);
 }
 
 }  // namespace
@@ -98,8 +105,18 @@ std::vector<SentLine>& SentLinesOfBill::Recorded() {
 
 void SentLinesOfBill::Note(const Element& line) {
     const std::string lineId = line.Text("TxnLineID");
-    if (lineId.empty() || std::ranges::find(Recorded(), lineId, &SentLine::lineId) != Recorded().end()) return;
-    Recorded().push_back({lineId, line.Text("ItemRef/ListID"), line.Text("CustomerRef/ListID")});
+    if (lineId.empty()) return;
+    SentLine met{lineId, line.Text("ItemRef/ListID"), line.Text("CustomerRef/ListID"), line.Text("Quantity"),
+                 line.Text("Amount")};
+    const auto recorded = std::ranges::find(Recorded(), lineId, &SentLine::lineId);
+    if (recorded == Recorded().end()) {
+        Recorded().push_back(std::move(met));
+    } else if (!met.amount.empty() && !ChargesAsRecorded(line, *recorded)) {
+        // QuickBooks' user changed the line since: a copy of it charges what it charges now.
+        *recorded = std::move(met);
+    } else {
+        return;
+    }
     m_isNoted = true;
 }
 
@@ -138,7 +155,8 @@ bool SentLinesOfBill::KeepsOut(const Element& line) {
     if (lineId.empty() || IsHeldInHost(lineId)) return false;
     for (Gone& gone : *m_gone) {
         if (!gone.replacedBy.empty() || gone.line.itemListId != line.Text("ItemRef/ListID") ||
-            gone.line.jobListId != line.Text("CustomerRef/ListID") || !ChargesAsSent(line, gone.quantity, gone.rate)) {
+            gone.line.jobListId != line.Text("CustomerRef/ListID") ||
+            !(ChargesAsSent(line, gone.quantity, gone.rate) || ChargesAsRecorded(line, gone.line))) {
             continue;
         }
         gone.replacedBy = lineId;

@@ -14,11 +14,14 @@
 
 namespace plqb {
 
-/// A line as a slip went out as it: its id, and the item and job that it charged.
+/// A line as a slip went out as it: its id, the item and job that it charged, and what it charged.
 struct SentLine {
     std::string lineId;
     std::string itemListId;
     std::string jobListId;
+    /// The line's Quantity and Amount as it went out, or as a fetch last met it. Earlier versions wrote down neither.
+    std::string quantity;
+    std::string amount;
 };
 
 /// Writes down the lines of a bill that was just added from slips, by the bill's TxnID. A write that fails is logged
@@ -27,8 +30,9 @@ void RecordSentLines(Connection& db, std::string_view txnId, const std::vector<S
                      std::string_view procedure);
 
 /// The sent slips of one bill whose lines QuickBooks no longer has on it. Each such slip holds its line's money and
-/// stays, because the host sent it; so one line that takes its place and charges what the slip does, for the same item
-/// and job, is kept out, on both fetches alike.
+/// stays, because the host sent it; so one line that takes its place and charges what the slip does, or what the line
+/// did, for the same item and job, is kept out, on both fetches alike. A slip that the host changed since charges
+/// otherwise than its line, which its copy is still told by.
 class SentLinesOfBill {
 public:
     /// `vendorBillId` is the host's vendor bill of the bill, where it has one; `billName` is what the log calls it.
@@ -36,7 +40,8 @@ public:
                     std::string billName);
 
     /// A line that a sent slip went out as, which the record of the bill lacks (sent by an earlier version, or before
-    /// its id could be read back), is written down when the bill is finished, so that a later copy of it is known.
+    /// its id could be read back), or whose charge the record holds otherwise, is written down when the bill is
+    /// finished, so that a later copy of it is known.
     void Note(const Element& line);
 
     /// Whether the item line, of which the host holds nothing, is kept out as the copy of a sent slip's line.
@@ -49,7 +54,7 @@ private:
     struct Gone {
         SentLine line;
         std::string slipId;
-        Value quantity;
+        Value quantity;  ///< of the slip
         Value rate;
         std::string replacedBy;
     };

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/decimal.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "services/connection.h"
@@ -148,7 +149,10 @@ private:
         // The slips are linked whatever becomes of this; a fetch that meets their lines writes them down again.
         std::vector<SentLine> sent;
         for (std::size_t position = 0; position < count; ++position) {
-            sent.push_back({lineIds[position], bill.lines[position].itemLink, bill.lines[position].jobLink});
+            const BillLine& line = bill.lines[position];
+            sent.push_back({lineIds[position], line.itemLink, line.jobLink,
+                            line.quantity.IsNull() ? std::string() : FormatFixed(line.quantity.Double(), 2),
+                            line.amount.ToText()});
         }
         RecordSentLines(m_job.db, txnId, sent, "MoveExpenseLogToQB");
     }
