@@ -215,6 +215,14 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     Has(failure.about, "its line never had a row") &&
                     !Has(failure.about, "its slip was made in the host");
          }},
+        {"A line that QuickBooks added to a bill entered in the host keeps its row, and on the SDK way its slip, when "
+         "QuickBooks removes or replaces it, and a copy that charges otherwise comes in beside them",
+         [](const Plan&, const Failure& failure) {
+             const About& about = failure.about;
+             return failure.invariant == kReplacedOnce && Has(about, "on a bill entered in the host") &&
+                    Has(about, "its row was made since the start") && !Has(about, "changed in the host") &&
+                    Has(about, "copy charges otherwise");
+         }},
         {"On the Australian way a fetch of the expense log leaves the row of an expense line booked to its class's "
          "expense code, whose line is removed or replaced by one that charges otherwise, until a fetch of vendor bills",
          [](const Plan& plan, const Failure& failure) {
@@ -377,6 +385,9 @@ public:
             for (const std::string& key : keys) m_protected[table].insert(key);
         }
         m_slipsMadeInHost = m_protected["time_expense"];
+        for (const char* table : {"TimeEntry", "ExpenseLog"}) {
+            for (const std::string& key : m_protected[table]) m_rowsAtStart.insert(std::string(table) + " " + key);
+        }
         NoteLines(true);
     }
 
@@ -792,6 +803,15 @@ private:
                     about.facts.insert("booked to the placeholder expense code");
                 if (m_vendorBillsFetched > gone.last) about.facts.insert("vendor bills fetched since");
                 if (!m_rowed.contains(id) && rows == 0) about.facts.insert("its line never had a row");
+                if (office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", gone.bill}) &&
+                    !office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + gone.bill}))
+                    about.facts.insert("on a bill entered in the host");
+                const bool rowsMadeSince = std::ranges::none_of(held, [&](const auto& each) {
+                    return std::ranges::any_of(Column(each.second), [&](const std::string& row) {
+                        return m_rowsAtStart.contains(std::string(each.first) + " " + row);
+                    });
+                });
+                if (rows > 0 && rowsMadeSince) about.facts.insert("its row was made since the start");
                 for (const std::string& slip :
                      Column(Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", id})) {
                     if (m_slipsMadeInHost.contains(slip)) about.facts.insert("its slip was made in the host");
@@ -1248,6 +1268,7 @@ private:
     std::set<std::string> m_reportedGone;
     std::set<std::string> m_rowed;  ///< the bill lines that a host row was ever seen to hold
     std::set<std::string> m_slipsMadeInHost;
+    std::set<std::string> m_rowsAtStart;  ///< "table key" of the bill rows that the sample office starts with
     std::vector<Failure> m_failures;
     std::map<std::string, std::set<std::string>> m_protected;
     std::vector<Touch> m_touches;
