@@ -336,8 +336,9 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     (about.field == "Duration" || about.field == "IsBillable") &&
                     Has(about, "QuickBooks' value typed there after the host held the time entry");
          }},
-        {"A payment that is changed in QuickBooks after the host booked it is not changed in the host, so that its "
-         "invoices keep in the host what it paid of them then",
+        {"A payment that is changed in QuickBooks after the host booked it, a change of a payment that the host sent, "
+         "and a payment removed in QuickBooks are not followed in the host, whose invoices keep as paid and as open "
+         "what the host booked or sent of them",
          [](const Plan&, const Failure& failure) {
              const About& about = failure.about;
              return failure.invariant == kInvoicePaid && about.group == "Invoice" && !about.logged.empty() &&
@@ -392,6 +393,7 @@ class Trip : public OfficeWorld {
 public:
     explicit Trip(const Plan& plan) : OfficeWorld(plan.country), m_plan(plan) {
         GiveEveryField();
+        GiveEveryFlagOfSlips();
         ApplyMode(plan.mode);
         for (const auto& [table, keys] : KeysOf()) {
             for (const std::string& key : keys) m_protected[table].insert(key);
@@ -1214,6 +1216,25 @@ public:
     }
 
 private:
+    /// What the sample office lacks for the flags of time slips to travel both ways: a time slip of the host's that is
+    /// not billable, and a time entry of QuickBooks' that is not, of a duration that is not of whole hours.
+    void GiveEveryFlagOfSlips() {
+        const std::string slip =
+            Column(Sql{"SELECT time_expense_id FROM time_expense WHERE slip_type_id = 1 AND description = "
+                       "'Measured the east wall'"})
+                .front();
+        office.db.Execute(Sql{"UPDATE time_expense SET charge_status_id = 0 WHERE time_expense_id = ?", slip});
+        if (IsAustralian()) office.db.Execute(Sql{"UPDATE TimeEntry SET TEBill = 0 WHERE TEID = ?", slip});
+        const Element entry = company.All("TimeTracking").front();
+        RecordFields fields = {{"TxnDate", entry.Get("TxnDate")}};
+        for (const char* ref : {"EntityRef", "CustomerRef", "ItemServiceRef"})
+            fields.push_back({ref, entry.Text(std::string(ref) + "/ListID")});
+        fields.push_back({"Duration", "PT2H20M0S"});
+        fields.push_back({"Notes", "Internal review of the survey"});
+        fields.push_back({"IsBillable", false});
+        company.Add("TimeTracking", fields);
+    }
+
     /// A value typed on one side, and whether the other side held the record then.
     struct TypedSlip {
         SlipValues values;
