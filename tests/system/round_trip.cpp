@@ -1186,14 +1186,15 @@ public:
     /// the Australian way fetches into the older one, whose rows of slips that the host made are their twins.
     std::map<std::string, std::pair<SlipValues, std::string>> HostTimeSlips() {
         std::map<std::string, std::pair<SlipValues, std::string>> slips;
-        for (const Recordset& row : office.db.Open(Sql{
-                 "SELECT time_expense_id, hours, charge_status_id, QBLinkID FROM time_expense WHERE slip_type_id = 1"})) {
+        for (const Recordset& row : office.db.Open(Sql{"SELECT time_expense_id, hours, charge_status_id, QBLinkID FROM "
+                                                       "time_expense WHERE slip_type_id = 1"})) {
             slips[row.Text("time_expense_id")] = {
                 {std::lround(row["hours"].Or(0.0).Double() * 60), row["charge_status_id"].Or(0).Int() == 1},
                 row.Text("QBLinkID")};
         }
         if (!IsAustralian()) return slips;
-        for (const Recordset& row : office.db.Open(Sql{"SELECT TEID, TEHours, TEBill, QBLinkID FROM TimeEntry WHERE VendorBillID IS NULL"})) {
+        for (const Recordset& row :
+             office.db.Open(Sql{"SELECT TEID, TEHours, TEBill, QBLinkID FROM TimeEntry WHERE VendorBillID IS NULL"})) {
             if (office.db.Exists(Sql{"SELECT * FROM time_expense WHERE time_expense_id = ?", row.Text("TEID")}))
                 continue;
             slips[row.Text("TEID")] = {
@@ -1285,10 +1286,12 @@ private:
                                                about.was, Describe(link), about.is);
                 Fail(kSlipsAgree, std::move(text), step, std::move(about));
             };
-            check("Duration", [](const SlipValues& each) { return each.minutes; },
-                  [](const SlipValues& each) { return fmt::format("{} minutes", each.minutes); });
-            check("IsBillable", [](const SlipValues& each) { return each.isBillable; },
-                  [](const SlipValues& each) { return std::string(each.isBillable ? "billable" : "not billable"); });
+            check(
+                "Duration", [](const SlipValues& each) { return each.minutes; },
+                [](const SlipValues& each) { return fmt::format("{} minutes", each.minutes); });
+            check(
+                "IsBillable", [](const SlipValues& each) { return each.isBillable; },
+                [](const SlipValues& each) { return std::string(each.isBillable ? "billable" : "not billable"); });
         }
     }
 
@@ -1347,8 +1350,7 @@ private:
             if (!isAustralian) hostPaid = row["invoice_paid"].Or(0).Money();
             const Currency hostOpen = isAustralian ? open : row["invoice_remaining"].Or(0).Money();
             // Where the invoice itself charges otherwise on each side, what stays open differs by that.
-            const bool isSameTotal =
-                isAustralian || row["invoice_amount"].Or(0).Money() == open + paid;
+            const bool isSameTotal = isAustralian || row["invoice_amount"].Or(0).Money() == open + paid;
             if (hostPaid == paid && (hostOpen == open || !isSameTotal)) continue;
             // What the host booked of payments that QuickBooks changed or removed since, against what they apply now.
             About about{.side = "host", .group = "Invoice", .key = id, .field = "paid"};
@@ -1365,16 +1367,17 @@ private:
                 const std::string passed = "Payment " + payment +
                                            " was passed over, because what the host booked of it was changed in "
                                            "QuickBooks since.";
-                const std::string why = !record && HoldsPayment(payment) ? "removed in QuickBooks"
+                const std::string why = !record && HoldsPayment(payment)        ? "removed in QuickBooks"
                                         : log.find(passed) != std::string::npos ? passed
                                         : IsSentByHost(payment)                 ? "sent by the host"
                                                                                 : "";
                 if (why.empty()) continue;
                 Currency applied;
-                for (const Element& application : record ? record.Children("AppliedToTxnRet") : std::vector<Element>{}) {
+                for (const Element& application :
+                     record ? record.Children("AppliedToTxnRet") : std::vector<Element>{}) {
                     if (application.Text("TxnID") == id)
-                        applied += application.Get("Amount").Or(0).Money() +
-                                   application.Get("DiscountAmount").Or(0).Money();
+                        applied +=
+                            application.Get("Amount").Or(0).Money() + application.Get("DiscountAmount").Or(0).Money();
                 }
                 const auto booked = paidBy.find(payment);
                 unfollowed += (booked == paidBy.end() ? Currency{} : booked->second) - applied;
@@ -1388,8 +1391,7 @@ private:
             for (const Element& payment : company.All("ReceivePayment")) {
                 if (!paidBy.contains(IdOf(payment))) continue;
                 for (const Element& application : payment.Children("AppliedToTxnRet")) {
-                    if (application.Text("TxnID") == id)
-                        discounts += application.Get("DiscountAmount").Or(0).Money();
+                    if (application.Text("TxnID") == id) discounts += application.Get("DiscountAmount").Or(0).Money();
                 }
             }
             if (discounts != Currency{} && paid - hostPaid == discounts)
@@ -1413,9 +1415,9 @@ private:
     /// Whether the host holds the payment as one that it sent, rather than one that a fetch booked.
     bool IsSentByHost(const std::string& payment) {
         if (IsAustralian()) {
-            return office.db.Exists(Sql{
-                "SELECT * FROM Payment WHERE QBLinkID = ? AND (PayEnteredBy IS NULL OR PayEnteredBy <> 'KXQB')",
-                payment});
+            return office.db.Exists(
+                Sql{"SELECT * FROM Payment WHERE QBLinkID = ? AND (PayEnteredBy IS NULL OR PayEnteredBy <> 'KXQB')",
+                    payment});
         }
         return HoldsPayment(payment) &&
                !office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBRECEIVED_" + payment});
@@ -2567,7 +2569,8 @@ void HostTimeSlip(Trip& trip, Draw& draw) {
     const std::string key = chosen->first;
     const auto [was, link] = chosen->second;
     const int how = static_cast<int>(draw.Below(3));
-    const double hours = how == 1 ? static_cast<double>(was.minutes) / 60 : kTypedHours[draw.Below(std::size(kTypedHours))];
+    const double hours =
+        how == 1 ? static_cast<double>(was.minutes) / 60 : kTypedHours[draw.Below(std::size(kTypedHours))];
     const bool isBillable = how == 0 ? was.isBillable : !was.isBillable;
     const Recordset slip = trip.office.db.Open(Sql{"SELECT * FROM time_expense WHERE time_expense_id = ?", key});
     if (!slip.Eof()) {
@@ -2590,12 +2593,13 @@ void HostTimeSlip(Trip& trip, Draw& draw) {
                      .table = enTimeEntries,
                      .wasLinked = !link.empty() && trip.company.Find("TimeTracking", link),
                      .typed = {Typed(typed)},
-                     .here = [&trip, key] {
-                         const auto now = trip.HostTimeSlips();
-                         const auto found = now.find(key);
-                         return found == now.end() ? std::vector<std::string>{}
-                                                   : std::vector<std::string>{Typed(found->second.first)};
-                     },
+                     .here =
+                         [&trip, key] {
+                             const auto now = trip.HostTimeSlips();
+                             const auto found = now.find(key);
+                             return found == now.end() ? std::vector<std::string>{}
+                                                       : std::vector<std::string>{Typed(found->second.first)};
+                         },
                      .link = link,
                      .edit = "hours of time slip"});
 }
@@ -2607,8 +2611,7 @@ void QuickBooksTimeEntry(Trip& trip, Draw& draw) {
     const Element& entry = entries[draw.Below(entries.size())];
     const Trip::SlipValues was = Trip::ValuesOfEntry(entry);
     const int how = static_cast<int>(draw.Below(4));
-    const long minutes =
-        how == 1 ? was.minutes : std::lround(kTypedHours[draw.Below(std::size(kTypedHours))] * 60);
+    const long minutes = how == 1 ? was.minutes : std::lround(kTypedHours[draw.Below(std::size(kTypedHours))] * 60);
     const bool isBillable = how == 0 ? was.isBillable : how == 3 ? draw.Below(2) == 0 : !was.isBillable;
     const std::string duration = fmt::format("PT{}H{}M0S", minutes / 60, minutes % 60);
     std::string id = IdOf(entry);
@@ -2630,11 +2633,12 @@ void QuickBooksTimeEntry(Trip& trip, Draw& draw) {
                     .table = enTimeEntries,
                     .wasLinked = trip.HoldsEntry(id),
                     .typed = {Typed({minutes, isBillable})},
-                    .here = [&trip, id] {
-                        const Element now = trip.company.Find("TimeTracking", id);
-                        return now ? std::vector<std::string>{Typed(Trip::ValuesOfEntry(now))}
-                                   : std::vector<std::string>{};
-                    },
+                    .here =
+                        [&trip, id] {
+                            const Element now = trip.company.Find("TimeTracking", id);
+                            return now ? std::vector<std::string>{Typed(Trip::ValuesOfEntry(now))}
+                                       : std::vector<std::string>{};
+                        },
                     .link = id,
                     .edit = "duration of time entry"});
 }
