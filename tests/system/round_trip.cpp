@@ -177,6 +177,8 @@ constexpr const char* kSettled = "two rounds without edits change nothing";
 constexpr const char* kTransfers = "every send and fetch of all tables succeeds";
 constexpr const char* kPostings = "each payment that the host booked holds on each invoice what QuickBooks applies";
 constexpr const char* kReplacedOnce = "a bill line replaced in QuickBooks is held once, on its line or on its copy";
+constexpr const char* kSlipsAgree = "a time slip and its time entry hold the same hours and the same billable flag";
+constexpr const char* kInvoicePaid = "each invoice holds in the host as paid and as open what QuickBooks holds";
 
 bool Has(const About& about, const char* fact) {
     return about.facts.contains(fact);
@@ -331,6 +333,35 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     std::equal(about.held.begin() + static_cast<std::ptrdiff_t>(about.typed.size()), about.held.end(),
                                about.before.begin() + static_cast<std::ptrdiff_t>(about.typed.size()));
          }},
+        // ---- Time slips and invoices
+        {"On the Australian way a discount that QuickBooks gives on an invoice with a payment is not booked in the "
+         "host, whose application row holds what was paid",
+         [](const Plan& plan, const Failure& failure) {
+             return !IsSdk(plan) && failure.invariant == kInvoicePaid && failure.about.group == "Invoice" &&
+                    Has(failure.about, "differs by the discounts of the payments that the host booked");
+         }},
+        {"A time entry edited in the host after it went to QuickBooks is not sent again",
+         [](const Plan&, const Failure& failure) {
+             const About& about = failure.about;
+             return failure.invariant == kSlipsAgree && about.group == "TimeTracking" &&
+                    (about.field == "Duration" || about.field == "IsBillable") &&
+                    Has(about, "the host's value typed there after its time entry was added");
+         }},
+        {"A time entry changed in QuickBooks after the host holds it is not fetched again",
+         [](const Plan&, const Failure& failure) {
+             const About& about = failure.about;
+             return failure.invariant == kSlipsAgree && about.group == "TimeTracking" &&
+                    (about.field == "Duration" || about.field == "IsBillable") &&
+                    Has(about, "QuickBooks' value typed there after the host held the time entry");
+         }},
+        {"A payment that is changed in QuickBooks after the host booked it, a change of a payment that the host sent, "
+         "and a payment removed in QuickBooks are not followed in the host, whose invoices keep as paid and as open "
+         "what the host booked or sent of them",
+         [](const Plan&, const Failure& failure) {
+             const About& about = failure.about;
+             return failure.invariant == kInvoicePaid && about.group == "Invoice" && !about.logged.empty() &&
+                    Has(about, "differs by what the host booked of payments changed in QuickBooks since");
+         }},
     };
     return kept;
 }
@@ -380,6 +411,7 @@ class Trip : public OfficeWorld {
 public:
     explicit Trip(const Plan& plan) : OfficeWorld(plan.country), m_plan(plan) {
         GiveEveryField();
+        GiveEveryFlagOfSlips();
         ApplyMode(plan.mode);
         for (const auto& [table, keys] : KeysOf()) {
             for (const std::string& key : keys) m_protected[table].insert(key);
@@ -628,6 +660,8 @@ private:
         CheckPayments(step);
         CheckPostings(isSend, tables, step);
         CheckItemsHeldOnce(step);
+        CheckSlips(step);
+        CheckInvoicesPaid(isSend, tables, step);
         CheckWatches(isSend, tables, step);
         CheckUntouched(before, after, step);
         for (const std::string& unsound : UnsoundAddresses(after, "an address")) {
@@ -1249,6 +1283,291 @@ private:
         }
         return values;
     }
+
+    // ---- Time slips and time entries, and what invoices hold as paid
+
+public:
+    /// What a time slip and its time entry both hold.
+    struct SlipValues {
+        long minutes = 0;
+        bool isBillable = true;
+        auto operator<=>(const SlipValues&) const = default;
+    };
+
+    /// The minutes of a QuickBooks duration, as "PT3H45M0S"; its seconds rounded.
+    static long MinutesOf(const std::string& duration) {
+        long minutes = 0;
+        long number = 0;
+        for (const char c : duration) {
+            if (c >= '0' && c <= '9') {
+                number = number * 10 + (c - '0');
+                continue;
+            }
+            if (c == 'H') minutes += number * 60;
+            if (c == 'M') minutes += number;
+            if (c == 'S') minutes += (number + 30) / 60;
+            number = 0;
+        }
+        return minutes;
+    }
+
+    static SlipValues ValuesOfEntry(const Element& entry) {
+        const std::string billable = entry.Text("IsBillable");
+        return {MinutesOf(entry.Text("Duration")), billable.empty() || billable == "true" || billable == "1"};
+    }
+
+    /// The time slips that the host sends and fetches, by key, with their link. Both ways send the current table;
+    /// the Australian way fetches into the older one, whose rows of slips that the host made are their twins.
+    std::map<std::string, std::pair<SlipValues, std::string>> HostTimeSlips() {
+        std::map<std::string, std::pair<SlipValues, std::string>> slips;
+        for (const Recordset& row : office.db.Open(Sql{"SELECT time_expense_id, hours, charge_status_id, QBLinkID FROM "
+                                                       "time_expense WHERE slip_type_id = 1"})) {
+            slips[row.Text("time_expense_id")] = {
+                {std::lround(row["hours"].Or(0.0).Double() * 60), row["charge_status_id"].Or(0).Int() == 1},
+                row.Text("QBLinkID")};
+        }
+        if (!IsAustralian()) return slips;
+        for (const Recordset& row :
+             office.db.Open(Sql{"SELECT TEID, TEHours, TEBill, QBLinkID FROM TimeEntry WHERE VendorBillID IS NULL"})) {
+            if (office.db.Exists(Sql{"SELECT * FROM time_expense WHERE time_expense_id = ?", row.Text("TEID")}))
+                continue;
+            slips[row.Text("TEID")] = {
+                {std::lround(row["TEHours"].Or(0.0).Double() * 60), row["TEBill"].Or(0).Int() != 0},
+                row.Text("QBLinkID")};
+        }
+        return slips;
+    }
+
+    std::map<std::string, SlipValues> QuickBooksTimeEntries() {
+        std::map<std::string, SlipValues> entries;
+        for (const Element& entry : company.All("TimeTracking")) entries[IdOf(entry)] = ValuesOfEntry(entry);
+        return entries;
+    }
+
+    /// Whether a host row holds the time entry.
+    bool HoldsEntry(const std::string& id) {
+        return office.db.Exists(Sql{"SELECT * FROM time_expense WHERE QBLinkID = ?", id}) ||
+               (IsAustralian() && office.db.Exists(Sql{"SELECT * FROM TimeEntry WHERE QBLinkID = ?", id}));
+    }
+
+private:
+    /// What the sample office lacks for the flags of time slips to travel both ways: a time slip of the host's that is
+    /// not billable, and a time entry of QuickBooks' that is not, of a duration that is not of whole hours.
+    void GiveEveryFlagOfSlips() {
+        const std::string slip =
+            Column(Sql{"SELECT time_expense_id FROM time_expense WHERE slip_type_id = 1 AND description = "
+                       "'Measured the east wall'"})
+                .front();
+        office.db.Execute(Sql{"UPDATE time_expense SET charge_status_id = 0 WHERE time_expense_id = ?", slip});
+        if (IsAustralian()) office.db.Execute(Sql{"UPDATE TimeEntry SET TEBill = 0 WHERE TEID = ?", slip});
+        const Element entry = company.All("TimeTracking").front();
+        RecordFields fields = {{"TxnDate", entry.Get("TxnDate")}};
+        for (const char* ref : {"EntityRef", "CustomerRef", "ItemServiceRef"})
+            fields.push_back({ref, entry.Text(std::string(ref) + "/ListID")});
+        fields.push_back({"Duration", "PT2H20M0S"});
+        fields.push_back({"Notes", "Internal review of the survey"});
+        fields.push_back({"IsBillable", false});
+        company.Add("TimeTracking", fields);
+    }
+
+    /// A value typed on one side, and whether the other side held the record then.
+    struct TypedSlip {
+        SlipValues values;
+        bool wasLinked = false;
+    };
+
+    /// Notes what an edit changed of the time slips and entries on either side, whichever edit it was.
+    void NoteSlipEdits(const std::map<std::string, std::pair<SlipValues, std::string>>& hostBefore,
+                       const std::map<std::string, SlipValues>& quickBooksBefore) {
+        for (const auto& [key, now] : HostTimeSlips()) {
+            const auto was = hostBefore.find(key);
+            if (was != hostBefore.end() && was->second.first == now.first) continue;
+            const bool isLinked = !now.second.empty() && company.Find("TimeTracking", now.second);
+            m_typedSlips[key] = {now.first, isLinked};
+        }
+        for (const auto& [id, now] : QuickBooksTimeEntries()) {
+            const auto was = quickBooksBefore.find(id);
+            if (was != quickBooksBefore.end() && was->second == now) continue;
+            m_typedEntries[id] = {now, HoldsEntry(id)};
+        }
+    }
+
+    /// Each time slip that the host holds of a time entry holds its hours and its billable flag: time entries go
+    /// one way once, a send adding them and a fetch making slips of them, and neither changes one afterwards.
+    void CheckSlips(const std::string& step) {
+        const std::map<std::string, SlipValues> entries = QuickBooksTimeEntries();
+        for (const auto& [key, held] : HostTimeSlips()) {
+            const auto& [values, link] = held;
+            const auto entry = entries.find(link);
+            if (link.empty() || entry == entries.end() || entry->second == values) continue;
+            const auto typedHere = m_typedSlips.find(key);
+            const auto typedThere = m_typedEntries.find(link);
+            const auto check = [&](const char* field, const auto& of, const auto& said) {
+                if (of(values) == of(entry->second)) return;
+                About about{.side = "host",
+                            .group = "TimeTracking",
+                            .key = link,
+                            .field = field,
+                            .was = said(values),
+                            .is = said(entry->second)};
+                if (typedHere != m_typedSlips.end() && typedHere->second.wasLinked &&
+                    of(typedHere->second.values) == of(values))
+                    about.facts.insert("the host's value typed there after its time entry was added");
+                if (typedThere != m_typedEntries.end() && typedThere->second.wasLinked &&
+                    of(typedThere->second.values) == of(entry->second))
+                    about.facts.insert("QuickBooks' value typed there after the host held the time entry");
+                std::string text = fmt::format("slip {} holds {} \"{}\", its time entry {} holds \"{}\"", key, field,
+                                               about.was, Describe(link), about.is);
+                Fail(kSlipsAgree, std::move(text), step, std::move(about));
+            };
+            check(
+                "Duration", [](const SlipValues& each) { return each.minutes; },
+                [](const SlipValues& each) { return fmt::format("{} minutes", each.minutes); });
+            check(
+                "IsBillable", [](const SlipValues& each) { return each.isBillable; },
+                [](const SlipValues& each) { return std::string(each.isBillable ? "billable" : "not billable"); });
+        }
+    }
+
+    /// What the host holds as paid of an invoice, by the QuickBooks payment that paid it: a payment's posting counts
+    /// what it paid, and a discount's credit what it took off.
+    std::map<std::string, Currency> HostPaidBy(const std::string& invoice, const Recordset& row) {
+        std::map<std::string, Currency> paid;
+        if (!IsAustralian()) {
+            for (const Recordset& item : office.db.Open(
+                     Sql{"SELECT Posting.QBLinkID, Posting.flag_payment, Posting.flag_credit, Item.clc_payment, "
+                         "Item.amount FROM transaction_table Posting INNER JOIN transaction_items Item ON "
+                         "Item.trans_id = Posting.trans_id WHERE Item.invoice_id = ?",
+                         row.Text("invoice_id")})) {
+                if (item["flag_payment"].Or(0).Int() == 1) {
+                    paid[item.Text("QBLinkID")] += item["clc_payment"].Or(item["amount"].Or(0)).Money();
+                } else if (item["flag_credit"].Or(0).Int() == 1) {
+                    paid[item.Text("QBLinkID")] += item["amount"].Or(0).Money();
+                }
+            }
+            return paid;
+        }
+        const Element record = company.Find("Invoice", invoice);
+        for (const Recordset& application : office.db.Open(
+                 Sql{"SELECT Application.TransactionPayAmtApplied, Application.TransactionInvNum, Payment.QBLinkID "
+                     "FROM TransactionTable Application LEFT JOIN Payment ON Payment.PayID = Application.PayID "
+                     "WHERE Application.PayID IS NOT NULL AND Application.ProjectID = ?",
+                     row.Text("ProjectID")})) {
+            const std::string number = application.Text("TransactionInvNum");
+            const auto numbers = m_invoiceNumbers.find(invoice);
+            const bool isOfInvoice = number == row.Text("TransactionInvNum") || number == record.Text("RefNumber") ||
+                                     (numbers != m_invoiceNumbers.end() && numbers->second.contains(number));
+            if (number.empty() || !isOfInvoice) continue;
+            paid[application.Text("QBLinkID")] += application["TransactionPayAmtApplied"].Or(0).Money();
+        }
+        return paid;
+    }
+
+    /// After a fetch of payments, each invoice that both sides hold is paid and open in the host by what QuickBooks
+    /// holds of it; on the Australian way, where the host keeps no open amount of an invoice, paid.
+    void CheckInvoicesPaid(bool isSend, const std::vector<enTables>& tables, const std::string& step) {
+        NoteInvoiceNumbers();
+        if (isSend || !Carries(tables, false, enPayments)) return;
+        const bool isAustralian = IsAustralian();
+        const std::string log = Log();
+        for (const Element& invoice : company.All("Invoice")) {
+            const std::string id = IdOf(invoice);
+            const Recordset row = office.db.Open(
+                isAustralian ? Sql{"SELECT * FROM TransactionTable WHERE QBLinkID = ? AND PayID IS NULL", id}
+                             : Sql{"SELECT * FROM invoice WHERE QBLinkID = ?", id});
+            if (row.Eof()) continue;
+            const Currency paid = -invoice.Get("AppliedAmount").Or(0).Money();
+            const Currency open = invoice.Get("BalanceRemaining").Or(0).Money();
+            const std::map<std::string, Currency> paidBy = HostPaidBy(id, row);
+            Currency hostPaid;
+            for (const auto& [payment, amount] : paidBy) hostPaid += amount;
+            if (!isAustralian) hostPaid = row["invoice_paid"].Or(0).Money();
+            const Currency hostOpen = isAustralian ? open : row["invoice_remaining"].Or(0).Money();
+            // Where the invoice itself charges otherwise on each side, what stays open differs by that.
+            const bool isSameTotal = isAustralian || row["invoice_amount"].Or(0).Money() == open + paid;
+            if (hostPaid == paid && (hostOpen == open || !isSameTotal)) continue;
+            // What the host booked of payments that QuickBooks changed or removed since, against what they apply now.
+            About about{.side = "host", .group = "Invoice", .key = id, .field = "paid"};
+            Currency unfollowed;
+            std::set<std::string> payments;
+            for (const auto& [payment, amount] : paidBy) payments.insert(payment);
+            for (const Element& payment : company.All("ReceivePayment")) {
+                for (const Element& application : payment.Children("AppliedToTxnRet")) {
+                    if (application.Text("TxnID") == id) payments.insert(IdOf(payment));
+                }
+            }
+            for (const std::string& payment : payments) {
+                const Element record = company.Find("ReceivePayment", payment);
+                const std::string passed = "Payment " + payment +
+                                           " was passed over, because what the host booked of it was changed in "
+                                           "QuickBooks since.";
+                const std::string why = !record && HoldsPayment(payment)        ? "removed in QuickBooks"
+                                        : log.find(passed) != std::string::npos ? passed
+                                        : IsSentByHost(payment)                 ? "sent by the host"
+                                                                                : "";
+                if (why.empty()) continue;
+                Currency applied;
+                for (const Element& application :
+                     record ? record.Children("AppliedToTxnRet") : std::vector<Element>{}) {
+                    if (application.Text("TxnID") == id)
+                        applied +=
+                            application.Get("Amount").Or(0).Money() + application.Get("DiscountAmount").Or(0).Money();
+                }
+                const auto booked = paidBy.find(payment);
+                unfollowed += (booked == paidBy.end() ? Currency{} : booked->second) - applied;
+                about.logged.push_back(why);
+            }
+            if (unfollowed != Currency{} && hostPaid - paid == unfollowed &&
+                (isAustralian || !isSameTotal || hostOpen - open == -unfollowed))
+                about.facts.insert("differs by what the host booked of payments changed in QuickBooks since");
+            // The discounts that QuickBooks holds on the invoice of the payments that the host booked.
+            Currency discounts;
+            for (const Element& payment : company.All("ReceivePayment")) {
+                if (!paidBy.contains(IdOf(payment))) continue;
+                for (const Element& application : payment.Children("AppliedToTxnRet")) {
+                    if (application.Text("TxnID") == id) discounts += application.Get("DiscountAmount").Or(0).Money();
+                }
+            }
+            if (discounts != Currency{} && paid - hostPaid == discounts)
+                about.facts.insert("differs by the discounts of the payments that the host booked");
+            about.was = hostPaid.ToFixed(2);
+            about.is = paid.ToFixed(2);
+            Fail(kInvoicePaid,
+                 fmt::format("{}: the host holds {} paid and {} open, QuickBooks {} and {}", Describe(id),
+                             hostPaid.ToFixed(2), hostOpen.ToFixed(2), paid.ToFixed(2), open.ToFixed(2)),
+                 step, std::move(about));
+        }
+    }
+
+    /// Whether the host holds a row of the payment.
+    bool HoldsPayment(const std::string& payment) {
+        return office.db.Exists(
+            IsAustralian() ? Sql{"SELECT * FROM Payment WHERE QBLinkID = ?", payment}
+                           : Sql{"SELECT * FROM transaction_table WHERE QBLinkID = ? AND flag_payment = 1", payment});
+    }
+
+    /// Whether the host holds the payment as one that it sent, rather than one that a fetch booked.
+    bool IsSentByHost(const std::string& payment) {
+        if (IsAustralian()) {
+            return office.db.Exists(
+                Sql{"SELECT * FROM Payment WHERE QBLinkID = ? AND (PayEnteredBy IS NULL OR PayEnteredBy <> 'KXQB')",
+                    payment});
+        }
+        return HoldsPayment(payment) &&
+               !office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBRECEIVED_" + payment});
+    }
+
+    /// Every number that QuickBooks gave each invoice, by which the Australian host's application rows name it.
+    void NoteInvoiceNumbers() {
+        for (const Element& invoice : company.All("Invoice"))
+            m_invoiceNumbers[IdOf(invoice)].insert(invoice.Text("RefNumber"));
+    }
+
+    std::map<std::string, std::set<std::string>> m_invoiceNumbers;
+    std::map<std::string, TypedSlip> m_typedSlips;    ///< by host key: the values last typed in the host
+    std::map<std::string, TypedSlip> m_typedEntries;  ///< by QuickBooks id: the values last typed in QuickBooks
+
+    // ---- End of time slips and invoices
 
 public:
     /// The names and ids of the records that the plan deleted in QuickBooks while host rows were linked to them, and
@@ -2157,6 +2476,13 @@ void QuickBooksItemParent(Trip& trip, Draw& draw) {
     if (items.size() < 2) return;
     const Element& item = items[draw.Below(items.size())];
     const Element& parent = items[draw.Below(items.size())];
+    // QuickBooks refuses a move that gives the item a full name that another item holds.
+    const std::string moved = item.Has("ParentRef") || IdOf(item) == IdOf(parent)
+                                  ? item.Text("Name")
+                                  : parent.Text("FullName") + ":" + item.Text("Name");
+    for (const std::string_view other : sandbox::Company::Kinds()) {
+        if (other.starts_with("Item") && trip.company.Find(other, moved)) return;
+    }
     trip.deletedOrMoved.insert(item.Text("Name"));
     if (item.Has("ParentRef")) {
         ChangeInQuickBooks(trip, IdOf(item), {{"ParentRef", kNull}});
@@ -2708,6 +3034,105 @@ void QuickBooksAddVendorInItsLayout(Trip& trip, Draw& draw) {
                                                        {"VendorAddress/PostalCode", "BS1 4DJ"}});
     trip.Touched(IdOf(vendor), {enVendors});
 }
+// ---- Edits of time slips and time entries
+
+/// Hours that a user types, each of whole minutes.
+constexpr double kTypedHours[] = {0.1, 0.25, 0.5, 1.2, 2.75, 3.1, 7.5, 9};
+
+std::string Typed(const Trip::SlipValues& values) {
+    return fmt::format("{} minutes, {}", values.minutes, values.isBillable ? "billable" : "not billable");
+}
+
+/// A time slip's hours, its billable flag, or both, changed by the host's user; on the Australian way in its row of the
+/// older table too, which the sends read.
+void HostTimeSlip(Trip& trip, Draw& draw) {
+    auto slips = trip.HostTimeSlips();
+    // Not the slips of bill lines, which the expense log and the vendor bills carry.
+    std::erase_if(slips, [&](const auto& slip) {
+        const std::string& link = slip.second.second;
+        return !link.empty() && !trip.company.Find("TimeTracking", link);
+    });
+    if (slips.empty()) return;
+    auto chosen = slips.begin();
+    std::advance(chosen, static_cast<std::ptrdiff_t>(draw.Below(slips.size())));
+    const std::string key = chosen->first;
+    const auto [was, link] = chosen->second;
+    const int how = static_cast<int>(draw.Below(3));
+    const double hours =
+        how == 1 ? static_cast<double>(was.minutes) / 60 : kTypedHours[draw.Below(std::size(kTypedHours))];
+    const bool isBillable = how == 0 ? was.isBillable : !was.isBillable;
+    const Recordset slip = trip.office.db.Open(Sql{"SELECT * FROM time_expense WHERE time_expense_id = ?", key});
+    if (!slip.Eof()) {
+        trip.office.db.Execute(
+            Sql{"UPDATE time_expense SET hours = ?, total = ?, charge_status_id = ?, modify_date = ? WHERE "
+                "time_expense_id = ?",
+                hours, slip["bill_rate"].Or(0).Money().ToDouble() * hours, isBillable ? 1 : 0, trip.HostNow(), key});
+        trip.Protect("time_expense", key);
+    }
+    if (trip.IsAustralian()) {
+        trip.office.db.Execute(
+            Sql{"UPDATE TimeEntry SET TEHours = ?, aHours = ?, TEBill = ?, LastUpdated = ? WHERE TEID = ?", hours,
+                hours, isBillable ? -1 : 0, trip.HostNow(), key});
+        trip.Protect("TimeEntry", key);
+    }
+    trip.Touched(key, {enTimeEntries}, link);
+    const Trip::SlipValues typed{std::lround(hours * 60), isBillable};
+    trip.Watch(key, {.what = fmt::format("the hours and billable flag of time slip {}, typed in the host", key),
+                     .isTypedInHost = true,
+                     .table = enTimeEntries,
+                     .wasLinked = !link.empty() && trip.company.Find("TimeTracking", link),
+                     .typed = {Typed(typed)},
+                     .here =
+                         [&trip, key] {
+                             const auto now = trip.HostTimeSlips();
+                             const auto found = now.find(key);
+                             return found == now.end() ? std::vector<std::string>{}
+                                                       : std::vector<std::string>{Typed(found->second.first)};
+                         },
+                     .link = link,
+                     .edit = "hours of time slip"});
+}
+
+/// A time entry's duration, its billable flag, or both, changed in QuickBooks; or a new entry like it.
+void QuickBooksTimeEntry(Trip& trip, Draw& draw) {
+    const std::vector<Element> entries = trip.company.All("TimeTracking");
+    if (entries.empty()) return;
+    const Element& entry = entries[draw.Below(entries.size())];
+    const Trip::SlipValues was = Trip::ValuesOfEntry(entry);
+    const int how = static_cast<int>(draw.Below(4));
+    const long minutes = how == 1 ? was.minutes : std::lround(kTypedHours[draw.Below(std::size(kTypedHours))] * 60);
+    const bool isBillable = how == 0 ? was.isBillable : how == 3 ? draw.Below(2) == 0 : !was.isBillable;
+    const std::string duration = fmt::format("PT{}H{}M0S", minutes / 60, minutes % 60);
+    std::string id = IdOf(entry);
+    if (how == 3) {
+        RecordFields fields = {{"TxnDate", entry.Get("TxnDate")}};
+        for (const char* ref : {"EntityRef", "CustomerRef", "ItemServiceRef"}) {
+            if (entry.Has(ref)) fields.push_back({ref, entry.Text(std::string(ref) + "/ListID")});
+        }
+        fields.push_back({"Duration", duration});
+        fields.push_back({"Notes", fmt::format("Entered in QuickBooks {}", draw.Below(1000))});
+        fields.push_back({"IsBillable", isBillable});
+        id = IdOf(trip.company.Add("TimeTracking", fields));
+    } else {
+        ChangeInQuickBooks(trip, id, {{"Duration", duration}, {"IsBillable", isBillable}});
+    }
+    trip.Touched(id, {enTimeEntries});
+    trip.Watch(id, {.what = fmt::format("the duration and billable flag of time entry {}, typed in QuickBooks", id),
+                    .isTypedInHost = false,
+                    .table = enTimeEntries,
+                    .wasLinked = trip.HoldsEntry(id),
+                    .typed = {Typed({minutes, isBillable})},
+                    .here =
+                        [&trip, id] {
+                            const Element now = trip.company.Find("TimeTracking", id);
+                            return now ? std::vector<std::string>{Typed(Trip::ValuesOfEntry(now))}
+                                       : std::vector<std::string>{};
+                        },
+                    .link = id,
+                    .edit = "duration of time entry"});
+}
+
+// ---- End of edits of time slips and time entries
 
 struct EditKind {
     const char* name;
@@ -2761,6 +3186,8 @@ const EditKind kEdits[] = {
     {"qb-rename-vendor", QuickBooksRenameVendor},
     {"qb-delete-used", QuickBooksDeleteUsed, 2},
     {"qb-add-vendor-in-its-layout", QuickBooksAddVendorInItsLayout},
+    {"host-time-slip", HostTimeSlip},
+    {"qb-time-entry", QuickBooksTimeEntry},
 };
 
 void Trip::PlayEdit(const Edit& edit) {
@@ -2768,7 +3195,11 @@ void Trip::PlayEdit(const Edit& edit) {
     if (found == std::end(kEdits)) throw std::invalid_argument("no edit " + edit.name);
     m_side = edit.name.starts_with("host-") ? "host" : edit.name.starts_with("qb-") ? "QuickBooks" : "both";
     Draw draw(edit.pick);
+    NoteInvoiceNumbers();
+    const auto slipsBefore = HostTimeSlips();
+    const auto entriesBefore = QuickBooksTimeEntries();
     found->play(*this, draw);
+    NoteSlipEdits(slipsBefore, entriesBefore);
 }
 
 }  // namespace

@@ -121,6 +121,38 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
     About otherPassedOver = passedOver;
     otherPassedOver.key = "1C5-1071";
 
+    const char* slips = "a time slip and its time entry hold the same hours and the same billable flag";
+    const About typedInHost{.side = "host",
+                            .group = "TimeTracking",
+                            .field = "Duration",
+                            .was = "390 minutes",
+                            .is = "450 minutes",
+                            .facts = {"the host's value typed there after its time entry was added"}};
+    const About typedInQuickBooks{.side = "host",
+                                  .group = "TimeTracking",
+                                  .field = "IsBillable",
+                                  .was = "billable",
+                                  .is = "not billable",
+                                  .facts = {"QuickBooks' value typed there after the host held the time entry"}};
+    const char* paid = "each invoice holds in the host as paid and as open what QuickBooks holds";
+    const About unfollowed{.side = "host",
+                           .group = "Invoice",
+                           .key = "80000036-1362407400",
+                           .field = "paid",
+                           .was = "500.00",
+                           .is = "0.00",
+                           .logged = {"removed in QuickBooks"},
+                           .facts = {"differs by what the host booked of payments changed in QuickBooks since"}};
+    About followedShort = unfollowed;
+    followedShort.logged.clear();
+    followedShort.facts.clear();
+    const About discount{.side = "host",
+                         .group = "Invoice",
+                         .field = "paid",
+                         .was = "500.00",
+                         .is = "510.00",
+                         .facts = {"differs by the discounts of the payments that the host booked"}};
+
     const struct {
         const char* limit;
         Plan plan;
@@ -159,6 +191,14 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
                                            "its row was made since the start"}}),
          failure(replaced, About{.facts = {"copy charges otherwise", "on a bill entered in the host"}})},
         {"record deleted while in use", us, failure(transfers, deleted), failure(transfers, notDeleted)},
+        {"time entry edited in the host after its send", us, failure(slips, typedInHost),
+         failure(slips, About{.side = "host", .group = "TimeTracking", .field = "Duration"})},
+        {"time entry changed in QuickBooks after its fetch", au, failure(slips, typedInQuickBooks),
+         failure(slips, About{.side = "host", .group = "TimeTracking", .field = "IsBillable"})},
+        {"payment changed or removed in QuickBooks after it was booked", us, failure(paid, unfollowed),
+         failure(paid, followedShort)},
+        {"Australian discount", au, failure(paid, discount),
+         failure(paid, About{.side = "host", .group = "Invoice", .field = "paid", .was = "500.00", .is = "510.00"})},
         {"special item deleted", us, failure("two rounds without edits change nothing", special),
          failure("two rounds without edits change nothing", specialUnmoved)},
     };
@@ -169,6 +209,8 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
     }
     // The Australian way sends a client's name: its rename is no kept limit there.
     EXPECT_TRUE(trip::KeptBy(au, failure(reaches, rename)).empty());
+    // The SDK way books a payment's discount on its invoice.
+    EXPECT_TRUE(trip::KeptBy(us, failure(paid, discount)).empty());
 }
 
 /// Under the most recent, a client changed on both sides at the same instant goes with the transfer that runs first: a
