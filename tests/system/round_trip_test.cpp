@@ -83,6 +83,15 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
                       .follows = {"5 Wharf Row", ""}};
     About olderOtherwise = older;
     olderOtherwise.is = "5 Wharf";
+    const About olderRate{.side = "host",
+                          .group = "Activity",
+                          .key = "{6AAD4B03-1777-4818-8193-65DBBC86BC00}",
+                          .field = "AC_BillRate",
+                          .was = "140",
+                          .is = "161",
+                          .follows = {"161", "161.00"}};
+    About olderRateOtherwise = olderRate;
+    olderRateOtherwise.follows = {"140", "161.50"};
     const About numbered{.side = "QuickBooks",
                          .group = "Customer",
                          .field = "Name",
@@ -131,6 +140,8 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
         {"long company cuts the street", us, failure(reaches, cut), failure(reaches, notCut)},
         {"line emptied in QuickBooks", us, failure(reaches, emptied), failure(reaches, emptiedOtherwise)},
         {"older tables follow", au, failure(untouched, older), failure(untouched, olderOtherwise)},
+        {"older table of activities follows", au, failure(untouched, olderRate),
+         failure(untouched, olderRateOtherwise)},
         {"numbered name freed", au, failure(untouched, numbered), failure(untouched, renumbered)},
         {"dot without a street", us, failure(untouched, dot), failure(untouched, dotOverStreet)},
         {"host's hand on a replaced line", us, failure(replaced, otherwise), failure(replaced, same)},
@@ -155,6 +166,8 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
     }
     // The Australian way sends a client's name: its rename is no kept limit there.
     EXPECT_TRUE(trip::KeptBy(au, failure(reaches, rename)).empty());
+    // The SDK way's fetch writes the current job codes: a rate that moved there is no kept limit.
+    EXPECT_TRUE(trip::KeptBy(us, failure(untouched, olderRate)).empty());
 }
 
 /// Under the most recent, a client changed on both sides at the same instant goes with the transfer that runs first: a
