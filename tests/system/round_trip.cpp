@@ -124,12 +124,12 @@ std::vector<std::string> StepTexts() {
 // ---- Fields that both sides hold, beside names and streets
 
 /// Host columns and QuickBooks elements of a client, project, vendor or employee, and the rates of job codes and the
-/// prices of items, that no send or fetch may change unless a user typed them.
+/// prices of items, that no send or fetch may change unless a user typed them. The streets and places of the older
+/// tables follow what the sends give QuickBooks, as the README says, and are left to that limit.
 bool IsOtherHeldField(const std::string& group, const std::string& field, bool isHost) {
     static const std::regex host(
-        "project_address[12]|project_city|project_state|project_zip|ClientState|ClientZip|ClientPhone|"
-        "ClientMainPhone|ClientFax|ClientEmail|EmpStreet2?|EmpCity|EmpState|EmpZip|EmpHPhone|EmpContactPhone|"
-        "MobileNumber|EmpHFax|EmpEmail");
+        "project_address[12]|project_city|project_state|project_zip|ClientPhone|ClientMainPhone|ClientFax|"
+        "ClientEmail|EmpHPhone|EmpContactPhone|MobileNumber|EmpHFax|EmpEmail");
     static const std::regex record(
         "/(Bill|Ship|Vendor|Employee)Address/(PostalCode|Province|County)|/(Phone|AltPhone|Mobile|Pager|Fax|Email)|"
         "/SalesOrPurchase/Price|/SalesAndPurchase/SalesPrice");
@@ -436,6 +436,7 @@ class Trip : public OfficeWorld {
 public:
     explicit Trip(const Plan& plan) : OfficeWorld(plan.country), m_plan(plan) {
         GiveEveryField();
+        GiveEveryHeldField();
         ApplyMode(plan.mode);
         for (const auto& [table, keys] : KeysOf()) {
             for (const std::string& key : keys) m_protected[table].insert(key);
@@ -555,6 +556,56 @@ private:
                 Sql{"UPDATE TimeEntry SET TEDate = ? WHERE TEDescription = ?", date, std::string(description)});
         }
         office.db.Execute(Sql{"UPDATE VendorBill SET BillRef = 'From QuickBooks' WHERE BillNumber = 'ALD-1041'"});
+    }
+
+    /// The phones, places and streets that the sample office lacks on one side or the other: a vendor's phone in each,
+    /// an employee's phone and place in each, and a project's street in the host.
+    void GiveEveryHeldField() {
+        const std::map<std::string, std::string> states = {{"US", "ME"}, {"CA", "NS"}, {"UK", "Avon"}, {"AU", "NSW"}};
+        const std::string state = country == "UK" ? std::string() : states.at(country);
+        const auto phone = [&](const std::string& contact, const std::string& number) {
+            office.Add("communications", "communication_id",
+                       {{"qz_client_id", 1},
+                        {"contact_id", contact},
+                        {"address_id",
+                         office.db.Scalar(
+                             Sql{"SELECT address_id FROM address WHERE contact_id = ? AND mailing_flag = 1", contact})},
+                        {"communication_type_id", kPhoneKind},
+                        {"system_type_id", 1},
+                        {"sort_order", 5},
+                        {"description", number}});
+        };
+        const auto contactNamed = [&](const char* name) {
+            return office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE contact_name = ?", std::string(name)})
+                .Or(std::string())
+                .Text();
+        };
+        if (const std::string vendor = contactNamed("Harbor Reprographics"); !vendor.empty())
+            phone(vendor, "207 555 0190");
+        if (const std::string maya = contactNamed("Maya Lindqvist"); !maya.empty()) {
+            phone(maya, "207 555 0161");
+            office.db.Execute(
+                Sql{"UPDATE address SET city = 'Portland', state = ?, zip = '04102' WHERE contact_id = ? AND "
+                    "mailing_flag = 1",
+                    state, maya});
+            if (IsAustralian()) {
+                office.db.Execute(
+                    Sql{"UPDATE Employee SET EmpCity = 'Portland', EmpState = ?, EmpZip = '04102' "
+                        "WHERE EmployeeID IN (SELECT user_id FROM user_table WHERE contact_id = ?)",
+                        state, maya});
+            }
+        }
+        if (const Element keel = company.Find("Vendor", "Keel Structural"))
+            company.Change(IdOf(keel), {{"Phone", "(207) 555-0133"}});
+        if (const Element priya = company.Find("Employee", "Priya Raman")) {
+            RecordFields fields = {{"Phone", "(207) 555-0150"}, {"EmployeeAddress/PostalCode", "04101"}};
+            if (!state.empty()) fields.push_back({"EmployeeAddress/" + StateLine(country), state});
+            company.Change(IdOf(priya), fields);
+        }
+        office.db.Execute(
+            Sql{"UPDATE project_address SET project_address1 = '12 Quay Street Annex', project_address2 = 'Room 4', "
+                "project_zip = '04101' WHERE project_id IN (SELECT project_id FROM Project WHERE project_name = "
+                "'Reading Room')"});
     }
 
     void PlayEdit(const Edit& edit);
@@ -1621,9 +1672,17 @@ void ProjectStreet(Trip& trip, Draw& draw, bool isTypedInHost) {
              .wasLinked = !link.empty(),
              .typed = lines,
              .here = [&trip, project] { return ProjectStreetOf(trip, project); },
+             // A project goes to QuickBooks only once its client is there.
              .there =
-                 [&trip, project] {
-                     return JobStreetOf(trip, trip.office.Read({"Project", "project_id", project}).Text("QBLinkID"));
+                 [&trip, project, lines] {
+                     const std::string linked = trip.office.Read({"Project", "project_id", project}).Text("QBLinkID");
+                     const bool isClientSent =
+                         !trip.Column(Sql{"SELECT contact.QBLinkID FROM contact INNER JOIN Project ON "
+                                          "Project.contact_id = contact.contact_id WHERE Project.project_id = ? AND "
+                                          "contact.QBLinkID <> ''",
+                                          project})
+                              .empty();
+                     return linked.empty() && !isClientSent ? lines : JobStreetOf(trip, linked);
                  },
              .link = link,
              .edit = "street of project"});
@@ -2770,7 +2829,8 @@ const EditKind kEdits[] = {
     {"host-employee-without-a-name", HostNamelessEmployee},
     {"host-rename-client", HostRenameClient},
     {"host-parent", HostParent},
-    {"host-rate", HostRate},
+    // Where a rate must reach a linked item, whose modify writes it otherwise than its add.
+    {"host-rate", HostRate, 2},
     {"host-slip", HostSlip},
     {"host-expense-slip", HostExpenseSlip},
     {"qb-street-of-customer", [](Trip& trip, Draw& draw) { QuickBooksStreetEdit(trip, draw, false); }},
