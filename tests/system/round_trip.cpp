@@ -245,6 +245,7 @@ constexpr const char* kUntouched = "no name or street changes that nobody typed"
 constexpr const char* kSettled = "two rounds without edits change nothing";
 constexpr const char* kTransfers = "every send and fetch of all tables succeeds";
 constexpr const char* kPostings = "each payment that the host booked holds on each invoice what QuickBooks applies";
+constexpr const char* kSettledSame = "once the office settled, both sides hold the same of a linked record";
 constexpr const char* kReplacedOnce = "a bill line replaced in QuickBooks is held once, on its line or on its copy";
 
 bool Has(const About& about, const char* fact) {
@@ -1162,6 +1163,7 @@ private:
                 Fail(kSettled, change, name, about);
             if (!m_failures.empty()) break;
         }
+        if (m_failures.empty()) CheckSettledFields("settled");
         return m_failures;
     }
 
@@ -1314,6 +1316,11 @@ private:
         }
         return Contains(followed, MoneyText(value));
     }
+
+    /// Once the office settled, each side holds what the other does of a linked record, where the SDK way's sends and
+    /// fetches write every such value whole and nothing that the README keeps stands between them: a project's street
+    /// lines that the host holds, the phones, and the rates of the company's job codes.
+    void CheckSettledFields(const std::string& step);
 
     /// What the older row of an activity follows: the company's job code of its key or its link, and QuickBooks' price
     /// of its item.
@@ -1664,6 +1671,11 @@ void ProjectStreet(Trip& trip, Draw& draw, bool isTypedInHost) {
         const std::string link = row.Text("QBLinkID");
         trip.Protect("Project", project);
         trip.Touched(project, {enProjects}, link);
+        // A name that QuickBooks' user gave the job meanwhile comes only after the modify that this edit brings, as the
+        // modifies send no name.
+        if (const Element job = trip.company.Find("Customer", link);
+            job && job.Text("Name") != row.Text("project_name"))
+            trip.TouchedUntilSettled(link);
         trip.Watch(
             project,
             {.what = "the street of project " + row.Text("project_name") + ", typed in the host",
@@ -1779,6 +1791,49 @@ void WatchPrice(Trip& trip, const std::string& id, int price) {
         };
     }
     trip.Watch(code.empty() ? id : code, std::move(watch));
+}
+
+/// Once the office settled, each side holds what the other does of a linked record, where the SDK way's sends and
+/// fetches write every such value whole and nothing that the README keeps stands between them: a project's street
+/// lines that the host holds, the phones, and the rates of the company's job codes.
+void Trip::CheckSettledFields(const std::string& step) {
+    // The Australian fetches write the older tables, which its sends do not read; and what nothing may overwrite stays
+    // on its side.
+    if (IsAustralian() || IsNeverOverwrite()) return;
+    const auto differ = [&](const std::string& what, const std::string& host, const std::string& quickBooks) {
+        Fail(kSettledSame, fmt::format("{}: the host holds \"{}\", QuickBooks \"{}\"", what, host, quickBooks), step);
+    };
+    for (const Recordset& row :
+         office.db.Open(Sql{"SELECT project_name, QBLinkID, project_address1, project_address2 FROM Project "
+                            "INNER JOIN project_address ON project_address.project_id = Project.project_id"})) {
+        const Element job = company.Find("Customer", row.Text("QBLinkID"));
+        if (!job) continue;
+        for (const auto& [column, field] :
+             {std::pair{"project_address1", "ShipAddress/Addr1"}, {"project_address2", "ShipAddress/Addr2"}}) {
+            if (!row.Text(column).empty() && row.Text(column) != job.Text(field))
+                differ("the street of project " + row.Text("project_name"), row.Text(column), job.Text(field));
+        }
+    }
+    for (const std::string_view kind : kPersonKinds) {
+        for (const Person& person : People(*this, kind)) {
+            const Element record = company.Find(kind, person.link);
+            if (!record) continue;
+            const std::string host = HostPhoneOf(*this, person.address);
+            const std::string quickBooks = DigitsOf(record.Text("Phone"));
+            if (host != quickBooks) differ("the phone of " + person.kind + " " + person.name, host, quickBooks);
+        }
+    }
+    for (const Recordset& row : office.db.Open(Sql{"SELECT description, bill_rate, QBLinkID FROM pref_job_codes"})) {
+        const Element item = company.Find("ItemService", row.Text("QBLinkID"));
+        // A project's code linked to the item takes its price; an item priced by a percentage keeps it.
+        if (!item || item.Has("SalesOrPurchase/PricePercent") ||
+            office.db.Exists(Sql{"SELECT * FROM project_job_code WHERE QBLinkID = ?", row.Text("QBLinkID")}))
+            continue;
+        // A fetch gives an item without a price the rate 0.
+        const std::string host = MoneyText(row.Text("bill_rate"));
+        const std::string price = PriceOf(item).empty() ? MoneyText("0") : PriceOf(item);
+        if (host != price) differ("the rate of job code " + row.Text("description"), host, price);
+    }
 }
 
 /// A client's or a vendor's street retyped in the host.

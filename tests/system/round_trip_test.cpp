@@ -33,10 +33,9 @@ std::string SeedName(const testing::TestParamInfo<std::uint64_t>& seed) {
 INSTANTIATE_TEST_SUITE_P(, RoundTrip,
                          testing::Values(52, 268, 37, 25,
                                          12,  // AU: off, most recent, saved most recent, saved never, IsSync
-                                         34, 9, 24, 20, 13,  // CA, in the same order
-                                         19, 120, 7, 2, 44,  // UK
-                                         74, 8, 294, 6, 15,  // US
-                                         39),                // and a rate typed for a job code that was sent
+                                         34, 9, 24, 20, 13,   // CA, in the same order
+                                         19, 120, 7, 2, 44,   // UK
+                                         74, 8, 294, 6, 15),  // US
                          SeedName);
 
 /// Each kept limit of the README matches the failure of its own case, and not the failure next to it.
