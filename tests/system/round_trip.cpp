@@ -367,6 +367,16 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     about.group == "Customer" && about.field.ends_with("BillAddress/Addr1") && about.is == "." &&
                     std::ranges::all_of(about.follows, &std::string::empty);
          }},
+        {"A line emptied in QuickBooks stays in the host: a fetch keeps the host's line where the answer has none, "
+         "also "
+         "a project's street that the host's user typed while QuickBooks changed the job later, under options that let "
+         "the newer side win",
+         [](const Plan& plan, const Failure& failure) {
+             const About& about = failure.about;
+             return failure.invariant == kSettledSame && plan.mode != Mode::Off && about.group == "project_address" &&
+                    about.field.starts_with("project_address") && !about.was.empty() && about.is.empty() &&
+                    Has(about, "changed in QuickBooks after the host");
+         }},
         {"A payment that is changed in QuickBooks after the host booked it is not changed in the host, and its fetch "
          "logs that it was passed over",
          [](const Plan&, const Failure& failure) {
@@ -1800,8 +1810,12 @@ void Trip::CheckSettledFields(const std::string& step) {
     // The Australian fetches write the older tables, which its sends do not read; and what nothing may overwrite stays
     // on its side.
     if (IsAustralian() || IsNeverOverwrite()) return;
-    const auto differ = [&](const std::string& what, const std::string& host, const std::string& quickBooks) {
-        Fail(kSettledSame, fmt::format("{}: the host holds \"{}\", QuickBooks \"{}\"", what, host, quickBooks), step);
+    const auto differ = [&](const std::string& what, const std::string& host, const std::string& quickBooks,
+                            About about = {}) {
+        about.was = host;
+        about.is = quickBooks;
+        Fail(kSettledSame, fmt::format("{}: the host holds \"{}\", QuickBooks \"{}\"", what, host, quickBooks), step,
+             std::move(about));
     };
     for (const Recordset& row :
          office.db.Open(Sql{"SELECT project_name, QBLinkID, project_address1, project_address2 FROM Project "
@@ -1810,8 +1824,15 @@ void Trip::CheckSettledFields(const std::string& step) {
         if (!job) continue;
         for (const auto& [column, field] :
              {std::pair{"project_address1", "ShipAddress/Addr1"}, {"project_address2", "ShipAddress/Addr2"}}) {
-            if (!row.Text(column).empty() && row.Text(column) != job.Text(field))
-                differ("the street of project " + row.Text("project_name"), row.Text(column), job.Text(field));
+            if (row.Text(column).empty() || row.Text(column) == job.Text(field)) continue;
+            About about{.side = "host", .group = "project_address", .field = column};
+            // The host's user typed the street, and QuickBooks' user changed the job after that.
+            const auto edited = m_editedAt.find(row.Text("QBLinkID"));
+            if (edited != m_editedAt.end() && edited->second.contains("host") &&
+                edited->second.contains("QuickBooks") && edited->second.at("QuickBooks") > edited->second.at("host"))
+                about.facts.insert("changed in QuickBooks after the host");
+            differ("the street of project " + row.Text("project_name"), row.Text(column), job.Text(field),
+                   std::move(about));
         }
     }
     for (const std::string_view kind : kPersonKinds) {

@@ -121,6 +121,14 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
                         .deletedOrMoved = {"Adjustment"}};
     About specialUnmoved = special;
     specialUnmoved.deletedOrMoved = {"Late Fee"};
+    const char* settled = "once the office settled, both sides hold the same of a linked record";
+    const About projectStreet{.side = "host",
+                              .group = "project_address",
+                              .field = "project_address1",
+                              .was = "Unit 9, Tannery Yard",
+                              .facts = {"changed in QuickBooks after the host"}};
+    About projectStreetOtherwise = projectStreet;
+    projectStreetOtherwise.facts.clear();  // a street that never reached QuickBooks
     const char* postings = "each payment that the host booked holds on each invoice what QuickBooks applies";
     const About passedOver{
         .group = "ReceivePayment",
@@ -156,6 +164,8 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
         {"Australian payment changed after it was booked", au, failure(postings, passedOver),
          failure(postings, About{.group = "ReceivePayment", .key = "1C4-1071"})},
         {"record deleted while in use", us, failure(transfers, deleted), failure(transfers, notDeleted)},
+        {"project's street kept in the host", plan("US", trip::Mode::MostRecent), failure(settled, projectStreet),
+         failure(settled, projectStreetOtherwise)},
         {"special item deleted", us, failure("two rounds without edits change nothing", special),
          failure("two rounds without edits change nothing", specialUnmoved)},
     };
@@ -168,6 +178,8 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
     EXPECT_TRUE(trip::KeptBy(au, failure(reaches, rename)).empty());
     // The SDK way's fetch writes the current job codes: a rate that moved there is no kept limit.
     EXPECT_TRUE(trip::KeptBy(us, failure(untouched, olderRate)).empty());
+    // With the options off a send gives QuickBooks the host's street whatever QuickBooks changed.
+    EXPECT_TRUE(trip::KeptBy(us, failure(settled, projectStreet)).empty());
 }
 
 /// Under the most recent, a client changed on both sides at the same instant goes with the transfer that runs first: a
