@@ -122,6 +122,76 @@ std::vector<std::string> StepTexts() {
     return steps;
 }
 
+// ---- Fields that both sides hold, beside names and streets
+
+/// Host columns and QuickBooks elements of a client, project, vendor or employee, and the rates of job codes and the
+/// prices of items, that no send or fetch may change unless a user typed them. The streets and places of the older
+/// tables follow what the sends give QuickBooks, as the README says, and are left to that limit.
+bool IsOtherHeldField(const std::string& group, const std::string& field, bool isHost) {
+    static const std::regex host(
+        "project_address[12]|project_city|project_state|project_zip|ClientPhone|ClientMainPhone|ClientFax|"
+        "ClientEmail|EmpHPhone|EmpContactPhone|MobileNumber|EmpHFax|EmpEmail");
+    static const std::regex record(
+        "/(Bill|Ship|Vendor|Employee)Address/(PostalCode|Province|County)|/(Phone|AltPhone|Mobile|Pager|Fax|Email)|"
+        "/SalesOrPurchase/Price|/SalesAndPurchase/SalesPrice");
+    if (isHost) {
+        const bool isRate = field == "bill_rate" && (group == "pref_job_codes" || group == "project_job_code");
+        return isRate || (group == "Activity" && field == "AC_BillRate") || std::regex_match(field, host);
+    }
+    return std::regex_match(field, record);
+}
+
+/// The kinds of the host's communications that the edits type.
+constexpr std::string_view kPhoneKind = "{0000000A-0000-0000-0000-000000000000}";
+constexpr std::string_view kEmailKind = "{00000002-0000-0000-0000-000000000000}";
+
+/// A phone number as both sides are compared by: its digits, for a send writes QuickBooks' layout of the number and a
+/// fetch stores it without punctuation, or as QuickBooks holds it.
+std::string DigitsOf(std::string_view text) {
+    std::string digits;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    return digits;
+}
+
+bool IsPhone(const std::string& field) {
+    static const std::regex phone(
+        "ClientPhone|ClientMainPhone|ClientFax|EmpHPhone|EmpContactPhone|MobileNumber|"
+        "EmpHFax|/(Phone|AltPhone|Mobile|Pager|Fax)");
+    return std::regex_match(field, phone);
+}
+
+bool IsRate(const std::string& field) {
+    return field == "bill_rate" || field == "AC_BillRate" || field.ends_with("/Price") ||
+           field.ends_with("/SalesPrice");
+}
+
+/// A rate or a price as both sides are compared by: to the cent; nothing where it holds none.
+std::string MoneyText(const std::string& text) {
+    if (text.empty() || text == "NULL") return {};
+    try {
+        return fmt::format("{:.2f}", std::stod(text));
+    } catch (const std::exception&) {
+        return text;
+    }
+}
+
+/// QuickBooks' price of an item, to the cent.
+std::string PriceOf(const Element& item) {
+    for (const char* path : {"SalesOrPurchase/Price", "SalesAndPurchase/SalesPrice"}) {
+        if (item.Has(path)) return MoneyText(item.Text(path));
+    }
+    return {};
+}
+
+/// Whether a field holds the same value as before, by what it is: a phone by its digits, a rate by its cents.
+bool IsSameHeldValue(const std::string& field, const std::string& was, const std::string& is) {
+    if (IsPhone(field)) return DigitsOf(was) == DigitsOf(is);
+    if (IsRate(field)) return MoneyText(was) == MoneyText(is);
+    return was == is;
+}
+
 // ---- The office as it is played
 
 /// A record of either side that an edit changed, known by what its rows or its record hold: a host key or a
@@ -176,6 +246,7 @@ constexpr const char* kUntouched = "no name or street changes that nobody typed"
 constexpr const char* kSettled = "two rounds without edits change nothing";
 constexpr const char* kTransfers = "every send and fetch of all tables succeeds";
 constexpr const char* kPostings = "each payment that the host booked holds on each invoice what QuickBooks applies";
+constexpr const char* kSettledSame = "once the office settled, both sides hold the same of a linked record";
 constexpr const char* kReplacedOnce = "a bill line replaced in QuickBooks is held once, on its line or on its copy";
 constexpr const char* kSlipsAgree = "a time slip and its time entry hold the same hours and the same billable flag";
 constexpr const char* kInvoicePaid = "each invoice holds in the host as paid and as open what QuickBooks holds";
@@ -258,17 +329,21 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     std::ranges::any_of(about.follows,
                                         [&](const std::string& name) { return about.deletedOrMoved.contains(name); });
          }},
-        {"On the Australian way a fetch writes a client's company and streets, and a vendor's company, into the older "
-         "tables, and a send reads the current ones: what the one side holds goes back over the other's, and the "
-         "older table follows",
+        {"On the Australian way a fetch writes a client's company and streets, a vendor's company, and an item's "
+         "price, into the older tables, and a send reads the current ones: what the one side holds goes back over the "
+         "other's, and the older table follows",
          [](const Plan& plan, const Failure& failure) {
              static const std::set<std::string> client = {"ClientCompany", "ClientStreet", "ClientStreet2",
                                                           "ClientCity"};
              const About& about = failure.about;
              const bool older = (about.group == "Client" && client.contains(about.field)) ||
                                 (about.group == "Employee" && about.field == "EmpCompany");
-             return !IsSdk(plan) && failure.invariant == kUntouched && about.side == "host" && older &&
-                    Contains(about.follows, about.is);
+             const bool rate = about.group == "Activity" && about.field == "AC_BillRate" && !about.is.empty() &&
+                               std::ranges::any_of(about.follows, [&](const std::string& followed) {
+                                   return MoneyText(followed) == MoneyText(about.is);
+                               });
+             return !IsSdk(plan) && failure.invariant == kUntouched && about.side == "host" &&
+                    ((older && Contains(about.follows, about.is)) || rate);
          }},
         {"On the Australian way a client's modify sends its name, so that a client whose add was numbered because its "
          "name was in use takes its own name once QuickBooks has it free",
@@ -304,6 +379,16 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
              return IsSdk(plan) && failure.invariant == kUntouched && about.side == "QuickBooks" &&
                     about.group == "Customer" && about.field.ends_with("BillAddress/Addr1") && about.is == "." &&
                     std::ranges::all_of(about.follows, &std::string::empty);
+         }},
+        {"A line emptied in QuickBooks stays in the host: a fetch keeps the host's line where the answer has none, "
+         "also "
+         "a project's street that the host's user typed while QuickBooks changed the job later, under options that let "
+         "the newer side win",
+         [](const Plan& plan, const Failure& failure) {
+             const About& about = failure.about;
+             return failure.invariant == kSettledSame && plan.mode != Mode::Off && about.group == "project_address" &&
+                    about.field.starts_with("project_address") && !about.was.empty() && about.is.empty() &&
+                    Has(about, "changed in QuickBooks after the host");
          }},
         {"A payment that is changed in QuickBooks after the host booked it is not changed in the host, and its fetch "
          "logs that it was passed over",
@@ -412,6 +497,7 @@ public:
     explicit Trip(const Plan& plan) : OfficeWorld(plan.country), m_plan(plan) {
         GiveEveryField();
         GiveEveryFlagOfSlips();
+        GiveEveryHeldField();
         ApplyMode(plan.mode);
         for (const auto& [table, keys] : KeysOf()) {
             for (const std::string& key : keys) m_protected[table].insert(key);
@@ -589,6 +675,56 @@ private:
         }
     }
 
+    /// The phones, places and streets that the sample office lacks on one side or the other: a vendor's phone in each,
+    /// an employee's phone and place in each, and a project's street in the host.
+    void GiveEveryHeldField() {
+        const std::map<std::string, std::string> states = {{"US", "ME"}, {"CA", "NS"}, {"UK", "Avon"}, {"AU", "NSW"}};
+        const std::string state = country == "UK" ? std::string() : states.at(country);
+        const auto phone = [&](const std::string& contact, const std::string& number) {
+            office.Add("communications", "communication_id",
+                       {{"qz_client_id", 1},
+                        {"contact_id", contact},
+                        {"address_id",
+                         office.db.Scalar(
+                             Sql{"SELECT address_id FROM address WHERE contact_id = ? AND mailing_flag = 1", contact})},
+                        {"communication_type_id", kPhoneKind},
+                        {"system_type_id", 1},
+                        {"sort_order", 5},
+                        {"description", number}});
+        };
+        const auto contactNamed = [&](const char* name) {
+            return office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE contact_name = ?", std::string(name)})
+                .Or(std::string())
+                .Text();
+        };
+        if (const std::string vendor = contactNamed("Harbor Reprographics"); !vendor.empty())
+            phone(vendor, "207 555 0190");
+        if (const std::string maya = contactNamed("Maya Lindqvist"); !maya.empty()) {
+            phone(maya, "207 555 0161");
+            office.db.Execute(
+                Sql{"UPDATE address SET city = 'Portland', state = ?, zip = '04102' WHERE contact_id = ? AND "
+                    "mailing_flag = 1",
+                    state, maya});
+            if (IsAustralian()) {
+                office.db.Execute(
+                    Sql{"UPDATE Employee SET EmpCity = 'Portland', EmpState = ?, EmpZip = '04102' "
+                        "WHERE EmployeeID IN (SELECT user_id FROM user_table WHERE contact_id = ?)",
+                        state, maya});
+            }
+        }
+        if (const Element keel = company.Find("Vendor", "Keel Structural"))
+            company.Change(IdOf(keel), {{"Phone", "(207) 555-0133"}});
+        if (const Element priya = company.Find("Employee", "Priya Raman")) {
+            RecordFields fields = {{"Phone", "(207) 555-0150"}, {"EmployeeAddress/PostalCode", "04101"}};
+            if (!state.empty()) fields.push_back({"EmployeeAddress/" + StateLine(country), state});
+            company.Change(IdOf(priya), fields);
+        }
+        office.db.Execute(
+            Sql{"UPDATE project_address SET project_address1 = '12 Quay Street Annex', project_address2 = 'Room 4', "
+                "project_zip = '04101' WHERE project_id IN (SELECT project_id FROM Project WHERE project_name = "
+                "'Reading Room')"});
+    }
+
     void PlayEdit(const Edit& edit);
 
     /// Runs the step's transfers; a failed one is a failure of its own.
@@ -601,6 +737,7 @@ private:
 
         m_at = name;
         const Holdings before = HoldingsOf(*this);
+        m_communicationsBefore = CommunicationsOf();
         const std::size_t boxes = Boxes().size();
         for (const enTables table : tables) {
             bool done = false;
@@ -1141,9 +1278,14 @@ private:
                         entry->second, [&](const auto& field) { return touched.contains(field.second); });
                     if (holdsTouched) continue;
                     for (const auto& [field, text] : fields) {
-                        if (text.empty() || text == "NULL" || !IsNameOrStreet(group, field, isHost)) continue;
+                        const bool isOther = IsOtherHeldField(group, field, isHost);
+                        if (text.empty() || text == "NULL" || !(IsNameOrStreet(group, field, isHost) || isOther))
+                            continue;
                         const auto found = entry->second.find(field);
                         const std::string value = found == entry->second.end() ? "nothing" : found->second;
+                        if (isOther &&
+                            (IsSameHeldValue(field, text, value) || IsRateFollowed(group, key, field, value)))
+                            continue;
                         if (value != text) {
                             Fail(kUntouched,
                                  fmt::format("{} {} {} was \"{}\", is \"{}\"", isHost ? "host" : "QuickBooks", group,
@@ -1163,6 +1305,7 @@ private:
         };
         compare(before.rows, after.rows, true);
         compare(before.records, after.records, false);
+        CheckUntouchedCommunications(touched, step);
     }
 
     void Release(bool isSend, const std::vector<enTables>& tables) {
@@ -1198,6 +1341,7 @@ private:
                 Fail(kSettled, change, name, about);
             if (!m_failures.empty()) break;
         }
+        if (m_failures.empty()) CheckSettledFields("settled");
         return m_failures;
     }
 
@@ -1231,6 +1375,7 @@ private:
     /// the current tables and in QuickBooks; of a customer's name or street, the host's.
     std::vector<std::string> Follows(bool isHost, const std::string& group, const std::string& key,
                                      const std::string& field) {
+        if (isHost && group == "Activity") return RatesFollowedByActivity(key);
         std::vector<std::string> values;
         const auto add = [&](const Value& value) { values.push_back(value.Or(std::string()).Text()); };
         if (isHost && (group == "Client" || group == "Employee")) {
@@ -1569,7 +1714,103 @@ private:
 
     // ---- End of time slips and invoices
 
+    // ---- Fields that both sides hold, beside names and streets
+
+    /// A phone number or an e-mail address of the host, by its contact, its address and its kind.
+    struct Communication {
+        std::string contact;
+        std::string address;
+        std::string link;
+        std::string kind;
+        std::string text;
+    };
+
+    std::map<std::string, Communication> CommunicationsOf() {
+        std::map<std::string, Communication> held;
+        for (const Recordset& row : office.db.Open(
+                 Sql{"SELECT contact_id, address_id, QBLinkID, communication_type_id, description FROM communications "
+                     "ORDER BY sort_order, communication_id"})) {
+            Communication entry{row.Text("contact_id"), row.Text("address_id"), row.Text("QBLinkID"),
+                                row.Text("communication_type_id"), row.Text("description")};
+            held.emplace(entry.contact + " " + entry.address + " " + entry.kind, std::move(entry));
+        }
+        return held;
+    }
+
+    /// No phone number or e-mail address of the host changes that nobody typed, but into what a send or a fetch makes
+    /// of it: a phone keeps its digits.
+    void CheckUntouchedCommunications(const std::set<std::string>& touched, const std::string& step) {
+        const std::map<std::string, Communication> now = CommunicationsOf();
+        for (const auto& [key, was] : m_communicationsBefore) {
+            if (was.text.empty() || touched.contains(was.contact) || touched.contains(was.address) ||
+                touched.contains(was.link))
+                continue;
+            const auto found = now.find(key);
+            const std::string is = found == now.end() ? "nothing" : found->second.text;
+            const bool isEmail = was.kind == kEmailKind;
+            if (isEmail ? is == was.text : DigitsOf(is) == DigitsOf(was.text)) continue;
+            Fail(kUntouched,
+                 fmt::format("host communications of contact {} ({}) was \"{}\", is \"{}\"", was.contact, was.kind,
+                             was.text, is),
+                 step,
+                 {.side = "host",
+                  .group = "communications",
+                  .key = key,
+                  .field = "description",
+                  .was = was.text,
+                  .is = is});
+        }
+    }
+
+    /// Whether a rate or a price is what it follows: QuickBooks' price of an item the host's rate of its job code, as
+    /// a send of the job codes gives it, also of an item that QuickBooks had first; and a project's job code the rate
+    /// of the company's, as a fetch of the job codes passes it on.
+    bool IsRateFollowed(const std::string& group, const std::string& key, const std::string& field,
+                        const std::string& value) {
+        if (!IsRate(field)) return false;
+        std::vector<std::string> followed;
+        if (group.starts_with("Item")) followed = HostRatesOf(key);
+        if (group == "project_job_code") {
+            for (const std::string& rate :
+                 Column(Sql{"SELECT Code.bill_rate FROM pref_job_codes Code INNER JOIN project_job_code Project ON "
+                            "Project.pref_job_code_id = Code.pref_job_code_id WHERE Project.project_job_code_id = ?",
+                            key}))
+                followed.push_back(MoneyText(rate.empty() ? "0" : rate));
+        }
+        return Contains(followed, MoneyText(value));
+    }
+
+    /// Once the office settled, each side holds what the other does of a linked record, where the SDK way's sends and
+    /// fetches write every such value whole and nothing that the README keeps stands between them: a project's street
+    /// lines that the host holds, the phones, and the rates of the company's job codes.
+    void CheckSettledFields(const std::string& step);
+
+    /// What the older row of an activity follows: the company's job code of its key or its link, and QuickBooks' price
+    /// of its item.
+    std::vector<std::string> RatesFollowedByActivity(const std::string& key) {
+        const std::string link =
+            office.db.Scalar(Sql{"SELECT QBLinkID FROM Activity WHERE ActivityID = ?", key}).Or(std::string()).Text();
+        std::vector<std::string> rates =
+            Column(Sql{"SELECT bill_rate FROM pref_job_codes WHERE pref_job_code_id = ? OR (QBLinkID = ? AND ? <> '')",
+                       key, link, link});
+        if (const Element item = company.Find("ItemService", link)) rates.push_back(PriceOf(item));
+        return rates;
+    }
+
 public:
+    /// The rates and amounts that the host's rows linked to the item hold, to the cent.
+    std::vector<std::string> HostRatesOf(const std::string& id) {
+        std::vector<std::string> rates;
+        for (const Sql& query : {Sql{"SELECT bill_rate FROM pref_job_codes WHERE QBLinkID = ?", id},
+                                 Sql{"SELECT bill_rate FROM project_job_code WHERE QBLinkID = ?", id},
+                                 Sql{"SELECT AC_BillRate FROM Activity WHERE QBLinkID = ?", id},
+                                 Sql{"SELECT default_amount FROM account_code WHERE QBLinkID = ?", id},
+                                 Sql{"SELECT ExpCost FROM Expense WHERE QBLinkID = ?", id}}) {
+            for (const std::string& rate : Column(query)) rates.push_back(MoneyText(rate.empty() ? "0" : rate));
+        }
+        return rates;
+    }
+
     /// The names and ids of the records that the plan deleted in QuickBooks while host rows were linked to them, and
     /// the names of the items that it deleted or moved there.
     std::set<std::string> deletedWhileInUse;
@@ -1594,6 +1835,7 @@ private:
     std::map<std::string, trip::Watch> m_watches;
     std::map<std::string, Currency> m_booked;
     std::set<std::string> m_typedAsStreet;
+    std::map<std::string, Communication> m_communicationsBefore;  ///< of the step being played, before its transfers
 };
 
 // ---- Edits
@@ -1647,6 +1889,427 @@ std::vector<std::string> HostStreet(Trip& trip, const std::string& address) {
 
 std::vector<std::string> QuickBooksLines(Trip& trip, std::string_view kind, const std::string& id, const char* block) {
     return QuickBooksLinesOf(trip.company.Find(kind, id), block);
+}
+
+// ---- Edits of phones, of employees' places, of projects' streets, and of rates and prices
+
+/// A client, a vendor or an employee of the host: its contact, the address that its sends read and its fetches write,
+/// and the record that QuickBooks holds of it.
+struct Person {
+    std::string contact;
+    std::string name;
+    std::string address;
+    std::string link;
+    std::string kind;  ///< of QuickBooks: "Customer", "Vendor" or "Employee"
+    enTables table{};
+};
+
+const char* const kPersonKinds[] = {"Customer", "Vendor", "Employee"};
+
+enTables TableOfPerson(std::string_view kind) {
+    return kind == "Customer" ? enClients : kind == "Vendor" ? enVendors : enEmployees;
+}
+
+/// The host's link to the record of a person of that kind.
+std::string LinkOfPerson(Trip& trip, std::string_view kind, const std::string& contact) {
+    const Sql query = kind == "Customer" ? Sql{"SELECT QBLinkID FROM contact WHERE contact_id = ?", contact}
+                      : kind == "Vendor" ? Sql{"SELECT QB_ID FROM contact WHERE contact_id = ?", contact}
+                                         : Sql{"SELECT QBLinkID FROM user_table WHERE contact_id = ?", contact};
+    return trip.office.db.Scalar(query).Or(std::string()).Text();
+}
+
+/// The host's contact of the record of that kind and id; empty where the host has none.
+std::string ContactOfRecord(Trip& trip, std::string_view kind, const std::string& id) {
+    const Sql query = kind == "Customer" ? Sql{"SELECT contact_id FROM contact WHERE QBLinkID = ?", id}
+                      : kind == "Vendor" ? Sql{"SELECT contact_id FROM contact WHERE QB_ID = ?", id}
+                                         : Sql{"SELECT contact_id FROM user_table WHERE QBLinkID = ?", id};
+    return trip.office.db.Scalar(query).Or(std::string()).Text();
+}
+
+std::vector<Person> People(Trip& trip, std::string_view kind) {
+    const char* type = kind == "Customer" ? "Client" : kind == "Vendor" ? "Vendor" : "Employee";
+    std::vector<Person> people;
+    for (const auto& [contact, name] : Contacts(trip, type)) {
+        people.push_back({contact, name, AddressOf(trip, contact, kind != "Customer"),
+                          LinkOfPerson(trip, kind, contact), std::string(kind), TableOfPerson(kind)});
+    }
+    return people;
+}
+
+/// The digits of the phone of the host's address.
+std::string HostPhoneOf(Trip& trip, const std::string& address) {
+    if (address.empty()) return {};
+    const std::vector<std::string> numbers =
+        trip.Column(Sql{"SELECT description FROM communications WHERE address_id = ? AND communication_type_id = ? "
+                        "ORDER BY sort_order, communication_id",
+                        address, kPhoneKind});
+    return numbers.empty() ? std::string() : DigitsOf(numbers.front());
+}
+
+/// A phone number typed in the host, for a client, a vendor or an employee. The Australian sends read no phones.
+void HostPhone(Trip& trip, Draw& draw) {
+    const std::string_view kind = kPersonKinds[draw.Below(std::size(kPersonKinds))];
+    const std::vector<Person> people = People(trip, kind);
+    if (people.empty()) return;
+    const Person& person = people[draw.Below(people.size())];
+    if (person.address.empty()) return;
+    const std::string number = fmt::format("207 555 {:04}", draw.Below(10000));
+    const std::vector<std::string> entries = trip.Column(
+        Sql{"SELECT communication_id FROM communications WHERE address_id = ? AND communication_type_id = ?",
+            person.address, kPhoneKind});
+    if (entries.empty()) {
+        // The host marks a client's entries that wait for its link.
+        trip.office.Add("communications", "communication_id",
+                        {{"qz_client_id", 1},
+                         {"contact_id", person.contact},
+                         {"address_id", person.address},
+                         {"communication_type_id", kPhoneKind},
+                         {"system_type_id", 1},
+                         {"sort_order", 1},
+                         {"description", number},
+                         {"QBLinkID", kind != "Customer"    ? Value()
+                                      : person.link.empty() ? Value("DUMMY")
+                                                            : Value(person.link)}});
+    } else {
+        trip.office.db.Execute(
+            Sql{"UPDATE communications SET description = ? WHERE address_id = ? AND communication_type_id = ?", number,
+                person.address, kPhoneKind});
+    }
+    trip.office.db.Execute(
+        Sql{"UPDATE contact SET modify_date = ? WHERE contact_id = ?", trip.HostNow(), person.contact});
+    trip.Protect("contact", person.contact);
+    trip.Touched(person.contact, {person.table}, person.link);
+    trip::Watch watch{.what = fmt::format("the phone of {} {}, typed in the host", person.kind, person.name),
+                      .isTypedInHost = true,
+                      .table = person.table,
+                      .wasLinked = !person.link.empty(),
+                      .typed = {DigitsOf(number)},
+                      .here = [&trip, address = person.address] { return Lines({HostPhoneOf(trip, address)}); },
+                      .link = person.link,
+                      .edit = "phone of " + person.kind};
+    if (!trip.IsAustralian()) {
+        watch.there = [&trip, person] {
+            const Element record = trip.company.Find(person.kind, LinkOfPerson(trip, person.kind, person.contact));
+            return Lines({record ? DigitsOf(record.Text("Phone")) : std::string()});
+        };
+    }
+    trip.Watch(person.contact, std::move(watch));
+}
+
+/// A phone number typed in QuickBooks, for a customer, a vendor or an employee. The Australian fetches write phones
+/// into the older tables alone.
+void QuickBooksPhone(Trip& trip, Draw& draw) {
+    const std::string kind = kPersonKinds[draw.Below(std::size(kPersonKinds))];
+    std::vector<Element> records;
+    for (const Element& record : trip.company.All(kind)) {
+        if (!record.Has("ParentRef")) records.push_back(record);
+    }
+    if (records.empty()) return;
+    const Element& record = records[draw.Below(records.size())];
+    const std::string id = IdOf(record);
+    const std::string number = fmt::format("(207) 555-{:04}", draw.Below(10000));
+    ChangeInQuickBooks(trip, id, {{"Phone", number}});
+    const std::string contact = ContactOfRecord(trip, kind, id);
+    trip.Touched(id, {TableOfPerson(kind)});
+    trip::Watch watch{.what = fmt::format("the phone of {} {}, typed in QuickBooks", kind, record.Text("Name")),
+                      .isTypedInHost = false,
+                      .table = TableOfPerson(kind),
+                      .wasLinked = !contact.empty(),
+                      .typed = {DigitsOf(number)},
+                      .here =
+                          [&trip, kind, id] {
+                              const Element now = trip.company.Find(kind, id);
+                              return Lines({now ? DigitsOf(now.Text("Phone")) : std::string()});
+                          },
+                      .link = id,
+                      .edit = "phone of " + kind};
+    if (!trip.IsAustralian() && !contact.empty()) {
+        watch.there = [&trip, contact, kind] {
+            return Lines({HostPhoneOf(trip, AddressOf(trip, contact, kind != "Customer"))});
+        };
+    }
+    trip.Watch(contact.empty() ? id : contact, std::move(watch));
+}
+
+/// An employee's city, state and postal code typed in the host or in QuickBooks. The British edition takes no county
+/// of an employee.
+void PlaceOfEmployee(Trip& trip, Draw& draw, bool isTypedInHost) {
+    const std::vector<std::vector<std::string>> places = {
+        {"Bath", "Somerset", "BA1 1AA"}, {"Saint-Étienne", "Loire", "42000"}, {"Wellington", "WGN", "6011"}};
+    std::vector<std::string> place = draw.Of(places);
+    const bool hasState = trip.country != "UK";
+    const auto hostPlace = [&trip, hasState](const std::string& contact) {
+        const Recordset row = trip.office.db.Open(
+            Sql{"SELECT city, state, zip FROM address WHERE contact_id = ? AND mailing_flag = 1", contact});
+        if (row.Eof()) return std::vector<std::string>{};
+        return hasState ? Lines({row.Text("city"), row.Text("state"), row.Text("zip")})
+                        : Lines({row.Text("city"), row.Text("zip")});
+    };
+    const std::string state = "EmployeeAddress/" + StateLine(trip.country);
+    const auto quickBooksPlace = [&trip, state, hasState](const std::string& id) {
+        const Element employee = trip.company.Find("Employee", id);
+        if (!employee) return std::vector<std::string>{};
+        const std::string city = employee.Text("EmployeeAddress/City");
+        const std::string zip = employee.Text("EmployeeAddress/PostalCode");
+        return hasState ? Lines({city, employee.Text(state), zip}) : Lines({city, zip});
+    };
+    const std::vector<std::string> typed = hasState ? place : Lines({place[0], place[2]});
+    if (isTypedInHost) {
+        const std::vector<Person> people = People(trip, "Employee");
+        if (people.empty()) return;
+        const Person& person = people[draw.Below(people.size())];
+        if (person.address.empty()) return;
+        trip.office.db.Execute(Sql{"UPDATE address SET city = ?, state = ?, zip = ? WHERE address_id = ?", place[0],
+                                   hasState ? place[1] : std::string(), place[2], person.address});
+        trip.office.db.Execute(
+            Sql{"UPDATE contact SET modify_date = ? WHERE contact_id = ?", trip.HostNow(), person.contact});
+        trip.Protect("contact", person.contact);
+        trip.Touched(person.contact, {enEmployees}, person.link);
+        trip.Watch(
+            person.contact,
+            {.what = "the city, state and postal code of employee " + person.name + ", typed in the host",
+             .isTypedInHost = true,
+             .table = enEmployees,
+             .wasLinked = !person.link.empty(),
+             .typed = typed,
+             .here = [hostPlace, contact = person.contact] { return hostPlace(contact); },
+             .there = [&trip, quickBooksPlace,
+                       contact = person.contact] { return quickBooksPlace(LinkOfPerson(trip, "Employee", contact)); },
+             .link = person.link,
+             .edit = "city of employee"});
+        return;
+    }
+    const std::vector<Element> employees = trip.company.All("Employee");
+    if (employees.empty()) return;
+    const Element& employee = employees[draw.Below(employees.size())];
+    const std::string id = IdOf(employee);
+    RecordFields fields = {{"EmployeeAddress/City", place[0]}, {"EmployeeAddress/PostalCode", place[2]}};
+    if (hasState) fields.push_back({state, place[1]});
+    ChangeInQuickBooks(trip, id, fields);
+    const std::string contact = ContactOfRecord(trip, "Employee", id);
+    trip.Touched(id, {enEmployees});
+    trip::Watch watch{
+        .what = "the city, state and postal code of employee " + employee.Text("Name") + ", typed in QuickBooks",
+        .isTypedInHost = false,
+        .table = enEmployees,
+        .wasLinked = !contact.empty(),
+        .typed = typed,
+        .here = [quickBooksPlace, id] { return quickBooksPlace(id); },
+        .link = id,
+        .edit = "city of employee"};
+    // The Australian fetch writes an employee into the older table of staff and vendors.
+    if (!trip.IsAustralian() && !contact.empty()) watch.there = [hostPlace, contact] { return hostPlace(contact); };
+    trip.Watch(contact.empty() ? id : contact, std::move(watch));
+}
+
+/// The two street lines of a project's address.
+std::vector<std::string> ProjectStreetOf(Trip& trip, const std::string& project) {
+    const Recordset row = trip.office.db.Open(
+        Sql{"SELECT project_address1, project_address2 FROM project_address WHERE project_id = ?", project});
+    if (row.Eof()) return {};
+    return {row.Text("project_address1"), row.Text("project_address2")};
+}
+
+std::vector<std::string> JobStreetOf(Trip& trip, const std::string& id) {
+    const Element job = trip.company.Find("Customer", id);
+    if (!job) return {};
+    return {job.Text("ShipAddress/Addr1"), job.Text("ShipAddress/Addr2")};
+}
+
+/// A project's street typed in the host, or its job's in QuickBooks. A send leaves out a line that the host holds
+/// empty, so both lines are typed.
+void ProjectStreet(Trip& trip, Draw& draw, bool isTypedInHost) {
+    const std::vector<std::vector<std::string>> streets = {
+        {"14 Gallery Walk", "Level 3"}, {"2 Station Approach", "Gate B"}, {"Unit 9, Tannery Yard", "Rear Entrance"}};
+    const std::vector<std::string> lines = draw.Of(streets);
+    if (isTypedInHost) {
+        const std::vector<std::string> projects = trip.Column(
+            Sql{"SELECT Project.project_id FROM Project INNER JOIN project_address ON "
+                "project_address.project_id = Project.project_id ORDER BY project_name, Project.project_id"});
+        if (projects.empty()) return;
+        const std::string project = projects[draw.Below(projects.size())];
+        const Recordset row = trip.office.Read({"Project", "project_id", project});
+        trip.office.db.Execute(
+            Sql{"UPDATE project_address SET project_address1 = ?, project_address2 = ? WHERE project_id = ?", lines[0],
+                lines[1], project});
+        trip.office.db.Execute(Sql{"UPDATE Project SET modify_date = ? WHERE project_id = ?", trip.HostNow(), project});
+        const std::string link = row.Text("QBLinkID");
+        trip.Protect("Project", project);
+        trip.Touched(project, {enProjects}, link);
+        // A name that QuickBooks' user gave the job meanwhile comes only after the modify that this edit brings, as the
+        // modifies send no name.
+        if (const Element job = trip.company.Find("Customer", link);
+            job && job.Text("Name") != row.Text("project_name"))
+            trip.TouchedUntilSettled(link);
+        trip.Watch(
+            project,
+            {.what = "the street of project " + row.Text("project_name") + ", typed in the host",
+             .isTypedInHost = true,
+             .table = enProjects,
+             .wasLinked = !link.empty(),
+             .typed = lines,
+             .here = [&trip, project] { return ProjectStreetOf(trip, project); },
+             // A project goes to QuickBooks only once its client is there.
+             .there =
+                 [&trip, project, lines] {
+                     const std::string linked = trip.office.Read({"Project", "project_id", project}).Text("QBLinkID");
+                     const bool isClientSent =
+                         !trip.Column(Sql{"SELECT contact.QBLinkID FROM contact INNER JOIN Project ON "
+                                          "Project.contact_id = contact.contact_id WHERE Project.project_id = ? AND "
+                                          "contact.QBLinkID <> ''",
+                                          project})
+                              .empty();
+                     return linked.empty() && !isClientSent ? lines : JobStreetOf(trip, linked);
+                 },
+             .link = link,
+             .edit = "street of project"});
+        return;
+    }
+    // A phase's job takes its project's address with every send of the phases: only a project's job keeps its own.
+    std::vector<Element> jobs;
+    for (const Element& record : trip.company.All("Customer")) {
+        const Element parent =
+            record.Has("ParentRef") ? trip.company.Find("Customer", record.Text("ParentRef/ListID")) : Element();
+        if (parent && !parent.Has("ParentRef") &&
+            !trip.office.db.Exists(Sql{"SELECT * FROM project_phase WHERE QBLinkID = ?", IdOf(record)}))
+            jobs.push_back(record);
+    }
+    if (jobs.empty()) return;
+    const Element& job = jobs[draw.Below(jobs.size())];
+    const std::string id = IdOf(job);
+    ChangeInQuickBooks(trip, id, {{"ShipAddress/Addr1", lines[0]}, {"ShipAddress/Addr2", lines[1]}});
+    trip.Touched(id, {enProjects, enPhases});
+    const std::string project =
+        trip.office.db.Scalar(Sql{"SELECT project_id FROM Project WHERE QBLinkID = ?", id}).Or(std::string()).Text();
+    trip::Watch watch{.what = "the street of job " + job.Text("FullName") + ", typed in QuickBooks",
+                      .isTypedInHost = false,
+                      .table = enProjects,
+                      .wasLinked = !project.empty(),
+                      .typed = lines,
+                      .here = [&trip, id] { return JobStreetOf(trip, id); },
+                      .link = id,
+                      .edit = "street of job"};
+    // The Australian fetch writes a project's street into the older columns of its row.
+    if (!trip.IsAustralian() && !project.empty())
+        watch.there = [&trip, project] { return ProjectStreetOf(trip, project); };
+    trip.Watch(project.empty() ? id : project, std::move(watch));
+}
+
+std::string HostRateOfCode(Trip& trip, const std::string& code) {
+    const Value rate =
+        trip.office.db.Scalar(Sql{"SELECT bill_rate FROM pref_job_codes WHERE pref_job_code_id = ?", code});
+    return rate.IsNull() ? std::string() : MoneyText(rate.Text());
+}
+
+/// A job code's rate typed in the host reaches its item's price.
+void WatchRate(Trip& trip, const std::string& code, const std::string& link, int rate) {
+    trip.Watch(
+        code,
+        {.what = "the rate of job code " + code + ", typed in the host",
+         .isTypedInHost = true,
+         .table = enActivities,
+         .wasLinked = !link.empty(),
+         .typed = {MoneyText(std::to_string(rate))},
+         .here = [&trip, code] { return Lines({HostRateOfCode(trip, code)}); },
+         .there =
+             [&trip, code] {
+                 const std::string id = trip.office.Read({"pref_job_codes", "pref_job_code_id", code}).Text("QBLinkID");
+                 const Element item = trip.company.Find("ItemService", id);
+                 return Lines({item ? PriceOf(item) : std::string()});
+             },
+         .link = link,
+         .edit = "rate of job code"});
+}
+
+/// An item's price typed in QuickBooks reaches its job code's rate. The Australian fetch writes it into the older
+/// table of activities.
+void WatchPrice(Trip& trip, const std::string& id, int price) {
+    // A fetch gives the price to the first project's code linked to the item, else to the company's code.
+    const std::string projectCode =
+        trip.office.db.Scalar(Sql{"SELECT project_job_code_id FROM project_job_code WHERE QBLinkID = ?", id})
+            .Or(std::string())
+            .Text();
+    const std::string code =
+        projectCode.empty()
+            ? trip.office.db.Scalar(Sql{"SELECT pref_job_code_id FROM pref_job_codes WHERE QBLinkID = ?", id})
+                  .Or(std::string())
+                  .Text()
+            : projectCode;
+    trip::Watch watch{.what = "the price of item " + id + ", typed in QuickBooks",
+                      .isTypedInHost = false,
+                      .table = enActivities,
+                      .wasLinked = !code.empty(),
+                      .typed = {MoneyText(std::to_string(price))},
+                      .here =
+                          [&trip, id] {
+                              const Element item = trip.company.Find("ItemService", id);
+                              return Lines({item ? PriceOf(item) : std::string()});
+                          },
+                      .link = id,
+                      .edit = "price of item"};
+    if (!trip.IsAustralian() && !code.empty()) {
+        watch.there = [&trip, code, isProjects = !projectCode.empty()] {
+            if (!isProjects) return Lines({HostRateOfCode(trip, code)});
+            const Value rate = trip.office.db.Scalar(
+                Sql{"SELECT bill_rate FROM project_job_code WHERE project_job_code_id = ?", code});
+            return Lines({rate.IsNull() ? std::string() : MoneyText(rate.Text())});
+        };
+    }
+    trip.Watch(code.empty() ? id : code, std::move(watch));
+}
+
+/// Once the office settled, each side holds what the other does of a linked record, where the SDK way's sends and
+/// fetches write every such value whole and nothing that the README keeps stands between them: a project's street
+/// lines that the host holds, the phones, and the rates of the company's job codes.
+void Trip::CheckSettledFields(const std::string& step) {
+    // The Australian fetches write the older tables, which its sends do not read; and what nothing may overwrite stays
+    // on its side.
+    if (IsAustralian() || IsNeverOverwrite()) return;
+    const auto differ = [&](const std::string& what, const std::string& host, const std::string& quickBooks,
+                            About about = {}) {
+        about.was = host;
+        about.is = quickBooks;
+        Fail(kSettledSame, fmt::format("{}: the host holds \"{}\", QuickBooks \"{}\"", what, host, quickBooks), step,
+             std::move(about));
+    };
+    for (const Recordset& row :
+         office.db.Open(Sql{"SELECT project_name, QBLinkID, project_address1, project_address2 FROM Project "
+                            "INNER JOIN project_address ON project_address.project_id = Project.project_id"})) {
+        const Element job = company.Find("Customer", row.Text("QBLinkID"));
+        if (!job) continue;
+        for (const auto& [column, field] :
+             {std::pair{"project_address1", "ShipAddress/Addr1"}, {"project_address2", "ShipAddress/Addr2"}}) {
+            if (row.Text(column).empty() || row.Text(column) == job.Text(field)) continue;
+            About about{.side = "host", .group = "project_address", .field = column};
+            // The host's user typed the street, and QuickBooks' user changed the job after that.
+            const auto edited = m_editedAt.find(row.Text("QBLinkID"));
+            if (edited != m_editedAt.end() && edited->second.contains("host") &&
+                edited->second.contains("QuickBooks") && edited->second.at("QuickBooks") > edited->second.at("host"))
+                about.facts.insert("changed in QuickBooks after the host");
+            differ("the street of project " + row.Text("project_name"), row.Text(column), job.Text(field),
+                   std::move(about));
+        }
+    }
+    for (const std::string_view kind : kPersonKinds) {
+        for (const Person& person : People(*this, kind)) {
+            const Element record = company.Find(kind, person.link);
+            if (!record) continue;
+            const std::string host = HostPhoneOf(*this, person.address);
+            const std::string quickBooks = DigitsOf(record.Text("Phone"));
+            if (host != quickBooks) differ("the phone of " + person.kind + " " + person.name, host, quickBooks);
+        }
+    }
+    for (const Recordset& row : office.db.Open(Sql{"SELECT description, bill_rate, QBLinkID FROM pref_job_codes"})) {
+        const Element item = company.Find("ItemService", row.Text("QBLinkID"));
+        // A project's code linked to the item takes its price; an item priced by a percentage keeps it.
+        if (!item || item.Has("SalesOrPurchase/PricePercent") ||
+            office.db.Exists(Sql{"SELECT * FROM project_job_code WHERE QBLinkID = ?", row.Text("QBLinkID")}))
+            continue;
+        // A fetch gives an item without a price the rate 0.
+        const std::string host = MoneyText(row.Text("bill_rate"));
+        const std::string price = PriceOf(item).empty() ? MoneyText("0") : PriceOf(item);
+        if (host != price) differ("the rate of job code " + row.Text("description"), host, price);
+    }
 }
 
 /// A client's or a vendor's street retyped in the host.
@@ -2004,10 +2667,19 @@ void HostRate(Trip& trip, Draw& draw) {
         trip.Column(Sql{"SELECT pref_job_code_id FROM pref_job_codes ORDER BY description, pref_job_code_id"});
     if (codes.empty()) return;
     const std::string& code = codes[draw.Below(codes.size())];
+    const int rate = 80 + static_cast<int>(draw.Below(120));
     trip.office.db.Execute(Sql{"UPDATE pref_job_codes SET bill_rate = ?, modify_date = ? WHERE pref_job_code_id = ?",
-                               80 + static_cast<int>(draw.Below(120)), trip.HostNow(), code});
+                               rate, trip.HostNow(), code});
     trip.Protect("pref_job_codes", code);
-    trip.Touched(code, {enActivities});
+    const std::string link = trip.office.Read({"pref_job_codes", "pref_job_code_id", code}).Text("QBLinkID");
+    // The Australian host keeps the rate in the older table of activities as well.
+    if (trip.IsAustralian()) {
+        trip.office.db.Execute(Sql{
+            "UPDATE Activity SET AC_BillRate = ?, LastUpdated = ? WHERE ActivityID = ? OR (QBLinkID = ? AND ? <> '')",
+            rate, trip.HostNow(), code, link, link});
+    }
+    trip.Touched(code, {enActivities}, link);
+    WatchRate(trip, code, link, rate);
 }
 
 /// An item's price changed in QuickBooks.
@@ -2016,8 +2688,10 @@ void QuickBooksPrice(Trip& trip, Draw& draw) {
     if (items.empty()) return;
     const Element& item = items[draw.Below(items.size())];
     if (!item.Has("SalesOrPurchase")) return;
-    ChangeInQuickBooks(trip, IdOf(item), {{"SalesOrPurchase/Price", 50 + static_cast<int>(draw.Below(150))}});
+    const int price = 50 + static_cast<int>(draw.Below(150));
+    ChangeInQuickBooks(trip, IdOf(item), {{"SalesOrPurchase/Price", price}});
     trip.Touched(IdOf(item), {enActivities});
+    WatchPrice(trip, IdOf(item), price);
 }
 
 /// A slip changed by the host's user: its units and total, a note, or its approval.
@@ -3146,7 +3820,8 @@ const EditKind kEdits[] = {
     {"host-employee-without-a-name", HostNamelessEmployee},
     {"host-rename-client", HostRenameClient},
     {"host-parent", HostParent},
-    {"host-rate", HostRate},
+    // Where a rate must reach a linked item, whose modify writes it otherwise than its add.
+    {"host-rate", HostRate, 2},
     {"host-slip", HostSlip},
     {"host-expense-slip", HostExpenseSlip},
     {"qb-street-of-customer", [](Trip& trip, Draw& draw) { QuickBooksStreetEdit(trip, draw, false); }},
@@ -3188,6 +3863,12 @@ const EditKind kEdits[] = {
     {"qb-add-vendor-in-its-layout", QuickBooksAddVendorInItsLayout},
     {"host-time-slip", HostTimeSlip},
     {"qb-time-entry", QuickBooksTimeEntry},
+    {"host-phone", HostPhone},
+    {"qb-phone", QuickBooksPhone},
+    {"host-place-of-employee", [](Trip& trip, Draw& draw) { PlaceOfEmployee(trip, draw, true); }},
+    {"qb-place-of-employee", [](Trip& trip, Draw& draw) { PlaceOfEmployee(trip, draw, false); }},
+    {"host-street-of-project", [](Trip& trip, Draw& draw) { ProjectStreet(trip, draw, true); }},
+    {"qb-street-of-job", [](Trip& trip, Draw& draw) { ProjectStreet(trip, draw, false); }},
 };
 
 void Trip::PlayEdit(const Edit& edit) {

@@ -83,6 +83,15 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
                       .follows = {"5 Wharf Row", ""}};
     About olderOtherwise = older;
     olderOtherwise.is = "5 Wharf";
+    const About olderRate{.side = "host",
+                          .group = "Activity",
+                          .key = "{6AAD4B03-1777-4818-8193-65DBBC86BC00}",
+                          .field = "AC_BillRate",
+                          .was = "140",
+                          .is = "161",
+                          .follows = {"161", "161.00"}};
+    About olderRateOtherwise = olderRate;
+    olderRateOtherwise.follows = {"140", "161.50"};
     const About numbered{.side = "QuickBooks",
                          .group = "Customer",
                          .field = "Name",
@@ -112,6 +121,14 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
                         .deletedOrMoved = {"Adjustment"}};
     About specialUnmoved = special;
     specialUnmoved.deletedOrMoved = {"Late Fee"};
+    const char* settled = "once the office settled, both sides hold the same of a linked record";
+    const About projectStreet{.side = "host",
+                              .group = "project_address",
+                              .field = "project_address1",
+                              .was = "Unit 9, Tannery Yard",
+                              .facts = {"changed in QuickBooks after the host"}};
+    About projectStreetOtherwise = projectStreet;
+    projectStreetOtherwise.facts.clear();  // a street that never reached QuickBooks
     const char* postings = "each payment that the host booked holds on each invoice what QuickBooks applies";
     const About passedOver{
         .group = "ReceivePayment",
@@ -163,6 +180,8 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
         {"long company cuts the street", us, failure(reaches, cut), failure(reaches, notCut)},
         {"line emptied in QuickBooks", us, failure(reaches, emptied), failure(reaches, emptiedOtherwise)},
         {"older tables follow", au, failure(untouched, older), failure(untouched, olderOtherwise)},
+        {"older table of activities follows", au, failure(untouched, olderRate),
+         failure(untouched, olderRateOtherwise)},
         {"numbered name freed", au, failure(untouched, numbered), failure(untouched, renumbered)},
         {"dot without a street", us, failure(untouched, dot), failure(untouched, dotOverStreet)},
         {"host's hand on a replaced line", us, failure(replaced, otherwise), failure(replaced, same)},
@@ -199,6 +218,8 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
          failure(paid, followedShort)},
         {"Australian discount", au, failure(paid, discount),
          failure(paid, About{.side = "host", .group = "Invoice", .field = "paid", .was = "500.00", .is = "510.00"})},
+        {"project's street kept in the host", plan("US", trip::Mode::MostRecent), failure(settled, projectStreet),
+         failure(settled, projectStreetOtherwise)},
         {"special item deleted", us, failure("two rounds without edits change nothing", special),
          failure("two rounds without edits change nothing", specialUnmoved)},
     };
@@ -211,6 +232,10 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
     EXPECT_TRUE(trip::KeptBy(au, failure(reaches, rename)).empty());
     // The SDK way books a payment's discount on its invoice.
     EXPECT_TRUE(trip::KeptBy(us, failure(paid, discount)).empty());
+    // The SDK way's fetch writes the current job codes: a rate that moved there is no kept limit.
+    EXPECT_TRUE(trip::KeptBy(us, failure(untouched, olderRate)).empty());
+    // With the options off a send gives QuickBooks the host's street whatever QuickBooks changed.
+    EXPECT_TRUE(trip::KeptBy(us, failure(settled, projectStreet)).empty());
 }
 
 /// Under the most recent, a client changed on both sides at the same instant goes with the transfer that runs first: a
