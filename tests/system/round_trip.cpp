@@ -2538,7 +2538,7 @@ void HostRenameVendor(Trip& trip, Draw& draw) {
 }
 
 /// A vendor renamed in QuickBooks: one whose name has a number in front, as one renamed so in the host and sent, to its
-/// name without it; or another to a new name.
+/// name without it; or another to a new name, or to its name with a number in front, as a send's retry would name it.
 void QuickBooksRenameVendor(Trip& trip, Draw& draw) {
     std::vector<Element> vendors = trip.company.All("Vendor");
     const auto numberOf = [](const Element& vendor) { return vendor.Text("Name").find_first_not_of("0123456789"); };
@@ -2552,7 +2552,9 @@ void QuickBooksRenameVendor(Trip& trip, Draw& draw) {
     const Element& vendor = vendors[draw.Below(vendors.size())];
     const std::string name = vendor.Text("Name");
     const std::size_t digits = numberOf(vendor);
-    const std::string renamed = digits != 0 && digits != std::string::npos ? name.substr(digits) : name + " Partners";
+    const std::string renamed = digits != 0 && digits != std::string::npos ? name.substr(digits)
+                                : draw.Below(3) == 0                       ? "1" + name
+                                                                           : name + " Partners";
     if (renamed.size() > 41) return;  // what QuickBooks' name holds
     for (const std::string_view kind : {"Customer", "Vendor", "Employee", "OtherName"}) {
         if (trip.company.Find(kind, renamed)) return;
