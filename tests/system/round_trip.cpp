@@ -3565,7 +3565,7 @@ void HostRenameVendor(Trip& trip, Draw& draw) {
 }
 
 /// A vendor renamed in QuickBooks: one whose name has a number in front, as one renamed so in the host and sent, to its
-/// name without it; or another to a new name.
+/// name without it; or another to a new name, or to its name with a number in front, as a send's retry would name it.
 void QuickBooksRenameVendor(Trip& trip, Draw& draw) {
     std::vector<Element> vendors = trip.company.All("Vendor");
     const auto numberOf = [](const Element& vendor) { return vendor.Text("Name").find_first_not_of("0123456789"); };
@@ -3579,15 +3579,22 @@ void QuickBooksRenameVendor(Trip& trip, Draw& draw) {
     const Element& vendor = vendors[draw.Below(vendors.size())];
     const std::string name = vendor.Text("Name");
     const std::size_t digits = numberOf(vendor);
-    const std::string renamed = digits != 0 && digits != std::string::npos ? name.substr(digits) : name + " Partners";
+    const std::string id = IdOf(vendor);
+    const std::string contact =
+        trip.office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE QB_ID = ?", id}).Or(std::string()).Text();
+    // A number in front of the name of a vendor whose add wrote down no number, as earlier versions did not, is taken
+    // for the add's.
+    const bool isNumberWrittenDown =
+        !contact.empty() &&
+        trip.office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBNUMBEREDSEND_" + contact});
+    const std::string renamed = digits != 0 && digits != std::string::npos  ? name.substr(digits)
+                                : draw.Below(3) == 0 && isNumberWrittenDown ? "1" + name
+                                                                            : name + " Partners";
     if (renamed.size() > 41) return;  // what QuickBooks' name holds
     for (const std::string_view kind : {"Customer", "Vendor", "Employee", "OtherName"}) {
         if (trip.company.Find(kind, renamed)) return;
     }
-    const std::string id = IdOf(vendor);
     ChangeInQuickBooks(trip, id, {{"Name", renamed}});
-    const std::string contact =
-        trip.office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE QB_ID = ?", id}).Or(std::string()).Text();
     trip.Touched(id, {enVendors});
     // A host name that another contact holds is numbered by the fetch.
     if (trip.office.db.Exists(Sql{"SELECT * FROM contact WHERE contact_name = ?", renamed})) return;

@@ -2,15 +2,21 @@
 
 #include <fmt/core.h>
 
+#include <charconv>
+
 #include "platform/text.h"
 #include "services/log.h"
 #include "services/requests.h"
+#include "services/settings.h"
 #include "services/state.h"
 
 namespace plqb {
 namespace {
 
 constexpr int kMaxNameAttempts = 100;
+
+/// By the host's key: the attempt at which an add gave the person or firm their name in QuickBooks.
+constexpr std::string_view kNameAttempt = "QBNUMBEREDSEND";
 
 Reading Check(SendRun& run, std::string_view link, const std::function<Reading()>& read,
               AfterFailedCheck after = AfterFailedCheck::AskToTransferRest) {
@@ -134,6 +140,7 @@ std::optional<int> SentName::AttemptOf(std::string_view quickBooksName) const {
     if (quickBooksName == At(0)) return 0;
     // Only a number in front can make a retry's name; most names have none, and cost no more than this.
     for (int attempt = 1; attempt < kMaxNameAttempts; ++attempt) {
+        if (m_taken && attempt != *m_taken) continue;
         if (quickBooksName.starts_with(std::to_string(attempt)) && quickBooksName == At(attempt)) return attempt;
     }
     return std::nullopt;
@@ -150,6 +157,25 @@ Value SentName::ToKeep(const Value& hostName, const Value& quickBooksName) const
 
 void SentName::KeepRetry(RequestElement field, std::string_view quickBooksName) const {
     if (field.IsSet() && field.Text() != quickBooksName && IsRetry(quickBooksName)) field.Unset();
+}
+
+SentName& SentName::TakenAt(std::optional<int> attempt) {
+    m_taken = attempt;
+    return *this;
+}
+
+void RecordNameAttempt(Connection& db, std::string_view hostKey, int attempt) {
+    WriteTableSetting(db, kNameAttempt, hostKey, std::to_string(attempt));
+}
+
+std::optional<int> RecordedNameAttempt(Connection& db, std::string_view hostKey) {
+    if (hostKey.empty()) return std::nullopt;
+    const std::string recorded = ReadTableSetting(db, kNameAttempt, hostKey);
+    int attempt = 0;
+    if (recorded.empty() || std::from_chars(recorded.data(), recorded.data() + recorded.size(), attempt).ptr !=
+                                recorded.data() + recorded.size())
+        return std::nullopt;
+    return attempt;
 }
 
 Value NameToKeep(const Value& hostName, const Value& quickBooksName,

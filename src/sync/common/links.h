@@ -104,10 +104,23 @@ public:
     /// Takes a modify's field out again where it would write another name over a retry's that QuickBooks holds.
     void KeepRetry(RequestElement field, std::string_view quickBooksName) const;
 
+    /// Where the add wrote down the attempt that QuickBooks took (`RecordedNameAttempt`), only that attempt's number is
+    /// the add's: any other in front of the name is one that a user typed. Without it, any attempt's is the add's.
+    SentName& TakenAt(std::optional<int> attempt);
+
 private:
     std::function<std::string(int attempt)> m_tried;
     std::size_t m_limit;
+    std::optional<int> m_taken;
 };
+
+/// Writes down, by the host's key of a person or firm, the attempt at which an add gave them their name in QuickBooks:
+/// 0 where the name was free, or where a fetch added them. Only this tells a number that a send put in front of a name
+/// in use from one that a user types there. Kept in PLSTable whatever the settings' mode.
+void RecordNameAttempt(Connection& db, std::string_view hostKey, int attempt);
+
+/// What `RecordNameAttempt` wrote down; nothing for a person or firm that an earlier version added.
+std::optional<int> RecordedNameAttempt(Connection& db, std::string_view hostKey);
 
 /// The host's name when QuickBooks' is one that a send made of it; else QuickBooks' name.
 Value NameToKeep(const Value& hostName, const Value& quickBooksName,

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/text.h"
@@ -108,20 +109,22 @@ void FillNames(RequestElement person, const HostNames& names, const StaffRequest
 
 /// What a send made of one of the host's names at each attempt of an add.
 SentName PartSent(const HostNames& names, Staff staff, std::string SentNames::*part) {
-    return {[&names, staff, part](int attempt) {
-                return NamesSentFor(names, {staff, true, attempt}).*part;
-            },
-            std::string::npos};
+    return SentName(
+               [&names, staff, part](int attempt) {
+                   return NamesSentFor(names, {staff, true, attempt}).*part;
+               },
+               std::string::npos)
+        .TakenAt(names.nameAttempt);
 }
+
+constexpr std::pair<std::string_view, std::string SentNames::*> kNameParts[] = {{"FirstName", &SentNames::first},
+                                                                                {"MiddleName", &SentNames::middle},
+                                                                                {"LastName", &SentNames::last},
+                                                                                {"Name", &SentNames::name}};
 
 /// A person whom an add named as a retry keeps that name.
 void KeepRetriedNames(RequestElement person, const HostNames& names, const StaffRequest& request) {
-    static constexpr std::pair<std::string_view, std::string SentNames::*> kParts[] = {
-        {"FirstName", &SentNames::first},
-        {"MiddleName", &SentNames::middle},
-        {"LastName", &SentNames::last},
-        {"Name", &SentNames::name}};
-    for (const auto& [field, part] : kParts) {
+    for (const auto& [field, part] : kNameParts) {
         PartSent(names, request.staff, part).KeepRetry(person[field], request.record->Text(field));
     }
 }
@@ -184,8 +187,11 @@ private:
 
     void FillNames(Connection& db) const {
         FillSalutation();
-        const HostNames names{m_row["EmpFName"], m_row["EmpMI"], m_row["EmpLName"], m_row.Text("EmpName"),
-                              m_row.Text("ContactID")};
+        const std::string contactId = m_row.Text("ContactID");
+        const std::optional<int> nameAttempt =
+            m_request.record == nullptr ? std::nullopt : RecordedNameAttempt(db, contactId);
+        const HostNames names{m_row["EmpFName"],     m_row["EmpMI"], m_row["EmpLName"],
+                              m_row.Text("EmpName"), contactId,      nameAttempt};
         plqb::FillNames(m_person, names, m_request);
         if (m_request.record == nullptr) return;
         KeepRetriedNames(m_person, names, m_request);
@@ -352,6 +358,15 @@ std::optional<int> SentAttemptOf(std::string_view quickBooksValue, const HostNam
                                  std::string SentNames::*part) {
     if (quickBooksValue == NamesSentFor(names, {staff, false}).*part) return 0;
     return PartSent(names, staff, part).AttemptOf(quickBooksValue);
+}
+
+bool HoldsAddsNumber(const Element& record, const HostNames& names, Staff staff) {
+    if (names.nameAttempt.value_or(0) == 0) return false;
+    return std::ranges::any_of(kNameParts, [&](const auto& field) {
+        const SentName sent = PartSent(names, staff, field.second);
+        const std::string numbered = sent.At(*names.nameAttempt);
+        return numbered != sent.At(0) && record.Text(field.first) == numbered;
+    });
 }
 
 std::string FetchedName(std::string_view quickBooksName, std::size_t width, int attempt) {

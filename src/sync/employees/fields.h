@@ -50,12 +50,14 @@ struct StaffRequest {
     bool isAdd;
     int attempt = 0;                  ///< of an add whose name was in use; its number goes in front of the first name
     const Element* record = nullptr;  ///< of a modify: the person as QuickBooks holds them
+    std::optional<int> nameAttempt;   ///< of a modify: the add's, as `RecordedNameAttempt` has it
 };
 
 /// A person's names as the send reads them: those of the mailing address, and the contact's name.
 struct HostNames {
     Value first, middle, last;
     std::string contactName, contactId;
+    std::optional<int> nameAttempt;  ///< the add's, as `RecordedNameAttempt` has it
 };
 
 /// What a send writes as a person's names, cut as QuickBooks keeps them; empty where it writes none. An employee's
@@ -72,6 +74,10 @@ SentNames NamesSentFor(const HostNames& names, const StaffRequest& request);
 /// some attempt. Nothing when it is neither, that is, when it was changed in QuickBooks.
 std::optional<int> SentAttemptOf(std::string_view quickBooksValue, const HostNames& names, Staff staff,
                                  std::string SentNames::*part);
+
+/// Whether QuickBooks still holds, in one of a person's names, the number that their add put there because the name was
+/// in use. Once a user renames the person, a number in front is the user's, also one that the add once wrote.
+bool HoldsAddsNumber(const Element& record, const HostNames& names, Staff staff);
 
 /// The name that a fetch gives a person whom it adds to the host, at each attempt from 0, in a contact name of `width`
 /// characters. No two of the host's employees share a name, nor does a vendor share one with an employee, so the
@@ -95,6 +101,9 @@ void AssignEmployeeFldValues(RequestElement person, const Recordset& row, const 
 /// The first name that an add of the qbXML way writes at each attempt, with a retry's number in front; a modify writes
 /// the first, or keeps a retry's that QuickBooks holds.
 SentName FirstNameSent_QBXML(const Recordset& row, Staff staff);
+
+/// `HoldsAddsNumber` on the qbXML way, for the host's row, of an add that QuickBooks took at `attempt`.
+bool HoldsAddsNumber_QBXML(const Element& record, const Recordset& row, Staff staff, int attempt);
 
 void AssignEmployeeFldValues_QBXML(RequestElement person, const Recordset& row, const StaffRequest& request);
 

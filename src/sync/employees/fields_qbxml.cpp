@@ -65,9 +65,11 @@ void FillVendor(RequestElement vendor, const Recordset& row, const StaffRequest&
 
 /// A person whom an add named as a retry keeps that name.
 void KeepRetriedNames(RequestElement person, const Recordset& row, const StaffRequest& request) {
-    FirstNameSent_QBXML(row, request.staff).KeepRetry(person["FirstName"], request.record->Text("FirstName"));
+    FirstNameSent_QBXML(row, request.staff)
+        .TakenAt(request.nameAttempt)
+        .KeepRetry(person["FirstName"], request.record->Text("FirstName"));
     if (request.staff == Staff::Vendor) {
-        VendorNameSent(row, true).KeepRetry(person["Name"], request.record->Text("Name"));
+        VendorNameSent(row, true).TakenAt(request.nameAttempt).KeepRetry(person["Name"], request.record->Text("Name"));
     }
 }
 
@@ -100,6 +102,14 @@ void Fill(RequestElement person, const Recordset& row, const StaffRequest& reque
 
 SentName FirstNameSent_QBXML(const Recordset& row, Staff staff) {
     return {row.Text("EmpFName"), LengthOf(staff, "FirstName")};
+}
+
+bool HoldsAddsNumber_QBXML(const Element& record, const Recordset& row, Staff staff, int attempt) {
+    const auto holds = [&](const SentName& sent, std::string_view field) {
+        return attempt > 0 && sent.At(attempt) != sent.At(0) && record.Text(field) == sent.At(attempt);
+    };
+    return holds(FirstNameSent_QBXML(row, staff), "FirstName") ||
+           (staff == Staff::Vendor && holds(VendorNameSent(row, true), "Name"));
 }
 
 void AssignEmployeeFldValues_QBXML(RequestElement person, const Recordset& row, const StaffRequest& request) {

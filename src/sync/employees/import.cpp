@@ -223,6 +223,7 @@ private:
         Save(contact, address, record, NamesOf(record, name));
         // Only what the fetch did tells its number from a name that a user types later.
         if (attempt > 0) RecordNumberedOnFetch(m_db, user.contactId, attempt, Trim(record.Text("Name")));
+        RecordNameAttempt(m_db, user.contactId, 0);
         transaction.Commit();
         if (m_staff == Staff::Employee) m_newUserIds.push_back(user.userId);
     }
@@ -243,12 +244,19 @@ private:
             StartMailingAddress(address, contact, record);
         }
         // The send reads the names of the mailing address.
-        const HostNames host{address["first_name"], address["middle_initial"], address["last_name"],
-                             contact.Text("contact_name"), contact.Text("contact_id")};
+        const std::string id = contact.Text("contact_id");
+        const HostNames host{address["first_name"],
+                             address["middle_initial"],
+                             address["last_name"],
+                             contact.Text("contact_name"),
+                             id,
+                             RecordedNameAttempt(m_db, id)};
         const PersonNames names =
             NamesToKeep(m_db, record, host, m_staff, static_cast<std::size_t>(contact.DefinedSize("contact_name")));
         Transaction transaction(m_db);
         Save(contact, address, record, names);
+        // Renamed since, the person keeps no number of the add's: one that a user types later is the user's.
+        if (host.nameAttempt.value_or(0) > 0 && !HoldsAddsNumber(record, host, m_staff)) RecordNameAttempt(m_db, id, 0);
         transaction.Commit();
     }
 

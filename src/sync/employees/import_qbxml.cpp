@@ -26,10 +26,12 @@ void StartRow(Connection& db, Recordset& row, const Element& record, Staff staff
     rates.SetDefaults(row, kRateColumns);
 }
 
-void FillPerson(Recordset& row, const Element& record, Staff staff) {
+void FillPerson(Recordset& row, const Element& record, Staff staff, std::optional<int> nameAttempt) {
     row.SetCutIfPresent("EmpSalt", record.Get("Salutation"));
     // A first name that an add numbered because the name was in use in QuickBooks is nobody's: the host keeps its own.
-    row.SetCutIfPresent("EmpFName", FirstNameSent_QBXML(row, staff).ToKeep(row["EmpFName"], record.Get("FirstName")));
+    row.SetCutIfPresent(
+        "EmpFName",
+        FirstNameSent_QBXML(row, staff).TakenAt(nameAttempt).ToKeep(row["EmpFName"], record.Get("FirstName")));
     row.SetCutIfPresent("EmpMI", record.Get("MiddleName"));
     row.SetCutIfPresent("EmpLName", record.Get("LastName"));
     row.SetCutIfPresent("EmpEmail", record.Get("Email"));
@@ -80,18 +82,25 @@ void FillVendor(Recordset& row, const Element& vendor) {
 void ImportPerson(const FetchJob& job, const Element& record, Staff staff, const RateSettings& rates) {
     Recordset row = job.db.Edit(Sql{"SELECT * FROM Employee WHERE IsSub = ? AND QBLinkID = ?",
                                     staff == Staff::Vendor ? -1 : 0, record.Text("ListID")});
-    if (row.Eof()) {
+    const bool isNew = row.Eof();
+    std::optional<int> nameAttempt;
+    if (isNew) {
         StartRow(job.db, row, record, staff, rates);
     } else if (job.options.KeepsRow(row, {"LastUpdated", "EmpDateHired"}, record)) {
         return;
+    } else {
+        nameAttempt = RecordedNameAttempt(job.db, row.Text("EmployeeID"));
     }
-    FillPerson(row, record, staff);
+    // Renamed since, the person keeps no number of the add's: one that a user types later is the user's.
+    const bool renamed = nameAttempt.value_or(0) > 0 && !HoldsAddsNumber_QBXML(record, row, staff, *nameAttempt);
+    FillPerson(row, record, staff, nameAttempt);
     if (staff == Staff::Vendor) {
         FillVendor(row, record);
     } else {
         FillEmployee(row, record, rates);
     }
     row.Update();
+    if (isNew || renamed) RecordNameAttempt(job.db, row.Text("EmployeeID"), 0);
 }
 
 }  // namespace

@@ -38,6 +38,15 @@ void StoreLink(Connection& db, const Recordset& row, Staff staff, const std::str
     g_strNewQBLinkID = listId;
 }
 
+/// The person is in QuickBooks and linked already. Without the record, a number in front of their name is taken for
+/// the add's, as for a person whom an earlier version added: nothing is lost, so the send goes on.
+void RecordNameAttemptOfAdd(Connection& db, std::string_view key, int attempt) {
+    try {
+        RecordNameAttempt(db, key, attempt);
+    } catch (const Error&) {
+    }
+}
+
 void JudgeModify(SendRun& run, const Response& response) {
     if (response.IsOk()) return;
     run.Note(SyncStatus::DoneWithRefusals);
@@ -110,7 +119,9 @@ std::optional<Response> FillAndSend(SendRun& run, const MessageSet& set, Request
 void Add(SendRun& run, const Recordset& row, Staff staff) {
     MessageSet set = fnCreateMsgSetRequest();
     std::optional<Response> response;
+    int taken = 0;
     RetryWhileNameInUse([&](int attempt) {
+        taken = attempt;
         response = FillAndSend(run, set, AppendAdd(set, NameOf(staff)), row, {staff, true, attempt});
         return response.value_or(Response{});
     });
@@ -122,6 +133,7 @@ void Add(SendRun& run, const Recordset& row, Staff staff) {
 
     const std::string listId = NewIdOf(*response);
     WriteLink(row.Text("ContactID"), listId, [&] { StoreLink(run.db, row, staff, listId); });
+    RecordNameAttemptOfAdd(run.db, row.Text("ContactID"), taken);
     if (row.IsNull("LastUpdated")) {
         run.db.Execute(
             Sql{"UPDATE contact SET modify_date = ? WHERE contact_ID = ?;", NowUTC().Date(), row["ContactID"]});
@@ -186,7 +198,9 @@ bool Fill_QBXML(SendRun& run, RequestElement person, const Recordset& row, const
 }
 
 void Add_QBXML(SendRun& run, const Recordset& row, Staff staff) {
+    int taken = 0;
     const Response response = RetryWhileNameInUse([&](int attempt) {
+        taken = attempt;
         MessageSet document = MessageSet::ForProcessor(kStaffVersion);
         const RequestElement person = AppendAdd_QBXML(document, NameOf(staff));
         if (!Fill_QBXML(run, person, row, {staff, true, attempt})) return Response{.statusCode = status::kNoAnswer};
@@ -204,6 +218,7 @@ void Add_QBXML(SendRun& run, const Recordset& row, Staff staff) {
         StoreLink(run.db, row, staff, listId);
         run.db.Execute(Sql{"UPDATE Employee SET QBLinkID = ? WHERE EmployeeID = ?;", listId, key});
     });
+    RecordNameAttemptOfAdd(run.db, key, taken);
     if (row.IsNull("LastUpdated")) {
         run.db.Execute(Sql{"UPDATE Employee SET LastUpdated = ? WHERE EmployeeID = ?;", NowUTC().Date(), key});
     }
@@ -215,7 +230,9 @@ void SendThroughQbxml(SendRun& run, const Recordset& row, Staff staff) {
     if (plan.action == SendPlan::Modify) {
         MessageSet document = MessageSet::ForProcessor(kStaffVersion);
         const RequestElement person = AppendMod(document, NameOf(staff), plan.record);
-        if (Fill_QBXML(run, person, row, {staff, false, 0, &plan.record})) JudgeModify(run, run.Send_QBXML(document));
+        const StaffRequest request{staff, false, 0, &plan.record,
+                                   RecordedNameAttempt(run.db, row.Text(KeyColumn_QBXML(staff).Text()))};
+        if (Fill_QBXML(run, person, row, request)) JudgeModify(run, run.Send_QBXML(document));
     }
 }
 

@@ -294,6 +294,107 @@ TEST_P(StaffOnBothWays, NeverTakeTheNumberThatTheirAddPutInFrontOfTheFirstName) 
     }
 }
 
+// A number in front of a first name is the add's only where the add had to put it there, because a customer held the
+// name, and only until somebody renames the person: one that a user types on either side travels as any other name.
+// An earlier version's add wrote down nothing, and any number of its is taken for the add's.
+// On the Australian way the fetch writes the older table, which the send does not read, so a name typed in QuickBooks
+// is followed there into the host alone.
+TEST_P(StaffOnBothWays, TakeANumberThatAUserTypesInFrontOfTheFirstName) {
+    struct Step {
+        enum { QuickBooks, Host, FreeTheName, AddedByAnEarlierVersion } side;
+        const char* first = nullptr;
+    };
+    struct Case {
+        const char* what;
+        bool isNameInUse;  ///< at the add, which then numbers the first name
+        std::vector<Step> steps;
+        const char* hostFirst;  ///< after the rounds
+        const char* qbFirst;
+    };
+    const Case cases[] = {
+        {"renamed in QuickBooks with a number", false, {{Step::QuickBooks, "1Ann"}}, "1Ann", "1Ann"},
+        {"renamed in QuickBooks with two numbers", false, {{Step::QuickBooks, "21Ann"}}, "21Ann", "21Ann"},
+        {"renamed in QuickBooks with a number, then without",
+         false,
+         {{Step::QuickBooks, "1Ann"}, {Step::QuickBooks, "Ann"}},
+         "Ann",
+         "Ann"},
+        {"renamed in the host with a number", false, {{Step::Host, "1Ann"}}, "1Ann", "1Ann"},
+        {"numbered by the add, nobody renames it", true, {}, "Ann", "1Ann"},
+        {"numbered by the add, the name freed", true, {{Step::FreeTheName}}, "Ann", "1Ann"},
+        {"numbered by an earlier version's add, which wrote nothing down, the name freed",
+         true,
+         {{Step::AddedByAnEarlierVersion}, {Step::FreeTheName}},
+         "Ann",
+         "1Ann"},
+        {"numbered by the add, renamed in QuickBooks with another number",
+         true,
+         {{Step::QuickBooks, "2Ann"}},
+         "2Ann",
+         "2Ann"},
+        {"numbered by the add, the name freed, renamed in QuickBooks without the number and then with it",
+         true,
+         {{Step::FreeTheName}, {Step::QuickBooks, "Ann"}, {Step::QuickBooks, "1Ann"}},
+         "1Ann",
+         "1Ann"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        BridgeWorld world;
+        world.Play(GetParam());
+        std::string holder;
+        if (each.isNameInUse) holder = IdOf(world.company.Add("Customer", {{"Name", "Ann Lee"}}));
+        const HostRow ann = world.office.AddEmployee("Ann", "Lee");
+        const std::string contact = world.office.Read(ann).Text("contact_id");
+        if (IsAustralian()) {
+            world.office.Add("Employee", "EmployeeID",
+                             {{"EmployeeID", ann.key}, {"IsSub", 0}, {"EmpFName", "Ann"}, {"EmpLName", "Lee"}});
+        }
+        ASSERT_TRUE(world.Send(enEmployees) && world.Fetch(enEmployees));
+        const std::string link = world.office.LinkOf(ann);
+        ASSERT_EQ(world.company.Find("Employee", link).Text("FirstName"), each.isNameInUse ? "1Ann" : "Ann");
+
+        bool isTypedInQuickBooks = false;
+        for (const Step& step : each.steps) {
+            world.system.Advance(std::chrono::minutes(1));
+            if (step.side == Step::FreeTheName) world.company.Remove(holder);
+            if (step.side == Step::AddedByAnEarlierVersion)
+                world.office.db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName LIKE 'QBNUMBEREDSEND%'"});
+            if (step.side == Step::QuickBooks) {
+                isTypedInQuickBooks = true;
+                world.company.Change(link, {{"FirstName", step.first}});
+                ASSERT_TRUE(world.Fetch(enEmployees));
+            }
+            if (step.side == Step::Host) {
+                world.office.db.Execute(
+                    Sql{"UPDATE contact SET first_name = ?, contact_name = ?, modify_date = ? WHERE contact_id = ?",
+                        step.first, fmt::format("{} Lee", step.first), world.system.Now() + std::chrono::hours(5),
+                        contact});
+                world.office.db.Execute(
+                    Sql{"UPDATE address SET first_name = ? WHERE contact_id = ?", step.first, contact});
+                if (IsAustralian())
+                    world.office.db.Execute(
+                        Sql{"UPDATE Employee SET EmpFName = ?, LastUpdated = ? WHERE EmployeeID = ?", step.first,
+                            world.system.Now() + std::chrono::hours(5), ann.key});
+                ASSERT_TRUE(world.Send(enEmployees));
+            }
+        }
+        if (!IsAustralian() || !isTypedInQuickBooks) {
+            for (int round = 0; round < 2; ++round) {
+                ASSERT_TRUE(world.Send(enEmployees) && world.Fetch(enEmployees));
+            }
+            EXPECT_EQ(world.company.Find("Employee", link).Text("FirstName"), each.qbFirst);
+        }
+        const std::string hostFirst =
+            IsAustralian()
+                ? world.office.db.Scalar(Sql{"SELECT EmpFName FROM Employee WHERE QBLinkID = ?", link}).Text()
+                : world.office.db.Scalar(Sql{"SELECT first_name FROM address WHERE contact_id = ?", contact}).Text();
+        EXPECT_EQ(hostFirst, each.hostFirst);
+        EXPECT_EQ(world.company.Count("Employee"), 1U);
+        EXPECT_THAT(world.Boxes(), IsEmpty());
+    }
+}
+
 TEST_P(StaffOnBothWays, KeepTheirLinksWhenAModifyIsRefused) {
     const HostRow user = office.AddEmployee("Ann", "Lee");
     office.AddEmployee("Bo", "Ng");
@@ -826,7 +927,7 @@ using Staff = BridgeTest;
 // A vendor made in QuickBooks under a host employee's name, "Maya Lindqvist", comes to the host numbered, and each side
 // keeps its own name for as long as nobody renames the vendor, whatever becomes of the employee who has the name. A
 // name that a user types on either side reaches the other, the number that a fetch gives included, also a name made of
-// a number and the other side's name.
+// a number and the other side's name, which no add numbered.
 TEST_F(Staff, TakeANameThatAUserTypedAndKeepOneThatNobodyTyped) {
     struct Case {
         const char* what;
@@ -851,6 +952,12 @@ TEST_F(Staff, TakeANameThatAUserTypedAndKeepOneThatNobodyTyped) {
         {"numbered by the fetch, the employee removed", "Maya Lindqvist", true, nullptr, nullptr, "", nullptr},
         {"entered in the host, renamed there with a number", "Keel Structural", false, "1Keel Structural", nullptr,
          nullptr, "1Keel Structural"},
+        {"entered in the host, renamed in QuickBooks with a number", "Keel Structural", false, nullptr,
+         "1Keel Structural", nullptr, "1Keel Structural"},
+        {"entered in the host, renamed in QuickBooks with two numbers", "Keel Structural", false, nullptr,
+         "21Keel Structural", nullptr, "21Keel Structural"},
+        {"fetched from QuickBooks, renamed there with a number", "Harbor Works", true, nullptr, "1Harbor Works",
+         nullptr, "1Harbor Works"},
         {"entered in the host with a number, renamed in QuickBooks without", "1Keel Structural", false, nullptr,
          "Keel Structural", nullptr, "Keel Structural"},
         {"fetched from QuickBooks with a number, renamed there without", "1Keel Structural", true, nullptr,
