@@ -80,10 +80,10 @@ TEST_P(OfficeRings, BreakAtOneRowAndLetEveryLaterTableGo) {
 }
 
 // "Adjustment" is a special item of invoices, which the first round brought into the host as a company job code. The
-// host's user puts that code in a ring of parents with codes whose items QuickBooks lost, or under such a ring, while a
-// QuickBooks user deletes the item, moves it under another item or renames it. The next send of invoices adds the item
-// again at the top level, and the send of job codes breaks the ring. QuickBooks then holds one such item and no
-// numbered twin of it, and the host one job code of each item and one top-level code of the name.
+// host's user puts that code in a ring of parents with codes whose items QuickBooks lost, under such a ring, or under a
+// code that is gone, while a QuickBooks user deletes the item, moves it under another item or renames it. The next send
+// of invoices adds the item again at the top level, and the send of job codes breaks the ring. QuickBooks then holds
+// one such item and no numbered twin of it, and the host one job code of each item and one top-level code of the name.
 TEST_P(OfficeRings, KeepOneItemAndOneJobCodeOfASpecialItemWhoseCodeIsInARing) {
     const struct {
         std::string_view name;
@@ -159,12 +159,10 @@ TEST_P(OfficeRings, KeepOneItemAndOneJobCodeOfASpecialItemWhoseCodeIsInARing) {
             for (const Element& item : world.company.All("ItemService")) {
                 EXPECT_FALSE(std::regex_match(item.Text("Name"), numbered)) << item.Text("FullName");
                 if (item.Text("FullName") == adjustmentName) ++atTop;
-                EXPECT_LE(world.office.db
-                              .Scalar(world.IsAustralian()
-                                          ? Sql{"SELECT COUNT(*) FROM Activity WHERE QBLinkID = ?", IdOf(item)}
-                                          : Sql{"SELECT COUNT(*) FROM pref_job_codes WHERE QBLinkID = ?", IdOf(item)})
-                              .Double(),
-                          1)
+                EXPECT_LE(
+                    world.office.db.Scalar(Sql{"SELECT COUNT(*) FROM pref_job_codes WHERE QBLinkID = ?", IdOf(item)})
+                        .Double(),
+                    1)
                     << item.Text("FullName");
             }
             EXPECT_EQ(atTop, 1U);
