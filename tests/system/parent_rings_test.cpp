@@ -3,8 +3,13 @@
 
 #include <fmt/core.h>
 
+#include <functional>
+#include <regex>
 #include <set>
+#include <vector>
 
+#include "services/keys.h"
+#include "sync/invoices/export_items.h"
 #include "system/office.h"
 
 namespace plqb {
@@ -72,6 +77,103 @@ TEST_P(OfficeRings, BreakAtOneRowAndLetEveryLaterTableGo) {
     EXPECT_EQ(FullNamesOf("ItemService", {"Site Visits", "Site Photos"}), codes);
     EXPECT_THAT(Boxes(), IsEmpty());
     EXPECT_THAT(Log(), Not(HasSubstr("rror"))) << "QuickBooks refused nothing, and nothing failed";
+}
+
+// "Adjustment" is a special item of invoices, which the first round brought into the host as a company job code. The
+// host's user puts that code in a ring of parents with codes whose items QuickBooks lost, under such a ring, or under a
+// code that is gone, while a QuickBooks user deletes the item, moves it under another item or renames it. The next send
+// of invoices adds the item again at the top level, and the send of job codes breaks the ring. QuickBooks then holds
+// one such item and no numbered twin of it, and the host one job code of each item and one top-level code of the name.
+TEST_P(OfficeRings, KeepOneItemAndOneJobCodeOfASpecialItemWhoseCodeIsInARing) {
+    const struct {
+        std::string_view name;
+        std::vector<int> parents;  // of the special item's code and of its partners, by place: -1 for none, -2 for a
+                                   // key that names no code
+        bool isSentFirst;          // whether the send of job codes comes to the special item's code first
+    } kShapes[] = {
+        {"in a ring of two, sent first", {1, 0}, true},
+        {"in a ring of two, sent after its partner", {1, 0}, false},
+        {"in a ring of three, sent first", {1, 2, 0}, true},
+        {"under a ring of two", {1, 2, 1}, true},
+        {"not in a ring", {-1, 0}, true},
+        {"under a code that the host no longer has", {-2}, true},
+    };
+    if (IsAustralian()) GTEST_SKIP() << "this way's fetch makes no company job codes, and its send carries no parents";
+    const struct {
+        std::string_view name;
+        std::function<void(sandbox::Company&, const std::string&)> edit;
+    } kEdits[] = {
+        {"deleted", [](sandbox::Company& books, const std::string& item) { books.Remove(item); }},
+        {"moved under another item",
+         [](sandbox::Company& books, const std::string& item) {
+             books.Change(item, {{"ParentRef", IdOf(books.Add("ItemService", {{"Name", "Write-offs"}}))}});
+         }},
+        {"renamed",
+         [](sandbox::Company& books, const std::string& item) {
+             books.Change(item, {{"Name", "Adjustments"}});
+         }},
+    };
+    const std::string adjustmentName(kAdjustmentItem);
+    for (const auto& [shapeName, parents, isSentFirst] : kShapes) {
+        for (const auto& [editName, edit] : kEdits) {
+            SCOPED_TRACE(fmt::format("{}; {}", shapeName, editName));
+            OfficeWorld world(GetParam());
+            ASSERT_TRUE(world.RunOffice());
+            const Element adjustment = world.company.Find("ItemService", adjustmentName);
+            ASSERT_TRUE(adjustment);
+            const Value code = world.office.db.Scalar(
+                Sql{"SELECT pref_job_code_id FROM pref_job_codes WHERE QBLinkID = ?", IdOf(adjustment)});
+            ASSERT_FALSE(code.IsNull());
+            world.system.Advance(std::chrono::minutes(1));
+
+            std::vector<std::string> keys{code.Text()};
+            for (std::size_t each = 1; each < parents.size(); ++each) {
+                const std::string name = fmt::format("Site Notes {}", each);
+                const std::string lost = IdOf(world.company.Add("ItemService", {{"Name", name}}));
+                world.company.Remove(lost);
+                // The send goes through the codes in the order of their keys.
+                const std::string key =
+                    fmt::format("{{{}{:07}-0000-0000-0000-000000000000}}", isSentFirst ? 'F' : '0', each);
+                keys.push_back(world.office.AddJobCode(name, {{"pref_job_code_id", key}, {"QBLinkID", lost}}).key);
+            }
+            const TimeZone zone = world.system.CurrentTimeZone();
+            const DateTime hostNow =
+                world.system.Now() + zone.bias + (zone.isDaylightTime ? zone.daylightBias : std::chrono::minutes{});
+            const auto parentOf = [&](int place) {
+                if (place == -1) return Value();
+                return Value(place == -2 ? std::string("{0000000B-0000-0000-0000-000000000000}") : keys[place]);
+            };
+            for (std::size_t each = 0; each < keys.size(); ++each) {
+                world.office.db.Execute(
+                    Sql{"UPDATE pref_job_codes SET parent_id = ?, modify_date = ? WHERE "
+                        "pref_job_code_id = ?",
+                        parentOf(parents[each]), hostNow, keys[each]});
+            }
+            edit(world.company, IdOf(adjustment));
+
+            ASSERT_TRUE(world.Send(enInvoices));
+            for (int round = 0; round < 2; ++round) ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
+
+            static const std::regex numbered("[0-9]+ ?Adjustments?");
+            std::size_t atTop = 0;
+            for (const Element& item : world.company.All("ItemService")) {
+                EXPECT_FALSE(std::regex_match(item.Text("Name"), numbered)) << item.Text("FullName");
+                if (item.Text("FullName") == adjustmentName) ++atTop;
+                EXPECT_LE(
+                    world.office.db.Scalar(Sql{"SELECT COUNT(*) FROM pref_job_codes WHERE QBLinkID = ?", IdOf(item)})
+                        .Double(),
+                    1)
+                    << item.Text("FullName");
+            }
+            EXPECT_EQ(atTop, 1U);
+            EXPECT_LE(world.office.db
+                          .Scalar(Sql{"SELECT COUNT(*) FROM pref_job_codes WHERE description = ? AND (parent_id IS "
+                                      "NULL OR parent_id = ?)",
+                                      adjustmentName, kZeroKey})
+                          .Double(),
+                      1);
+        }
+    }
 }
 
 }  // namespace

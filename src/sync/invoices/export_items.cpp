@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "services/keys.h"
@@ -199,22 +200,44 @@ Preparation ItemPreparation(void (*append)(MessageSet&)) {
     return {.report = {"ValidateInvRelatedItems"}, .fill = append, .onRefusal = ShowRefusal, .showsHourglass = true};
 }
 
+/// Whether the company job code has no parent that QuickBooks could hold its item under: it has none, its parent names
+/// no code (the send of job codes adds it at the top level then), or its parents come round in a ring, which QuickBooks
+/// cannot hold.
+bool HasNoParentItem(Connection& db, const std::string& code) {
+    std::set<std::string> passed{code};
+    std::string key = code;
+    for (int depth = 0; depth < 10; ++depth) {  // deeper than any list of QuickBooks
+        const Value parent = db.Scalar(Sql{"SELECT parent_id FROM pref_job_codes WHERE pref_job_code_id = ?", key});
+        if (parent.IsNull() || parent.Text().empty() || parent.Text() == kZeroKey) return depth == 0;
+        key = parent.Text();
+        if (!passed.insert(key).second) return true;
+        if (!db.Exists(Sql{"SELECT * FROM pref_job_codes WHERE pref_job_code_id = ?", key})) return depth == 0;
+    }
+    return false;
+}
+
 /// QuickBooks takes a special item as new only when it has none of that name at the top level: the one that a fetch
 /// made the host's company job code of was deleted there, moved under another item or renamed. That code stands for the
 /// new item from now on, or the next fetch would make a second code of it, and the send of job codes would add the old
-/// one again as a numbered twin. A code of the old item's new place or name then comes with the next fetch.
+/// one again as a numbered twin. A code of the old item's new place or name then comes with the next fetch. A code of
+/// that name under another code stands for a sub-item of its own, unless its parents come round in a ring or end in no
+/// code.
 void FollowNewSpecialItems(Connection& db, const ResponseSet& answers) {
     for (const Response& answer : answers) {
         if (!answer.IsOk() || answer.element.Name() != "ItemServiceAddRs") continue;
         const Element item = answer.Record();
         const std::string listId = IdOf(item);
         if (listId.empty()) continue;
-        const Value code = db.Scalar(
-            Sql{"SELECT pref_job_code_id FROM pref_job_codes WHERE description = ? AND QBLinkID IS NOT NULL AND "
-                "QBLinkID <> ? AND (parent_id IS NULL OR parent_id = ?) ORDER BY pref_job_code_id",
-                item.Text("Name"), listId, kZeroKey});
-        if (!code.IsNull())
-            db.Execute(Sql{"UPDATE pref_job_codes SET QBLinkID = ? WHERE pref_job_code_id = ?;", listId, code});
+        std::vector<std::string> codes;
+        for (const Recordset& code :
+             db.Open(Sql{"SELECT pref_job_code_id FROM pref_job_codes WHERE description = ? AND QBLinkID IS NOT NULL "
+                         "AND QBLinkID <> ? ORDER BY pref_job_code_id",
+                         item.Text("Name"), listId})) {
+            codes.push_back(code.Text("pref_job_code_id"));
+        }
+        const auto code = std::ranges::find_if(codes, [&](const std::string& key) { return HasNoParentItem(db, key); });
+        if (code != codes.end())
+            db.Execute(Sql{"UPDATE pref_job_codes SET QBLinkID = ? WHERE pref_job_code_id = ?;", listId, *code});
     }
 }
 
