@@ -22,6 +22,7 @@ constexpr std::string_view kImportedExpenseCode = "FROMQB:";
 constexpr std::size_t kMemoLength = 100;
 /// Kept in PLSTable whatever the settings' mode, as the other links that the library writes there.
 constexpr std::string_view kFetchedBills = "QBFETCHEDBILL";
+constexpr std::string_view kFetchedLines = "QBFETCHEDLINE";
 
 constexpr Departure kOffTheBill{"the line is no longer on the bill in QuickBooks", true};
 constexpr Departure kToTimeEntries{"the line's item now makes it a time entry", false};
@@ -84,7 +85,7 @@ std::string_view WhyItStays(const FetchJob& job, const Recordset& row, const Lin
     }
     // The import keeps what the host made of its own slip, and so does not delete it either.
     if (IsSentSlip(job.db, lineId)) return "went out from the host as a slip";
-    if (!bill.isFetched) return "was entered in the host";
+    if (!bill.isFetched && !IsFetchedLine(job.db, lineId)) return "was entered in the host";
     if (IsChangedInHost(row, table, bill.date)) return "was changed in the host";
     if (job.options.KeepsRow(row, kLastUpdated, bill.bill)) return "is to stay as it is by the options of the run";
     if (!departure.takesSlips) return {};
@@ -202,6 +203,14 @@ void RecordFetchedBill(Connection& db, std::string_view txnId) {
 
 bool IsFetchedBill(Connection& db, std::string_view txnId) {
     return !txnId.empty() && !ReadTableSetting(db, kFetchedBills, txnId).empty();
+}
+
+void RecordFetchedLine(Connection& db, std::string_view lineId) {
+    if (!lineId.empty()) WriteTableSetting(db, kFetchedLines, lineId, "1");
+}
+
+bool IsFetchedLine(Connection& db, std::string_view lineId) {
+    return !lineId.empty() && !ReadTableSetting(db, kFetchedLines, lineId).empty();
 }
 
 std::vector<BillRow> RowsOfGoneLines::Gather() {

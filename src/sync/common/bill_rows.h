@@ -84,6 +84,13 @@ void RecordFetchedBill(Connection& db, std::string_view txnId);
 /// was not written down, and counts as one entered in the host.
 bool IsFetchedBill(Connection& db, std::string_view txnId);
 
+/// Writes down, by its TxnLineID, that a fetch made the host's row of a line of a bill that no fetch added: the rows of
+/// such a bill are otherwise the host's.
+void RecordFetchedLine(Connection& db, std::string_view lineId);
+
+/// Whether a fetch made the row of the line, as written down.
+bool IsFetchedLine(Connection& db, std::string_view lineId);
+
 /// The host's activity or expense code for a QuickBooks item; an activity wins when both are linked to it.
 struct PlacedItem {
     bool isActivity = false;
