@@ -1383,5 +1383,81 @@ TEST_P(OfficeBillEdit, RemovesWhatAFetchMadeOfAnExpenseLineThatQuickBooksAddedTo
     EXPECT_THAT(Log(), HasSubstr("The ExpenseLog row with QBLinkID = '" + added + "' of Bill No. ALD-1041 is deleted"));
 }
 
+// A fetch of the expense log alone brings R-2207's "Courier to site" while the host does not hold the bill as a vendor
+// bill: a slip, or on the qbXML way a row of ExpenseLog. QuickBooks' user then removes or replaces the line. Whether
+// the expense log or the vendor bills are fetched next, the old line's slip or row goes where nobody in the host
+// changed it and the options let QuickBooks win, and the line's money is held once.
+TEST_P(OfficeBillEdit, RemovesWhatAFetchOfTheExpenseLogMadeOfALineOfABillThatTheHostDidNotHold) {
+    enum class Edit { Remove, Copy, CopyOtherwise };
+    const struct {
+        std::string_view name;
+        Edit edit;
+        std::string_view option;
+        bool isChangedInHost;
+        bool isGone;
+    } kCases[] = {
+        {"removed", Edit::Remove, "", false, true},
+        {"removed, IsSync", Edit::Remove, "IsSync", false, true},
+        {"removed, never overwrite", Edit::Remove, "_OptNever", false, false},
+        {"removed, changed in the host", Edit::Remove, "", true, false},
+        {"replaced by a copy", Edit::Copy, "", false, true},
+        {"replaced by a copy that charges otherwise", Edit::CopyOtherwise, "", false, true},
+    };
+    for (const auto& [name, edit, option, isChangedInHost, isGone] : kCases) {
+        for (const bool isExpenseLogNext : {true, false}) {
+            SCOPED_TRACE(fmt::format("{}; {} next", name, isExpenseLogNext ? "the expense log" : "vendor bills"));
+            OfficeWorld world(GetParam());
+            ASSERT_TRUE(world.Fetch(enExpenseLog));
+            const std::string old = LineOfIn(world, "R-2207", "Courier to site");
+            ASSERT_FALSE(old.empty());
+            ASSERT_FALSE(world.office.db.Exists(Sql{"SELECT VendorBillID FROM VendorBill WHERE QBLinkID = ?",
+                                                    IdOf(world.company.Find("Bill", "R-2207"))}));
+            // The qbXML way holds the expense lines of bills in rows of ExpenseLog.
+            const auto held = [&](const std::string& link) {
+                return world.IsAustralian()
+                           ? CountIn(world, Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?", link})
+                           : BillableSlipsOf(world, link);
+            };
+            ASSERT_EQ(held(old), 1);
+            if (isChangedInHost) {
+                world.office.db.Execute(Sql{"UPDATE ExpenseLog SET ELMarkup = 10 WHERE QBLinkID = ?", old});
+                world.office.db.Execute(
+                    Sql{"UPDATE time_expense SET notes = 'sent twice', modified_by_id = ? WHERE QBLinkID = ?",
+                        kHostUser, old});
+            }
+            SetBillOptions(world, option);
+            const std::string copy = EditLineOf(world, "R-2207", "Courier to site", [&](const Element& line) {
+                switch (edit) {
+                    // Its last expense line cannot leave a bill by the sample QuickBooks' change; one that no job is
+                    // charged with holds nothing in the host.
+                    case Edit::Remove:
+                        return std::optional(Line("ExpenseLineRet", {{"AccountRef", line.Text("AccountRef/ListID")},
+                                                                     {"Amount", line.Get("Amount")}}));
+                    case Edit::Copy: return std::optional(Again(line, false));
+                    case Edit::CopyOtherwise: return std::optional(Again(line, false, {{"Amount", 50}}));
+                }
+                return std::optional<sandbox::RecordField>();
+            });
+
+            ASSERT_TRUE(world.Fetch(isExpenseLogNext ? enExpenseLog : enVendorBill));
+            ASSERT_TRUE(world.Fetch(enAll));
+
+            EXPECT_EQ(held(old), isGone ? 0 : 1);
+            if (isGone) {
+                EXPECT_THAT(world.Log(), HasSubstr("QBLinkID = '" + old + "' of the bill with TxnID = '" +
+                                                   IdOf(world.company.Find("Bill", "R-2207")) +
+                                                   "' is deleted, because the line is no longer on the bill in "
+                                                   "QuickBooks"));
+            }
+            if (edit != Edit::Remove) {
+                EXPECT_EQ(held(old) + held(copy), 1) << "the line's money is held once";
+            }
+            const auto rows = world.simulation.RowCounts();
+            ASSERT_TRUE(world.Fetch(enAll));
+            EXPECT_EQ(world.simulation.RowCounts(), rows) << "a further fetch changes nothing";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace plqb

@@ -150,8 +150,7 @@ void ImportLine(const FetchJob& job, const Element& line, const Header& header, 
     FillPurpose(row, job.db, purpose);
     FillAmounts(row, line, header, isNew);
     row.Update();
-    // The row is this fetch's also on the host's own bill, which keeps every other row when QuickBooks removes a line.
-    if (isNew && header.kind == ExpenseKind::Bill) IgnoringErrors([&] { RecordFetchedLine(job.db, link); });
+    if (isNew) copies.RecordMadeLine(link);
 }
 
 void ImportTransaction(const FetchJob& job, const Element& transaction, ExpenseKind kind) {

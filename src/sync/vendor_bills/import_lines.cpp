@@ -183,7 +183,7 @@ void LineImport::ReportRowsOfGoneLines() {
 /// A row that a fetch adds to the host's own bill is the fetch's, as are those of a bill that a fetch added. What is
 /// written down only frees the row when QuickBooks removes its line; without it the row stays, and the fetch goes on.
 void LineImport::RecordLine(const std::string& lineId) {
-    IgnoringErrors([&] { RecordFetchedLine(m_job.db, lineId); });
+    IgnoringErrors([&] { RecordFetchedLine(m_job.db, lineId, IdOf(m_bill.bill)); });
 }
 
 void LineImport::AdoptHeldSlip(const Element& line) {
