@@ -1006,6 +1006,8 @@ TEST_P(OfficeBillEdit, KeepsTheRowsOfABillThatNoFetchWasWrittenDownToHaveAdded) 
                         Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + IdOf(bill)}));
                     world.office.db.Execute(
                         Sql{"DELETE FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + IdOf(bill)});
+                    // Nor did an earlier version write down the lines of which a fetch made slips or rows.
+                    world.office.db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamValue = ?", IdOf(bill)});
                 }
                 const std::string old = LineOfIn(world, number, description);
                 ASSERT_FALSE(old.empty());
