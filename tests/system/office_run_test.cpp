@@ -1006,6 +1006,8 @@ TEST_P(OfficeBillEdit, KeepsTheRowsOfABillThatNoFetchWasWrittenDownToHaveAdded) 
                         Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + IdOf(bill)}));
                     world.office.db.Execute(
                         Sql{"DELETE FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + IdOf(bill)});
+                    // Nor did an earlier version write down the lines of which a fetch made slips or rows.
+                    world.office.db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamValue = ?", IdOf(bill)});
                 }
                 const std::string old = LineOfIn(world, number, description);
                 ASSERT_FALSE(old.empty());
@@ -1360,6 +1362,214 @@ TEST_P(OfficeBillEdit, KnowsTheCopyOfASentSlipsLineByWhatTheLineChargedAfterTheH
                 for (const enTables each : fetches) ASSERT_TRUE(world.Fetch(each));
                 EXPECT_EQ(world.simulation.RowCounts(), rows) << "a further fetch changes nothing";
             }
+        }
+    }
+}
+
+// ALD-1041 was entered in the host and sent. QuickBooks' user replaces its "Fixture schedule review" by a copy that
+// charges otherwise, which a fetch brings in beside the host's row, and then edits the copy. The copy's row and slip
+// are a fetch's although the bill is the host's: they go with the copy where nobody in the host changed them and the
+// options let QuickBooks win, and stay otherwise. The host's own row stays whatever happens.
+TEST_P(OfficeBillEdit, RemovesWhatAFetchMadeOfALineThatQuickBooksAddedToTheHostsOwnBill) {
+    enum class Edit { Remove, Copy, InPlace };
+    const struct {
+        std::string_view name;
+        Edit edit;
+        std::string_view option;
+        std::string_view hostChange;  ///< "row" or "slip", where the host's user changed the copy's
+        bool isGone;
+    } kCases[] = {
+        {"removed", Edit::Remove, "", "", true},
+        {"removed, IsSync", Edit::Remove, "IsSync", "", true},
+        {"removed, most recent", Edit::Remove, "_OptMostRecent", "", true},
+        {"removed, never overwrite", Edit::Remove, "_OptNever", "", false},
+        {"removed, the host changed its row", Edit::Remove, "", "row", false},
+        {"removed, the host changed its slip", Edit::Remove, "", "slip", false},
+        {"replaced by its own copy", Edit::Copy, "", "", true},
+        {"changed in place", Edit::InPlace, "", "", false},
+    };
+    for (const auto& [name, edit, option, hostChange, isGone] : kCases) {
+        if (hostChange == "slip" && IsAustralian()) continue;  // the qbXML way makes no slips
+        SCOPED_TRACE(name);
+        OfficeWorld world(GetParam());
+        ASSERT_TRUE(world.RunOffice());
+        const std::string number = "ALD-1041";
+        const std::string description = "Fixture schedule review";
+        const std::string old = LineOfIn(world, number, description);
+        ASSERT_FALSE(old.empty());
+        const std::string hosts =
+            world.office.db.Scalar(Sql{"SELECT TEID FROM TimeEntry WHERE QBLinkID = ?", old}).Text();
+        ASSERT_FALSE(hosts.empty());
+        const std::string copy = EditLineOf(world, number, description, [](const Element& line) {
+            return Again(line, false, {{"Quantity", 5}});
+        });
+        ASSERT_TRUE(world.Fetch(enAll));
+        const auto held = [&](const std::string& link) {
+            return CountIn(world, Sql{"SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?", link}) +
+                   BillableSlipsOf(world, link);
+        };
+        const double heldOfCopy = held(copy);
+        ASSERT_EQ(CountIn(world, Sql{"SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?", copy}), 1)
+            << "the copy comes in beside the host's row";
+
+        SetBillOptions(world, option);
+        if (hostChange == "row") {
+            world.office.db.Execute(Sql{"UPDATE TimeEntry SET TEMemo = 'checked on site' WHERE QBLinkID = ?", copy});
+        } else if (hostChange == "slip") {
+            world.office.db.Execute(
+                Sql{"UPDATE time_expense SET notes = 'checked on site', modified_by_id = ? WHERE QBLinkID = ?",
+                    kHostUser, copy});
+        }
+        const std::string next = EditLineOf(world, number, description, [&](const Element& line) {
+            switch (edit) {
+                case Edit::Remove: return std::optional<sandbox::RecordField>();
+                case Edit::Copy: return std::optional(Again(line, false));
+                case Edit::InPlace: return std::optional(Again(line, true, {{"Desc", "Fixture schedule, again"}}));
+            }
+            return std::optional<sandbox::RecordField>();
+        });
+        ASSERT_TRUE(world.Fetch(enAll));
+
+        EXPECT_TRUE(
+            world.office.db.Exists(Sql{"SELECT TEID FROM TimeEntry WHERE TEID = ? AND QBLinkID = ?", hosts, old}))
+            << "the host's row stays";
+        EXPECT_EQ(held(copy), isGone ? 0 : heldOfCopy);
+        if (edit == Edit::Copy) {
+            EXPECT_EQ(held(next), heldOfCopy) << "the copy's own copy holds its money once";
+        }
+        if (isGone) {
+            EXPECT_THAT(world.Log(), HasSubstr("The TimeEntry row with QBLinkID = '" + copy + "' of Bill No. " +
+                                               number + " is deleted"));
+        } else if (!hostChange.empty()) {
+            EXPECT_THAT(world.Log(), HasSubstr("The TimeEntry row with QBLinkID = '" + copy + "' of Bill No. " +
+                                               number + " stays, because"));
+        }
+        const auto rows = world.simulation.RowCounts();
+        ASSERT_TRUE(world.Fetch(enAll));
+        EXPECT_EQ(world.simulation.RowCounts(), rows) << "a further fetch changes nothing";
+    }
+}
+
+// QuickBooks' user adds to the host's ALD-1041 an expense line like R-2207's "Courier to site", and a fetch of the
+// expense log, then one of vendor bills, bring it in; on the qbXML way the first writes its row. When the user removes
+// it again, its row and slip go, as those of any line that a fetch brought in.
+TEST_P(OfficeBillEdit, RemovesWhatAFetchMadeOfAnExpenseLineThatQuickBooksAddedToTheHostsOwnBill) {
+    ASSERT_TRUE(RunOffice());
+    Element courier;
+    for (const Element& line : company.Find("Bill", "R-2207").Children("ExpenseLineRet")) {
+        if (line.Text("Memo") == "Courier to site") courier = line;
+    }
+    ASSERT_TRUE(courier);
+    const Element bill = company.Find("Bill", "ALD-1041");
+    sandbox::RecordFields lines;
+    for (const Element& line : bill.Children()) {
+        if (line.Name().ends_with("LineRet")) lines.push_back(Again(line, true));
+    }
+    lines.push_back(Again(courier, false, {{"Memo", "Courier to the museum"}}));
+    system.Advance(std::chrono::minutes(1));
+    company.Change(IdOf(bill), lines);
+    const std::string added = LineOf("ALD-1041", "Courier to the museum");
+    ASSERT_FALSE(added.empty());
+    ASSERT_TRUE(Fetch(enExpenseLog));
+    ASSERT_TRUE(Fetch(enVendorBill));
+    ASSERT_EQ(RowsOf(added), 1);
+    const double slips = IsAustralian() ? 0 : 1;
+    ASSERT_EQ(BillableSlipsOf(*this, added), slips);
+    const double hostsRows = Count(Sql{
+        "SELECT (SELECT COUNT(*) FROM TimeEntry WHERE VendorBillID = (SELECT VendorBillID FROM VendorBill WHERE "
+        "BillNumber = 'ALD-1041')) + (SELECT COUNT(*) FROM ExpenseLog WHERE VendorBillID = (SELECT VendorBillID FROM "
+        "VendorBill WHERE BillNumber = 'ALD-1041'))"});
+
+    // The bill's only expense line cannot leave it by the sample QuickBooks' change; one that no job is charged with
+    // holds nothing in the host.
+    EditLine("ALD-1041", "Courier to the museum", [](const Element& line) {
+        return std::optional(
+            Line("ExpenseLineRet", {{"AccountRef", line.Text("AccountRef/ListID")}, {"Amount", line.Get("Amount")}}));
+    });
+    ASSERT_TRUE(Fetch(enAll));
+
+    EXPECT_EQ(RowsOf(added), 0);
+    EXPECT_EQ(BillableSlipsOf(*this, added), 0);
+    EXPECT_EQ(Count(Sql{"SELECT (SELECT COUNT(*) FROM TimeEntry WHERE VendorBillID = (SELECT VendorBillID FROM "
+                        "VendorBill WHERE BillNumber = 'ALD-1041')) + (SELECT COUNT(*) FROM ExpenseLog WHERE "
+                        "VendorBillID = (SELECT VendorBillID FROM VendorBill WHERE BillNumber = 'ALD-1041'))"}),
+              hostsRows - 1)
+        << "the host's rows stay";
+    EXPECT_THAT(Log(), HasSubstr("The ExpenseLog row with QBLinkID = '" + added + "' of Bill No. ALD-1041 is deleted"));
+}
+
+// A fetch of the expense log alone brings R-2207's "Courier to site" while the host does not hold the bill as a vendor
+// bill: a slip, or on the qbXML way a row of ExpenseLog. QuickBooks' user then removes or replaces the line. Whether
+// the expense log or the vendor bills are fetched next, the old line's slip or row goes where nobody in the host
+// changed it and the options let QuickBooks win, and the line's money is held once.
+TEST_P(OfficeBillEdit, RemovesWhatAFetchOfTheExpenseLogMadeOfALineOfABillThatTheHostDidNotHold) {
+    enum class Edit { Remove, Copy, CopyOtherwise };
+    const struct {
+        std::string_view name;
+        Edit edit;
+        std::string_view option;
+        bool isChangedInHost;
+        bool isGone;
+    } kCases[] = {
+        {"removed", Edit::Remove, "", false, true},
+        {"removed, IsSync", Edit::Remove, "IsSync", false, true},
+        {"removed, never overwrite", Edit::Remove, "_OptNever", false, false},
+        {"removed, changed in the host", Edit::Remove, "", true, false},
+        {"replaced by a copy", Edit::Copy, "", false, true},
+        {"replaced by a copy that charges otherwise", Edit::CopyOtherwise, "", false, true},
+    };
+    for (const auto& [name, edit, option, isChangedInHost, isGone] : kCases) {
+        for (const bool isExpenseLogNext : {true, false}) {
+            SCOPED_TRACE(fmt::format("{}; {} next", name, isExpenseLogNext ? "the expense log" : "vendor bills"));
+            OfficeWorld world(GetParam());
+            ASSERT_TRUE(world.Fetch(enExpenseLog));
+            const std::string old = LineOfIn(world, "R-2207", "Courier to site");
+            ASSERT_FALSE(old.empty());
+            ASSERT_FALSE(world.office.db.Exists(Sql{"SELECT VendorBillID FROM VendorBill WHERE QBLinkID = ?",
+                                                    IdOf(world.company.Find("Bill", "R-2207"))}));
+            // The qbXML way holds the expense lines of bills in rows of ExpenseLog.
+            const auto held = [&](const std::string& link) {
+                return world.IsAustralian()
+                           ? CountIn(world, Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?", link})
+                           : BillableSlipsOf(world, link);
+            };
+            ASSERT_EQ(held(old), 1);
+            if (isChangedInHost) {
+                world.office.db.Execute(Sql{"UPDATE ExpenseLog SET ELMarkup = 10 WHERE QBLinkID = ?", old});
+                world.office.db.Execute(
+                    Sql{"UPDATE time_expense SET notes = 'sent twice', modified_by_id = ? WHERE QBLinkID = ?",
+                        kHostUser, old});
+            }
+            SetBillOptions(world, option);
+            const std::string copy = EditLineOf(world, "R-2207", "Courier to site", [&](const Element& line) {
+                switch (edit) {
+                    // Its last expense line cannot leave a bill by the sample QuickBooks' change; one that no job is
+                    // charged with holds nothing in the host.
+                    case Edit::Remove:
+                        return std::optional(Line("ExpenseLineRet", {{"AccountRef", line.Text("AccountRef/ListID")},
+                                                                     {"Amount", line.Get("Amount")}}));
+                    case Edit::Copy: return std::optional(Again(line, false));
+                    case Edit::CopyOtherwise: return std::optional(Again(line, false, {{"Amount", 50}}));
+                }
+                return std::optional<sandbox::RecordField>();
+            });
+
+            ASSERT_TRUE(world.Fetch(isExpenseLogNext ? enExpenseLog : enVendorBill));
+            ASSERT_TRUE(world.Fetch(enAll));
+
+            EXPECT_EQ(held(old), isGone ? 0 : 1);
+            if (isGone) {
+                EXPECT_THAT(world.Log(), HasSubstr("QBLinkID = '" + old + "' of the bill with TxnID = '" +
+                                                   IdOf(world.company.Find("Bill", "R-2207")) +
+                                                   "' is deleted, because the line is no longer on the bill in "
+                                                   "QuickBooks"));
+            }
+            if (edit != Edit::Remove) {
+                EXPECT_EQ(held(old) + held(copy), 1) << "the line's money is held once";
+            }
+            const auto rows = world.simulation.RowCounts();
+            ASSERT_TRUE(world.Fetch(enAll));
+            EXPECT_EQ(world.simulation.RowCounts(), rows) << "a further fetch changes nothing";
         }
     }
 }

@@ -282,17 +282,21 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
              return failure.invariant == kReplacedOnce && stays && Has(failure.about, "copy charges otherwise");
          }},
         {"On the SDK way a slip that a fetch of the expense log made of a line of a bill that the host does not hold "
-         "yet, and whose line QuickBooks replaces before a fetch of vendor bills, stays beside what its copy then gets",
+         "yet, and that stays when QuickBooks replaces its line because the host had a hand in it or the options keep "
+         "it, stays beside what its copy then gets, even a copy that charges the same",
          [](const Plan& plan, const Failure& failure) {
+             const bool stays = Has(failure.about, "changed in the host") || plan.mode == Mode::SavedNeverOverwrite;
              return IsSdk(plan) && failure.invariant == kReplacedOnce &&
                     Has(failure.about, "its line never had a row") &&
-                    !Has(failure.about, "its slip was made in the host");
+                    !Has(failure.about, "its slip was made in the host") && stays;
          }},
         {"A line that QuickBooks added to a bill entered in the host keeps its row, and on the SDK way its slip, when "
-         "QuickBooks removes or replaces it, and a copy that charges otherwise comes in beside them",
+         "QuickBooks removes or replaces it where nothing wrote down that a fetch made the row, and a copy that "
+         "charges otherwise comes in beside them",
          [](const Plan&, const Failure& failure) {
              const About& about = failure.about;
              return failure.invariant == kReplacedOnce && Has(about, "on a bill entered in the host") &&
+                    Has(about, "no record that a fetch made its row") &&
                     Has(about, "its row was made since the start") && !Has(about, "changed in the host") &&
                     Has(about, "copy charges otherwise");
          }},
@@ -977,6 +981,8 @@ private:
                 if (office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", gone.bill}) &&
                     !office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + gone.bill}))
                     about.facts.insert("on a bill entered in the host");
+                if (!office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDLINE_" + id}))
+                    about.facts.insert("no record that a fetch made its row");
                 const bool rowsMadeSince = std::ranges::none_of(held, [&](const auto& each) {
                     return std::ranges::any_of(Column(each.second), [&](const std::string& row) {
                         return m_rowsAtStart.contains(std::string(each.first) + " " + row);

@@ -22,6 +22,7 @@ constexpr std::string_view kImportedExpenseCode = "FROMQB:";
 constexpr std::size_t kMemoLength = 100;
 /// Kept in PLSTable whatever the settings' mode, as the other links that the library writes there.
 constexpr std::string_view kFetchedBills = "QBFETCHEDBILL";
+constexpr std::string_view kFetchedLines = "QBFETCHEDLINE";
 
 constexpr Departure kOffTheBill{"the line is no longer on the bill in QuickBooks", true};
 constexpr Departure kToTimeEntries{"the line's item now makes it a time entry", false};
@@ -84,7 +85,7 @@ std::string_view WhyItStays(const FetchJob& job, const Recordset& row, const Lin
     }
     // The import keeps what the host made of its own slip, and so does not delete it either.
     if (IsSentSlip(job.db, lineId)) return "went out from the host as a slip";
-    if (!bill.isFetched) return "was entered in the host";
+    if (!bill.isFetched && !IsFetchedLine(job.db, lineId)) return "was entered in the host";
     if (IsChangedInHost(row, table, bill.date)) return "was changed in the host";
     if (job.options.KeepsRow(row, kLastUpdated, bill.bill)) return "is to stay as it is by the options of the run";
     if (!departure.takesSlips) return {};
@@ -202,6 +203,55 @@ void RecordFetchedBill(Connection& db, std::string_view txnId) {
 
 bool IsFetchedBill(Connection& db, std::string_view txnId) {
     return !txnId.empty() && !ReadTableSetting(db, kFetchedBills, txnId).empty();
+}
+
+void RecordFetchedLine(Connection& db, std::string_view lineId, std::string_view txnId) {
+    if (!lineId.empty()) WriteTableSetting(db, kFetchedLines, lineId, txnId);
+}
+
+bool IsFetchedLine(Connection& db, std::string_view lineId) {
+    return !lineId.empty() && !ReadTableSetting(db, kFetchedLines, lineId).empty();
+}
+
+void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, std::string_view procedure) {
+    const std::string txnId = IdOf(bill);
+    const std::optional<std::unordered_set<std::string>> lineIds = LineIdsOf(bill);
+    if (txnId.empty() || !lineIds) return;
+    const std::string prefix = fmt::format("{}_", kFetchedLines);
+    std::vector<std::string> gone;
+    for (Recordset each = job.db.Open(Sql{"SELECT ParamName FROM PLSTable WHERE ParamValue = ?", txnId}); !each.Eof();
+         each.MoveNext()) {
+        const std::string name = each.Text("ParamName");
+        if (name.starts_with(prefix) && !lineIds->contains(name.substr(prefix.size()))) {
+            gone.push_back(name.substr(prefix.size()));
+        }
+    }
+    const std::optional<DateTime> date = bill.Has("TxnDate") ? std::optional(bill.Get("TxnDate").Date()) : std::nullopt;
+    for (const std::string& lineId : gone) {
+        std::vector<std::pair<std::string_view, std::string>> removed;  // the table and the key
+        for (const Recordset& slip : SlipsOf(job.db, lineId)) {
+            if (WhySlipStays(job, slip, bill).empty())
+                removed.emplace_back("time_expense", slip.Text("time_expense_id"));
+        }
+        for (Recordset row = job.db.Open(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ?", lineId}); !row.Eof();
+             row.MoveNext()) {
+            if (!row.Text("VendorBillID").empty() || IsBilled(row, kExpenses) || !row.Text("TransactionID").empty() ||
+                IsChangedInHost(row, kExpenses, date) || job.options.KeepsRow(row, kLastUpdated, bill)) {
+                continue;
+            }
+            removed.emplace_back("ExpenseLog", row.Text("ELID"));
+        }
+        for (const auto& [table, key] : removed) {
+            const bool isSlip = table == "time_expense";
+            job.db.Execute(isSlip ? Sql{"DELETE FROM time_expense WHERE time_expense_id = ?", key}
+                                  : Sql{kExpenses.remove, key});
+            WriteLog(
+                fmt::format("{}: The {} with {} = '{}' and QBLinkID = '{}' of the bill with TxnID = '{}' is "
+                            "deleted, because {}",
+                            procedure, isSlip ? "slip" : "ExpenseLog row", isSlip ? "time_expense_id" : "ELID", key,
+                            lineId, txnId, kOffTheBill.where));
+        }
+    }
 }
 
 std::vector<BillRow> RowsOfGoneLines::Gather() {

@@ -84,6 +84,19 @@ void RecordFetchedBill(Connection& db, std::string_view txnId);
 /// was not written down, and counts as one entered in the host.
 bool IsFetchedBill(Connection& db, std::string_view txnId);
 
+/// Writes down, by its TxnLineID, that a fetch made the host's row or slip of a line of the bill with that TxnID, where
+/// nothing else tells it: on a bill that no fetch added, whose rows are otherwise the host's, or on a bill that the
+/// host does not hold yet, whose slips nothing else ties to it.
+void RecordFetchedLine(Connection& db, std::string_view lineId, std::string_view txnId);
+
+/// Whether a fetch made the row of the line, as written down.
+bool IsFetchedLine(Connection& db, std::string_view lineId);
+
+/// What a fetch of the expense log made of the lines of a bill that the host did not hold as a vendor bill, where
+/// those lines are no longer on the bill: their slips, and on the qbXML way their rows of ExpenseLog. Each goes unless
+/// the host had a hand in it, it is on an invoice, or the options keep it; what goes is logged.
+void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, std::string_view procedure);
+
 /// The host's activity or expense code for a QuickBooks item; an activity wins when both are linked to it.
 struct PlacedItem {
     bool isActivity = false;

@@ -58,8 +58,16 @@ BillCopies::BillCopies(const FetchJob& job, const Element& transaction, ExpenseK
 BillCopies::BillCopies(const FetchJob& job, const Element& transaction, ExpenseKind kind, BillHolding holding,
                        const std::optional<Recordset>& held)
     : m_job(job),
+      m_billId(kind == ExpenseKind::Bill && (!held || holding == BillHolding::ExpenseRows) ? IdOf(transaction) : ""),
       m_gone(FindRowsOfGoneLines(job, transaction, held, holding)),
-      m_sentLines(FindSentLines(job, transaction, held, kind)) {}
+      m_sentLines(FindSentLines(job, transaction, held, kind)) {
+    // Only what was written down ties this fetch's slips, or rows, to a bill that the host does not hold.
+    if (kind == ExpenseKind::Bill && !held) RemoveFetchedOfGoneLines(job, transaction, kProcedure);
+}
+
+void BillCopies::RecordMadeLine(const std::string& lineId) {
+    if (!m_billId.empty()) IgnoringErrors([&] { RecordFetchedLine(m_job.db, lineId, m_billId); });
+}
 
 bool BillCopies::IsKeptOut(const Element& line) {
     return IsCopyOfGoneRow(line) || (m_sentLines && IsItemLine(line) && m_sentLines->KeepsOut(line));

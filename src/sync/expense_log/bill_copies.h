@@ -30,6 +30,10 @@ public:
     /// Logs what was removed, and the lines that were kept out.
     void Report();
 
+    /// This fetch made a slip or a row of the line, which is written down where nothing else tells it later: where the
+    /// host does not hold the bill yet, and of the rows of the qbXML way, where it may be the host's own bill.
+    void RecordMadeLine(const std::string& lineId);
+
 private:
     /// `held` is the host's vendor bill of the transaction, where it has one.
     BillCopies(const FetchJob& job, const Element& transaction, ExpenseKind kind, BillHolding holding,
@@ -38,6 +42,7 @@ private:
     bool IsCopyOfGoneRow(const Element& line);
 
     const FetchJob& m_job;
+    std::string m_billId;  ///< the TxnID, where the line of a new row or slip is to be written down
     std::optional<RowsOfGoneLines> m_gone;
     std::optional<SentLinesOfBill> m_sentLines;  ///< of a bill
 };

@@ -135,7 +135,9 @@ private:
             return;
         }
         DescribeLine(*content, line);
+        const bool isNew = slip->Eof();
         SaveSlip(m_job.db, *slip, *content, whole ? whole->id : "");
+        if (isNew) m_copies.RecordMadeLine(link);
         if (whole) {
             WriteLog(
                 fmt::format("Move Expenses to PL: The slip of the whole transaction with TxnID = '{}' is deleted, "

@@ -150,6 +150,7 @@ void ImportLine(const FetchJob& job, const Element& line, const Header& header, 
     FillPurpose(row, job.db, purpose);
     FillAmounts(row, line, header, isNew);
     row.Update();
+    if (isNew) copies.RecordMadeLine(link);
 }
 
 void ImportTransaction(const FetchJob& job, const Element& transaction, ExpenseKind kind) {

@@ -59,7 +59,12 @@ public:
             const HostBill host = WriteBill(*row, bill, vendorId, isNew);
 
             LineImport lines(m_job, m_way, host);
-            if (!isNew) lines.RemoveRowsOfGoneLines();
+            if (isNew) {
+                // A fetch of the expense log may have made slips, or rows, of lines that have left the bill since.
+                RemoveFetchedOfGoneLines(m_job, bill, "Move Vendor Bills to PL");
+            } else {
+                lines.RemoveRowsOfGoneLines();
+            }
             LinesOutcome outcome;
             try {
                 lines.ImportItemLines(outcome);

@@ -88,6 +88,7 @@ public:
 private:
     /// A slip sent on the qbXML way holds its line in ExpenseLog too, under the same key, and its row there follows it.
     void AdoptHeldSlip(const Element& line);
+    void RecordLine(const std::string& lineId);
     /// A line that the host holds already joins this bill: every row with its TxnLineID, or the one row found, which
     /// is opened again.
     void JoinBill(std::optional<Recordset>& row, const LineTable& table, const std::string& lineId);

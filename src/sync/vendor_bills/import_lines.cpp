@@ -180,6 +180,12 @@ void LineImport::ReportRowsOfGoneLines() {
     m_sentLines.Finish();
 }
 
+/// A row that a fetch adds to the host's own bill is the fetch's, as are those of a bill that a fetch added. What is
+/// written down only frees the row when QuickBooks removes its line; without it the row stays, and the fetch goes on.
+void LineImport::RecordLine(const std::string& lineId) {
+    IgnoringErrors([&] { RecordFetchedLine(m_job.db, lineId, IdOf(m_bill.bill)); });
+}
+
 void LineImport::AdoptHeldSlip(const Element& line) {
     const std::optional<std::string> slipId = m_heldSlips.Adopt(line);
     if (!slipId) return;
@@ -266,6 +272,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
             WriteExpense(*row, isNew, charge, m_bill, lineId, false);
         }
         row->Update();
+        if (isNew && !m_bill.isFetched) RecordLine(lineId);
     } catch (const Error& error) {
         if (row) row->CancelUpdate();
         throw LineFailure{error, rowNumber};
@@ -302,6 +309,7 @@ void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) {
     if (isNew) row = db.NewRow(kExpenses.name);
     WriteExpense(*row, isNew, charge, m_bill, lineId, true);
     row->Update();
+    if (isNew && !m_bill.isFetched) RecordLine(lineId);
     outcome.isAnySaved = true;
 }
 
