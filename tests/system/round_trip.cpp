@@ -355,7 +355,7 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
              const About& about = failure.about;
              const std::size_t digits = about.was.find_first_not_of("0123456789");
              return !IsSdk(plan) && failure.invariant == kUntouched && about.side == "QuickBooks" &&
-                    about.group == "Customer" && about.field == "Name" && digits != 0 && digits != std::string::npos &&
+                    about.group == "Customer" && about.field == "/Name" && digits != 0 && digits != std::string::npos &&
                     about.was.substr(digits) == about.is && Contains(about.follows, about.is);
          }},
         {"On the SDK way a vendor's modify writes its company and its first street into one line of QuickBooks' 41 "
@@ -1421,7 +1421,7 @@ private:
         } else if (!isHost && group == "Customer") {
             const Recordset contact = office.db.Open(Sql{"SELECT * FROM contact WHERE QBLinkID = ?", key});
             if (contact.Eof()) return values;
-            if (field == "Name") {
+            if (field == "/Name") {
                 add(contact["contact_name"]);
             } else {
                 const Recordset address = office.db.Open(

@@ -94,7 +94,7 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
     olderRateOtherwise.follows = {"140", "161.50"};
     const About numbered{.side = "QuickBooks",
                          .group = "Customer",
-                         .field = "Name",
+                         .field = "/Name",
                          .was = "2Northgate Clinic",
                          .is = "Northgate Clinic",
                          .follows = {"Northgate Clinic"}};
