@@ -2229,18 +2229,22 @@ void WatchRate(Trip& trip, const std::string& code, const std::string& link, int
 
 /// An item's price typed in QuickBooks reaches its job code's rate. The Australian fetch writes it into the older
 /// table of activities.
-void WatchPrice(Trip& trip, const std::string& id, int price) {
-    // A fetch gives the price to the first project's code linked to the item, else to the company's code.
+/// The host's row that a fetch gives an item's price to: the first project's code linked to the item, else the
+/// company's code; and whether it is a project's.
+std::pair<std::string, bool> PricedCodeOf(Trip& trip, const std::string& id) {
     const std::string projectCode =
         trip.office.db.Scalar(Sql{"SELECT project_job_code_id FROM project_job_code WHERE QBLinkID = ?", id})
             .Or(std::string())
             .Text();
-    const std::string code =
-        projectCode.empty()
-            ? trip.office.db.Scalar(Sql{"SELECT pref_job_code_id FROM pref_job_codes WHERE QBLinkID = ?", id})
-                  .Or(std::string())
-                  .Text()
-            : projectCode;
+    if (!projectCode.empty()) return {projectCode, true};
+    return {trip.office.db.Scalar(Sql{"SELECT pref_job_code_id FROM pref_job_codes WHERE QBLinkID = ?", id})
+                .Or(std::string())
+                .Text(),
+            false};
+}
+
+void WatchPrice(Trip& trip, const std::string& id, int price) {
+    const std::string code = PricedCodeOf(trip, id).first;
     trip::Watch watch{.what = "the price of item " + id + ", typed in QuickBooks",
                       .isTypedInHost = false,
                       .table = enActivities,
@@ -2254,10 +2258,12 @@ void WatchPrice(Trip& trip, const std::string& id, int price) {
                       .link = id,
                       .edit = "price of item"};
     if (!trip.IsAustralian() && !code.empty()) {
-        watch.there = [&trip, code, isProjects = !projectCode.empty()] {
-            if (!isProjects) return Lines({HostRateOfCode(trip, code)});
+        // A fetch of the expense log may give the item a project's code meanwhile, which the price then goes to.
+        watch.there = [&trip, id] {
+            const auto [priced, isProjects] = PricedCodeOf(trip, id);
+            if (!isProjects) return Lines({HostRateOfCode(trip, priced)});
             const Value rate = trip.office.db.Scalar(
-                Sql{"SELECT bill_rate FROM project_job_code WHERE project_job_code_id = ?", code});
+                Sql{"SELECT bill_rate FROM project_job_code WHERE project_job_code_id = ?", priced});
             return Lines({rate.IsNull() ? std::string() : MoneyText(rate.Text())});
         };
     }
@@ -2664,7 +2670,12 @@ void HostParent(Trip& trip, Draw& draw) {
     trip.office.db.Execute(Sql{"UPDATE pref_job_codes SET parent_id = ?, modify_date = ? WHERE pref_job_code_id = ?",
                                draw.Of(parents), trip.HostNow(), code});
     trip.Protect("pref_job_codes", code);
-    trip.Touched(code, {enActivities});
+    // The code's item is the record that changed in the host: what the next send gives QuickBooks is decided anew.
+    const std::string link =
+        trip.office.db.Scalar(Sql{"SELECT QBLinkID FROM pref_job_codes WHERE pref_job_code_id = ?", code})
+            .Or(std::string())
+            .Text();
+    trip.Touched(code, {enActivities}, link);
 }
 
 /// A job code's rate, or an expense code's amount, changed in the host.
