@@ -284,6 +284,70 @@ TEST_P(OfficeRun, LooksNothingUpByAReferenceThatQuickBooksLeavesOut) {
     EXPECT_THAT(lookupsByNullLink, IsEmpty());
 }
 
+// QuickBooks' time comes in once, on the host's project of its job, at the rate of its employee or its service item:
+// on a job that the host named and on one whose name the host leaves empty, as the fetch of jobs does for a job named
+// by the project's id, with a service item and without one (which the SDK way does not import).
+TEST_P(OfficeRun, BooksEachTimeEntryOfQuickBooksOnceOnTheProjectOfItsJob) {
+    ASSERT_TRUE(RunOffice());
+    const Element seeded = company.All("TimeTracking").at(0);
+    const std::string consulting = IdOf(company.Find("ItemService", "Consulting"));
+    const std::string wing = seeded.Text("CustomerRef/ListID");
+    const std::string room =
+        office.db.Scalar(Sql{"SELECT QBLinkID FROM Project WHERE project_name = ?", "Reading Room"}).Text();
+    ASSERT_FALSE(room.empty());
+    if (IsAustralian()) {
+        EXPECT_EQ(office.db.Scalar(Sql{"SELECT ProjectName FROM Project WHERE QBLinkID = ?", wing}).Or("").Text(), "");
+    }
+    struct Entry {
+        std::string job;
+        bool hasItem;
+        std::string id;
+    };
+    std::vector<Entry> entries{{wing, true, IdOf(seeded)}, {wing, false}, {room, true}, {room, false}};
+    for (Entry& entry : entries) {
+        if (!entry.id.empty()) continue;
+        sandbox::RecordFields fields{{"TxnDate", kNow.Date() - std::chrono::days(2)},
+                                     {"EntityRef", seeded.Text("EntityRef/ListID")},
+                                     {"CustomerRef", entry.job},
+                                     {"Duration", "PT2H0M0S"},
+                                     {"IsBillable", true}};
+        if (entry.hasItem) fields.push_back({"ItemServiceRef", consulting});
+        entry.id = IdOf(company.Add("TimeTracking", fields));
+    }
+
+    ASSERT_TRUE(RunOffice());
+    ASSERT_TRUE(RunOffice());
+
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(testing::Message() << (entry.job == wing ? "the wing" : "the reading room")
+                                        << (entry.hasItem ? ", with an item" : ", without one"));
+        std::vector<std::string> booked;
+        if (IsAustralian()) {
+            for (const Recordset& row : office.db.Open(
+                     Sql{"SELECT t.TEBillRate, t.ActivityID, p.QBLinkID FROM TimeEntry t LEFT JOIN Project p ON "
+                         "p.ProjectID = t.ProjectID WHERE t.QBLinkID = ?",
+                         entry.id})) {
+                booked.push_back(
+                    fmt::format("{} {} {}", row.At(0).Money().ToText(), row.Text("ActivityID"), row.Text("QBLinkID")));
+            }
+        } else {
+            for (const Recordset& row :
+                 office.db.Open(Sql{"SELECT s.bill_rate, p.QBLinkID FROM time_expense s LEFT JOIN Project p ON "
+                                    "p.project_id = s.project_id WHERE s.QBLinkID = ?",
+                                    entry.id})) {
+                booked.push_back(fmt::format("{} {}", row.At(0).Money().ToText(), row.Text("QBLinkID")));
+            }
+        }
+        // Without a rate of her own or of an item, the employee's time is booked at 1.
+        using Booked = std::vector<std::string>;
+        if (IsAustralian()) {
+            EXPECT_EQ(booked, Booked{entry.hasItem ? "160 CONSULT: " + entry.job : "1  " + entry.job});
+        } else {
+            EXPECT_EQ(booked, entry.hasItem ? Booked{"160 " + entry.job} : Booked{});
+        }
+    }
+}
+
 // The user replaces the bill's prints line in QuickBooks by a copy: the office then holds its money once, in the rows
 // of the vendor bill and in the slips alike, and none of them keeps the line that is gone.
 TEST_P(OfficeRun, HoldsTheMoneyOfABillLineThatWasReplacedOnce) {
