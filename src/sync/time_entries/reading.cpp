@@ -17,7 +17,7 @@ std::int64_t Take(std::string_view& text, char unit) {
     return number;
 }
 
-/// A rate is looked up by the person's link or by the kind of work; an entry without one has no rate of its own there.
+/// A rate is looked up by the person's link or by the key of the kind of work: without one, it finds no rate there.
 Currency LookUpRate(Connection& db, const Sql& query, Currency fallback) {
     return OrOnError(fallback, [&] { return ScalarByLink(db, query).Or(fallback).Money(); });
 }
