@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 
+#include "support/sabotage.h"
 #include "sync/invoices/export_items.h"
 #include "system/office.h"
 
@@ -282,6 +283,100 @@ TEST_P(OfficeRun, LooksNothingUpByAReferenceThatQuickBooksLeavesOut) {
     RunOffice();
 
     EXPECT_THAT(lookupsByNullLink, IsEmpty());
+}
+
+/// How the host booked QuickBooks' time entry of that id: its bill rate, its activity on the qbXML way, and the link of
+/// its project, for each row that holds it.
+std::vector<std::string> TimeBooked(Connection& db, bool isQbxml, const std::string& id) {
+    std::vector<std::string> booked;
+    const Sql query = isQbxml
+                          ? Sql{"SELECT t.TEBillRate, t.ActivityID, p.QBLinkID FROM TimeEntry t LEFT JOIN Project p "
+                                "ON p.ProjectID = t.ProjectID WHERE t.QBLinkID = ?",
+                                id}
+                          : Sql{"SELECT s.bill_rate, p.QBLinkID FROM time_expense s LEFT JOIN Project p ON "
+                                "p.project_id = s.project_id WHERE s.QBLinkID = ?",
+                                id};
+    for (const Recordset& row : db.Open(query)) {
+        booked.push_back(
+            isQbxml ? fmt::format("{} {} {}", row.At(0).Money().ToText(), row.Text("ActivityID"), row.Text("QBLinkID"))
+                    : fmt::format("{} {}", row.At(0).Money().ToText(), row.Text("QBLinkID")));
+    }
+    return booked;
+}
+
+// QuickBooks' time comes in once, on the host's project of its job, at the rate of its employee or its service item:
+// on a job that the host named and on one whose name the host leaves empty, as the fetch of jobs does for a job named
+// by the project's id, with a service item and without one (which the SDK way does not import).
+TEST_P(OfficeRun, BooksEachTimeEntryOfQuickBooksOnceOnTheProjectOfItsJob) {
+    ASSERT_TRUE(RunOffice());
+    const Element seeded = company.All("TimeTracking").at(0);
+    const std::string consulting = IdOf(company.Find("ItemService", "Consulting"));
+    const std::string wing = seeded.Text("CustomerRef/ListID");
+    const std::string room =
+        office.db.Scalar(Sql{"SELECT QBLinkID FROM Project WHERE project_name = ?", "Reading Room"}).Text();
+    ASSERT_FALSE(room.empty());
+    if (IsAustralian()) {
+        EXPECT_EQ(office.db.Scalar(Sql{"SELECT ProjectName FROM Project WHERE QBLinkID = ?", wing}).Or("").Text(), "");
+    }
+    struct Entry {
+        std::string job;
+        bool hasItem;
+        std::string id;
+    };
+    std::vector<Entry> entries{{wing, true, IdOf(seeded)}, {wing, false}, {room, true}, {room, false}};
+    for (Entry& entry : entries) {
+        if (!entry.id.empty()) continue;
+        sandbox::RecordFields fields{{"TxnDate", kNow.Date() - std::chrono::days(2)},
+                                     {"EntityRef", seeded.Text("EntityRef/ListID")},
+                                     {"CustomerRef", entry.job},
+                                     {"Duration", "PT2H0M0S"},
+                                     {"IsBillable", true}};
+        if (entry.hasItem) fields.push_back({"ItemServiceRef", consulting});
+        entry.id = IdOf(company.Add("TimeTracking", fields));
+    }
+
+    ASSERT_TRUE(RunOffice());
+    ASSERT_TRUE(RunOffice());
+
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(testing::Message() << (entry.job == wing ? "the wing" : "the reading room")
+                                        << (entry.hasItem ? ", with an item" : ", without one"));
+        const std::vector<std::string> booked = TimeBooked(office.db, IsAustralian(), entry.id);
+        // Without a rate of her own or of an item, the employee's time is booked at 1.
+        using Booked = std::vector<std::string>;
+        if (IsAustralian()) {
+            EXPECT_EQ(booked, Booked{entry.hasItem ? "160 CONSULT: " + entry.job : "1  " + entry.job});
+        } else {
+            EXPECT_EQ(booked, entry.hasItem ? Booked{"160 " + entry.job} : Booked{});
+        }
+    }
+}
+
+// A time entry takes its rates and its project's name from the host's rows of what it names, and is never looked at
+// again: while the fetch of its service item, its employee or its job has failed, it waits, and a later fetch books it
+// once, at the rate that QuickBooks' item brings.
+TEST_P(OfficeRun, BooksATimeEntryAtItsItemsRateAfterTheFetchOfWhatItNamesFailed) {
+    const Element entry = company.All("TimeTracking").at(0);
+    const std::string wing = entry.Text("CustomerRef/ListID");
+    for (const std::string reference : {"ItemServiceRef", "EntityRef", "CustomerRef"}) {
+        SCOPED_TRACE(reference);
+        OfficeWorld world(GetParam());
+        const std::string link = entry.Text(reference + "/ListID");
+        bool struck = false;
+        const auto fail = FailStatement([link](const sandbox::Statement& statement) {
+            return statement.writes &&
+                   std::ranges::any_of(statement.values, [&](const Value& value) { return value.Text() == link; });
+        });
+        world.RunOffice([&] { fail(world, 1, struck); });
+        CallOff(world);
+        ASSERT_TRUE(struck);
+
+        EXPECT_TRUE(world.RunOffice());
+        EXPECT_TRUE(world.RunOffice());
+
+        EXPECT_EQ(TimeBooked(world.office.db, IsAustralian(), IdOf(entry)),
+                  std::vector<std::string>{IsAustralian() ? "160 CONSULT: " + wing : "160 " + wing});
+    }
 }
 
 // The user replaces the bill's prints line in QuickBooks by a copy: the office then holds its money once, in the rows

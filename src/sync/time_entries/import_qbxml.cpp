@@ -1,3 +1,5 @@
+#include <fmt/core.h>
+
 #include "platform/text.h"
 #include "services/customer_pull.h"
 #include "services/dates.h"
@@ -20,18 +22,19 @@ struct Booking {
     std::string activityId;
 };
 
-/// Nothing when the entry names an employee, a job or an item that the host lacks.
+/// Nothing when the entry names an employee, a job or an item that the host lacks. A project is known by its id: the
+/// fetch of jobs leaves the name of a job that QuickBooks names by the project's id empty, and its time is still due.
 std::optional<Booking> FindBooking(Connection& db, const Element& entry) {
-    const auto find = [&](std::string& value, SqlLiteral<1> query, std::string_view reference) {
+    const auto find = [&](std::string& value, SqlLiteral<1> query, std::string_view reference, bool isKey = true) {
         if (!entry.Has(reference)) return true;
         value = ScalarByLink(db, Sql{query, entry[reference].Text("ListID")}).Text();
-        return !value.empty();
+        return !isKey || !value.empty();
     };
     Booking booking;
     const bool isKnown =
         find(booking.employeeId, "SELECT EmployeeID FROM Employee WHERE QBLINKID = ?", "EntityRef") &&
         find(booking.projectId, "SELECT ProjectID FROM Project WHERE QBLINKID = ?", "CustomerRef") &&
-        find(booking.projectName, "SELECT ProjectName FROM Project WHERE QBLINKID = ?", "CustomerRef") &&
+        find(booking.projectName, "SELECT ProjectName FROM Project WHERE QBLINKID = ?", "CustomerRef", false) &&
         find(booking.activityId, "SELECT ActivityID FROM Activity WHERE QBLINKID = ?", "ItemServiceRef");
     return isKnown ? std::optional(booking) : std::nullopt;
 }
@@ -66,10 +69,26 @@ void AddRow(Connection& db, const Element& entry, const Booking& booking) {
     row.Update();
 }
 
+/// The row takes its rates and its project's name from the host's rows of what the entry names, and is never looked at
+/// again: while the import of one of them has failed, that row may be stale, and the entry waits for a fetch that
+/// brings it.
+void WaitForReferences(const Element& entry) {
+    for (const auto& [reference, kind] :
+         {std::pair{"EntityRef", "employee"}, {"CustomerRef", "customer or job"}, {"ItemServiceRef", "service item"}}) {
+        if (!ImportFailed(entry.Text(std::string(reference) + "/ListID"))) continue;
+        throw ImportWaits{fmt::format(
+            "Skipping the time entry of {} on {}, which waits for a later fetch, because its {} {} could not be "
+            "transferred.",
+            entry.Text("EntityRef/FullName"), entry.Text("TxnDate"), kind,
+            entry.Text(std::string(reference) + "/FullName"))};
+    }
+}
+
 void ImportEntry(Connection& db, const Element& entry) {
     if (db.Exists(Sql{"SELECT QBLinkID FROM TimeEntry WHERE QBLinkID = ?", IdOf(entry)})) return;
     const std::optional<Booking> booking = FindBooking(db, entry);
     if (!booking) return;
+    WaitForReferences(entry);
 
     const Element customer = entry["CustomerRef"];
     if (customer && DepthOf(customer) == 0) ImportQBCustomerOrJob(db, customer.Text("ListID"), PullKind::Both);

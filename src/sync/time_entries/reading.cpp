@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include "services/line_lookups.h"
+
 namespace plqb::time_entries {
 namespace {
 
@@ -15,8 +17,9 @@ std::int64_t Take(std::string_view& text, char unit) {
     return number;
 }
 
+/// A rate is looked up by the person's link or by the key of the kind of work: without one, it finds no rate there.
 Currency LookUpRate(Connection& db, const Sql& query, Currency fallback) {
-    return OrOnError(fallback, [&] { return db.Scalar(query).Or(fallback).Money(); });
+    return OrOnError(fallback, [&] { return ScalarByLink(db, query).Or(fallback).Money(); });
 }
 
 }  // namespace
