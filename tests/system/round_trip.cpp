@@ -3524,7 +3524,8 @@ void QuickBooksRemovedLine(Trip& trip, Draw& draw) {
     if (isTouchedInHost) return;
     const std::string line = chosen.id;
     const std::vector<std::string> gone = {"nothing billable of line " + line};
-    trip.Watch(IdOf(chosen.bill),
+    // Watched by its line, which a later change of its slip or row in the host names, and linked to its bill.
+    trip.Watch(line,
                {.what = fmt::format("line {} of bill {}, removed in QuickBooks", line, chosen.bill.Text("RefNumber")),
                 .isTypedInHost = false,
                 .table = enVendorBill,
