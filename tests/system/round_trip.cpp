@@ -657,6 +657,7 @@ private:
         CheckBillLines(step);
         NoteLines(!isSend && m_mode != Mode::SavedNeverOverwrite &&
                   (Carries(tables, false, enVendorBill) || Carries(tables, false, enExpenseLog)));
+        CheckBillMoney(step);
         CheckPayments(step);
         CheckPostings(isSend, tables, step);
         CheckItemsHeldOnce(step);
@@ -861,6 +862,152 @@ private:
             }
         }
     }
+
+    // ---- The money of bills
+
+    /// What the host holds of one bill line: its rows and billable slips, each as "table key", and their money.
+    struct HeldMoney {
+        std::vector<std::string> rows;
+        std::vector<std::string> slips;
+        Currency rowMoney;
+        Currency slipMoney;
+        bool isHostsHand = false;  ///< a holder that the host's user made or changed
+    };
+
+    /// What a host row or billable slip of the line holds; the line's quantity and amount as the host took them, its
+    /// billable flag as QuickBooks holds it.
+    HeldMoney MoneyHeldOf(const std::string& id, const std::string& bill, const SeenLine& seen, bool isBillable,
+                          const std::string& step) {
+        HeldMoney held;
+        const std::size_t cut = seen.taken.rfind(' ');
+        const Currency amount = Currency::FromDouble(std::stod(seen.taken.substr(cut + 1)));
+        const std::size_t before = seen.taken.rfind(' ', cut - 1);
+        const std::string quantityText = seen.taken.substr(before + 1, cut - before - 1);
+        const std::optional<double> quantity =
+            quantityText.empty() ? std::nullopt : std::optional(std::stod(quantityText));
+        // An Australian slip's twin in the older table has the slip's key: a hand in either is a hand in both.
+        for (const Sql& query : {Sql{"SELECT TEID FROM TimeEntry WHERE QBLinkID = ?", id},
+                                 Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ?", id},
+                                 Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", id}}) {
+            for (const std::string& key : Column(query)) {
+                for (const char* table : {"TimeEntry", "ExpenseLog", "time_expense"})
+                    held.isHostsHand = held.isHostsHand || IsProtected(table, key);
+            }
+        }
+        const auto differs = [&](const std::string& holder, const std::string& what, double is, double should) {
+            if (held.isHostsHand || std::abs(is - should) < 0.005) return;
+            Fail("each row and billable slip of a bill line holds its quantity, amount and billable flag",
+                 fmt::format("{} holds {} {} of line {} of {}, which charges {} {}", holder, what, is, id,
+                             Describe(bill), what, should),
+                 step);
+        };
+        for (const Recordset& row :
+             office.db.Open(Sql{"SELECT TEID, TEHours, TECostRate FROM TimeEntry WHERE QBLinkID = ?", id})) {
+            const std::string key = "TimeEntry " + row.Text("TEID");
+            held.rows.push_back(key);
+            const double hours = row["TEHours"].Or(0).Double();
+            held.rowMoney += Currency::FromDouble(hours * row["TECostRate"].Or(0).Double());
+            if (quantity) differs(key, "quantity", hours, *quantity);
+        }
+        for (const Recordset& row :
+             office.db.Open(Sql{"SELECT ELID, ELUnits, ELCost FROM ExpenseLog WHERE QBLinkID = ?", id})) {
+            const std::string key = "ExpenseLog " + row.Text("ELID");
+            held.rows.push_back(key);
+            // What a send charges of the row, as of a time entry: its units at its cost.
+            const double units = row["ELUnits"].Or(0).Double();
+            held.rowMoney += Currency::FromDouble(units * row["ELCost"].Or(0).Double());
+            if (quantity) differs(key, "quantity", units, *quantity);
+        }
+        for (const Recordset& slip : office.db.Open(
+                 Sql{"SELECT time_expense_id, hours, total, markup, tax1, tax2, charge_status_id FROM time_expense "
+                     "WHERE QBLinkID = ?",
+                     id})) {
+            const std::string key = "time_expense " + slip.Text("time_expense_id");
+            const bool isBillableSlip = slip["charge_status_id"].Or(0).Int() == 1;
+            if (isBillableSlip != isBillable) {
+                differs(key, "billable flag", isBillableSlip ? 1 : 0, isBillable ? 1 : 0);
+            }
+            if (!isBillableSlip) continue;
+            held.slips.push_back(key);
+            const Currency total = slip["total"].Or(0).Money();
+            held.slipMoney += total;
+            const double terms = (1 + slip["markup"].Or(0).Double() / 100) *
+                                 (1 + (slip["tax1"].Or(0).Double() + slip["tax2"].Or(0).Double()) / 100);
+            differs(key, "amount", total.ToDouble(), Currency::FromDouble(amount.ToDouble() * terms).ToDouble());
+            if (quantity) differs(key, "quantity", slip["hours"].Or(0).Double(), *quantity);
+        }
+        if (!held.rows.empty()) differs(held.rows.front(), "amount", held.rowMoney.ToDouble(), amount.ToDouble());
+        return held;
+    }
+
+    /// For each bill that the host holds something of, and each project of its lines: what the host's rows and
+    /// billable slips hold, under every line id that they carry (a replaced line's old id too), is what the lines of
+    /// QuickBooks' bill charge as the host last took them; and each row and slip holds its line's quantity, amount and
+    /// billable flag. A line whose row or slip the host's user made or changed is the host's, and counts on neither
+    /// side; a replaced line held beside its copy is judged by the count of its holders.
+    void CheckBillMoney(const std::string& step) {
+        const std::size_t failures = m_failures.size();
+        struct Sums {
+            Currency charged;
+            Currency rows;
+            Currency slips;
+            Currency billable;
+        };
+        std::map<std::string, std::map<std::string, Sums>> sums;  // by bill, then the line's customer
+        std::map<std::string, std::set<std::string>> current;     // line ids, by bill
+        for (const Element& bill : company.All("Bill")) {
+            for (const Element& line : bill.Children()) {
+                if (!line.Text("TxnLineID").empty()) current[IdOf(bill)].insert(line.Text("TxnLineID"));
+            }
+        }
+        std::map<std::string, HeldMoney> held;  // by line id
+        for (const auto& [id, seen] : m_lines) {
+            const auto lines = current.find(seen.bill);
+            if (lines == current.end() || m_reportedGone.contains(id) || seen.taken.empty()) continue;
+            Element line;
+            for (const Element& each : company.Find("Bill", seen.bill).Children()) {
+                if (each.Text("TxnLineID") == id) line = each;
+            }
+            const bool isBillable = !line || line.Text("BillableStatus") != "NotBillable";
+            HeldMoney money = MoneyHeldOf(id, seen.bill, seen, isBillable, step);
+            if (!money.rows.empty() || !money.slips.empty()) held.emplace(id, std::move(money));
+        }
+        for (const auto& [id, money] : held) {
+            const SeenLine& seen = m_lines.at(id);
+            if (money.isHostsHand) continue;
+            const std::size_t cut = seen.taken.rfind(' ');
+            const Currency amount = Currency::FromDouble(std::stod(seen.taken.substr(cut + 1)));
+            Sums& sum = sums[seen.bill][seen.what.substr(seen.what.find(" for ") + 5)];
+            sum.rows += money.rowMoney;
+            sum.slips += money.slipMoney;
+            // A gone line that the host still holds stands for its copy until the host takes the copy: then the
+            // bill charges the copy alone.
+            const bool isCopied =
+                !current.at(seen.bill).contains(id) && std::ranges::any_of(held, [&](const auto& other) {
+                    const SeenLine& copy = m_lines.at(other.first);
+                    return current.at(seen.bill).contains(other.first) && copy.bill == seen.bill &&
+                           copy.first > seen.last && copy.kind == seen.kind && copy.what == seen.what;
+                });
+            if (isCopied) continue;
+            if (!money.rows.empty()) sum.charged += amount;
+            if (!money.slips.empty()) sum.billable += amount;
+        }
+        if (m_failures.size() > failures) return;
+        for (const auto& [bill, projects] : sums) {
+            for (const auto& [customer, sum] : projects) {
+                if (sum.rows == sum.charged && sum.slips == sum.billable) continue;
+                Fail(
+                    "the host holds of each bill and project, on rows and billable slips, what QuickBooks' bill "
+                    "charges",
+                    fmt::format("{} for {}: rows hold {}, billable slips {}; its lines charge {} and, billable, {}",
+                                Describe(bill), Describe(customer), sum.rows.ToDouble(), sum.slips.ToDouble(),
+                                sum.charged.ToDouble(), sum.billable.ToDouble()),
+                    step);
+            }
+        }
+    }
+
+    // ---- End of the money of bills
 
     /// A booked payment holds no more than QuickBooks' amount, nor of any invoice more than QuickBooks applied to it,
     /// as QuickBooks held them when the payment was booked.
