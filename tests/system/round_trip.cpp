@@ -876,13 +876,13 @@ private:
 
     /// What a host row or billable slip of the line holds; the line's quantity and amount as the host took them, its
     /// billable flag as QuickBooks holds it.
-    HeldMoney MoneyHeldOf(const std::string& id, const std::string& bill, const SeenLine& seen, bool isBillable,
+    HeldMoney MoneyHeldOf(const std::string& id, const std::string& bill, const std::string& taken, bool isBillable,
                           const std::string& step) {
         HeldMoney held;
-        const std::size_t cut = seen.taken.rfind(' ');
-        const Currency amount = Currency::FromDouble(std::stod(seen.taken.substr(cut + 1)));
-        const std::size_t before = seen.taken.rfind(' ', cut - 1);
-        const std::string quantityText = seen.taken.substr(before + 1, cut - before - 1);
+        const std::size_t cut = taken.rfind(' ');
+        const Currency amount = Currency::FromDouble(std::stod(taken.substr(cut + 1)));
+        const std::size_t before = taken.rfind(' ', cut - 1);
+        const std::string quantityText = taken.substr(before + 1, cut - before - 1);
         const std::optional<double> quantity =
             quantityText.empty() ? std::nullopt : std::optional(std::stod(quantityText));
         // An Australian slip's twin in the older table has the slip's key: a hand in either is a hand in both.
@@ -969,14 +969,25 @@ private:
                 if (each.Text("TxnLineID") == id) line = each;
             }
             const bool isBillable = !line || line.Text("BillableStatus") != "NotBillable";
-            HeldMoney money = MoneyHeldOf(id, seen.bill, seen, isBillable, step);
+            // What the host took of the line: what it charged when the host first held it, whatever the options, and
+            // what it charged at each later fetch whose options let QuickBooks' change in.
+            const bool isFirstHeld = !m_moneyHeld.contains(id) && HeldRows(id) + HeldSlips(id) > 0;
+            if (isFirstHeld) m_moneyTaken[id] = line ? ChargeOf(line).first : seen.charged;
+            if (!isFirstHeld && m_moneyTaken.contains(id) && m_takenSeen[id] != seen.taken)
+                m_moneyTaken[id] = seen.taken;
+            m_takenSeen[id] = seen.taken;
+            if (!m_moneyTaken.contains(id)) m_moneyTaken[id] = seen.taken;
+            HeldMoney money = MoneyHeldOf(id, seen.bill, m_moneyTaken[id], isBillable, step);
             if (!money.rows.empty() || !money.slips.empty()) held.emplace(id, std::move(money));
         }
+        m_moneyHeld.clear();
+        for (const auto& [id, money] : held) m_moneyHeld.insert(id);
         for (const auto& [id, money] : held) {
             const SeenLine& seen = m_lines.at(id);
             if (money.isHostsHand) continue;
-            const std::size_t cut = seen.taken.rfind(' ');
-            const Currency amount = Currency::FromDouble(std::stod(seen.taken.substr(cut + 1)));
+            const std::string& taken = m_moneyTaken.at(id);
+            const std::size_t cut = taken.rfind(' ');
+            const Currency amount = Currency::FromDouble(std::stod(taken.substr(cut + 1)));
             Sums& sum = sums[seen.bill][seen.what.substr(seen.what.find(" for ") + 5)];
             sum.rows += money.rowMoney;
             sum.slips += money.slipMoney;
@@ -1006,6 +1017,10 @@ private:
             }
         }
     }
+
+    std::set<std::string> m_moneyHeld;                ///< the bill lines that the host held at the last check
+    std::map<std::string, std::string> m_moneyTaken;  ///< by line: what it charged when the host last took it
+    std::map<std::string, std::string> m_takenSeen;   ///< by line: its `SeenLine::taken` at the last check
 
     // ---- End of the money of bills
 
