@@ -657,7 +657,7 @@ private:
         CheckBillLines(step);
         NoteLines(!isSend && m_mode != Mode::SavedNeverOverwrite &&
                   (Carries(tables, false, enVendorBill) || Carries(tables, false, enExpenseLog)));
-        CheckBillMoney(step);
+        CheckBillMoney(isSend, tables, step);
         CheckPayments(step);
         CheckPostings(isSend, tables, step);
         CheckItemsHeldOnce(step);
@@ -876,15 +876,19 @@ private:
 
     /// What a host row or billable slip of the line holds; the line's quantity and amount as the host took them, its
     /// billable flag as QuickBooks holds it.
-    HeldMoney MoneyHeldOf(const std::string& id, const std::string& bill, const std::string& taken, bool isBillable,
-                          const std::string& step) {
+    /// The amount and quantity of a charge as `ChargeOf` writes it.
+    static std::pair<Currency, std::optional<double>> AmountOf(const std::string& charged) {
+        const std::size_t cut = charged.rfind(' ');
+        const std::size_t before = charged.rfind(' ', cut - 1);
+        const std::string quantity = charged.substr(before + 1, cut - before - 1);
+        return {Currency::FromDouble(std::stod(charged.substr(cut + 1))),
+                quantity.empty() ? std::nullopt : std::optional(std::stod(quantity))};
+    }
+
+    HeldMoney MoneyHeldOf(const std::string& id, const std::string& bill, const std::string& rowTaken,
+                          const std::string& slipTaken, bool isBillable, const std::string& step) {
         HeldMoney held;
-        const std::size_t cut = taken.rfind(' ');
-        const Currency amount = Currency::FromDouble(std::stod(taken.substr(cut + 1)));
-        const std::size_t before = taken.rfind(' ', cut - 1);
-        const std::string quantityText = taken.substr(before + 1, cut - before - 1);
-        const std::optional<double> quantity =
-            quantityText.empty() ? std::nullopt : std::optional(std::stod(quantityText));
+        auto [amount, quantity] = AmountOf(rowTaken);
         // An Australian slip's twin in the older table has the slip's key: a hand in either is a hand in both.
         for (const Sql& query : {Sql{"SELECT TEID FROM TimeEntry WHERE QBLinkID = ?", id},
                                  Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ?", id},
@@ -918,6 +922,8 @@ private:
             held.rowMoney += Currency::FromDouble(units * row["ELCost"].Or(0).Double());
             if (quantity) differs(key, "quantity", units, *quantity);
         }
+        if (!held.rows.empty()) differs(held.rows.front(), "amount", held.rowMoney.ToDouble(), amount.ToDouble());
+        std::tie(amount, quantity) = AmountOf(slipTaken);
         for (const Recordset& slip : office.db.Open(
                  Sql{"SELECT time_expense_id, hours, total, markup, tax1, tax2, charge_status_id FROM time_expense "
                      "WHERE QBLinkID = ?",
@@ -936,7 +942,6 @@ private:
             differs(key, "amount", total.ToDouble(), Currency::FromDouble(amount.ToDouble() * terms).ToDouble());
             if (quantity) differs(key, "quantity", slip["hours"].Or(0).Double(), *quantity);
         }
-        if (!held.rows.empty()) differs(held.rows.front(), "amount", held.rowMoney.ToDouble(), amount.ToDouble());
         return held;
     }
 
@@ -945,7 +950,7 @@ private:
     /// QuickBooks' bill charge as the host last took them; and each row and slip holds its line's quantity, amount and
     /// billable flag. A line whose row or slip the host's user made or changed is the host's, and counts on neither
     /// side; a replaced line held beside its copy is judged by the count of its holders.
-    void CheckBillMoney(const std::string& step) {
+    void CheckBillMoney(bool isSend, const std::vector<enTables>& tables, const std::string& step) {
         const std::size_t failures = m_failures.size();
         struct Sums {
             Currency charged;
@@ -971,23 +976,31 @@ private:
             const bool isBillable = !line || line.Text("BillableStatus") != "NotBillable";
             // What the host took of the line: what it charged when the host first held it, whatever the options, and
             // what it charged at each later fetch whose options let QuickBooks' change in.
-            const bool isFirstHeld = !m_moneyHeld.contains(id) && HeldRows(id) + HeldSlips(id) > 0;
-            if (isFirstHeld) m_moneyTaken[id] = line ? ChargeOf(line).first : seen.charged;
-            if (!isFirstHeld && m_moneyTaken.contains(id) && m_takenSeen[id] != seen.taken)
-                m_moneyTaken[id] = seen.taken;
-            m_takenSeen[id] = seen.taken;
-            if (!m_moneyTaken.contains(id)) m_moneyTaken[id] = seen.taken;
-            HeldMoney money = MoneyHeldOf(id, seen.bill, m_moneyTaken[id], isBillable, step);
+            // Rows are the fetch of vendor bills', slips the expense log's; on the Australian way the expense log
+            // writes the rows of expense lines too.
+            const bool takes[] = {!isSend && (Carries(tables, false, enVendorBill) ||
+                                              (IsAustralian() && Carries(tables, false, enExpenseLog))),
+                                  !isSend && Carries(tables, false, enExpenseLog)};
+            const int counts[] = {HeldRows(id), HeldSlips(id)};
+            for (int part = 0; part < 2; ++part) {
+                const std::string key = (part == 0 ? "rows " : "slips ") + id;
+                const bool isFirstHeld = !m_moneyHeld.contains(key) && counts[part] > 0;
+                if (counts[part] > 0) m_moneyHeld.insert(key);
+                if (isFirstHeld) m_moneyTaken[key] = line ? ChargeOf(line).first : seen.charged;
+                // A take of the line that this part has not followed yet.
+                if (!isFirstHeld && takes[part] && m_takenSeen[key] != seen.taken) m_moneyTaken[key] = seen.taken;
+                if (!m_moneyTaken.contains(key)) m_moneyTaken[key] = seen.taken;
+                if (isFirstHeld || takes[part]) m_takenSeen[key] = seen.taken;
+            }
+            HeldMoney money =
+                MoneyHeldOf(id, seen.bill, m_moneyTaken["rows " + id], m_moneyTaken["slips " + id], isBillable, step);
             if (!money.rows.empty() || !money.slips.empty()) held.emplace(id, std::move(money));
         }
-        m_moneyHeld.clear();
-        for (const auto& [id, money] : held) m_moneyHeld.insert(id);
         for (const auto& [id, money] : held) {
             const SeenLine& seen = m_lines.at(id);
             if (money.isHostsHand) continue;
-            const std::string& taken = m_moneyTaken.at(id);
-            const std::size_t cut = taken.rfind(' ');
-            const Currency amount = Currency::FromDouble(std::stod(taken.substr(cut + 1)));
+            const Currency rowAmount = AmountOf(m_moneyTaken.at("rows " + id)).first;
+            const Currency slipAmount = AmountOf(m_moneyTaken.at("slips " + id)).first;
             Sums& sum = sums[seen.bill][seen.what.substr(seen.what.find(" for ") + 5)];
             sum.rows += money.rowMoney;
             sum.slips += money.slipMoney;
@@ -1000,8 +1013,8 @@ private:
                            copy.first > seen.last && copy.kind == seen.kind && copy.what == seen.what;
                 });
             if (isCopied) continue;
-            if (!money.rows.empty()) sum.charged += amount;
-            if (!money.slips.empty()) sum.billable += amount;
+            if (!money.rows.empty()) sum.charged += rowAmount;
+            if (!money.slips.empty()) sum.billable += slipAmount;
         }
         if (m_failures.size() > failures) return;
         for (const auto& [bill, projects] : sums) {
@@ -1018,9 +1031,11 @@ private:
         }
     }
 
-    std::set<std::string> m_moneyHeld;                ///< the bill lines that the host held at the last check
-    std::map<std::string, std::string> m_moneyTaken;  ///< by line: what it charged when the host last took it
-    std::map<std::string, std::string> m_takenSeen;   ///< by line: its `SeenLine::taken` at the last check
+    std::set<std::string> m_moneyHeld;                ///< "rows id" and "slips id" of the lines that the host held
+    std::map<std::string, std::string> m_moneyTaken;  ///< by "rows id" or "slips id": what the line charged when the
+                                                      ///< host last took it there
+    std::map<std::string, std::string> m_takenSeen;   ///< by "rows id" or "slips id": the line's `SeenLine::taken`
+                                                      ///< at the last take there
 
     // ---- End of the money of bills
 
