@@ -798,6 +798,7 @@ private:
         CheckBillLines(step);
         NoteLines(!isSend && m_mode != Mode::SavedNeverOverwrite &&
                   (Carries(tables, false, enVendorBill) || Carries(tables, false, enExpenseLog)));
+        CheckBillMoney(isSend, tables, step);
         CheckPayments(step);
         CheckPostings(isSend, tables, step);
         CheckItemsHeldOnce(step);
@@ -1004,6 +1005,182 @@ private:
             }
         }
     }
+
+    // ---- The money of bills
+
+    /// What the host holds of one bill line: its rows and billable slips, each as "table key", and their money.
+    struct HeldMoney {
+        std::vector<std::string> rows;
+        std::vector<std::string> slips;
+        Currency rowMoney;
+        Currency slipMoney;
+        bool isHostsHand = false;  ///< a holder that the host's user made or changed
+    };
+
+    /// What a host row or billable slip of the line holds; the line's quantity and amount as the host took them, its
+    /// billable flag as QuickBooks holds it.
+    /// The amount and quantity of a charge as `ChargeOf` writes it.
+    static std::pair<Currency, std::optional<double>> AmountOf(const std::string& charged) {
+        const std::size_t cut = charged.rfind(' ');
+        const std::size_t before = charged.rfind(' ', cut - 1);
+        const std::string quantity = charged.substr(before + 1, cut - before - 1);
+        return {Currency::FromDouble(std::stod(charged.substr(cut + 1))),
+                quantity.empty() ? std::nullopt : std::optional(std::stod(quantity))};
+    }
+
+    HeldMoney MoneyHeldOf(const std::string& id, const std::string& bill, const std::string& rowTaken,
+                          const std::string& slipTaken, bool isBillable, const std::string& step) {
+        HeldMoney held;
+        auto [amount, quantity] = AmountOf(rowTaken);
+        // An Australian slip's twin in the older table has the slip's key: a hand in either is a hand in both.
+        for (const Sql& query : {Sql{"SELECT TEID FROM TimeEntry WHERE QBLinkID = ?", id},
+                                 Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ?", id},
+                                 Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", id}}) {
+            for (const std::string& key : Column(query)) {
+                for (const char* table : {"TimeEntry", "ExpenseLog", "time_expense"})
+                    held.isHostsHand = held.isHostsHand || IsProtected(table, key);
+            }
+        }
+        const auto differs = [&](const std::string& holder, const std::string& what, double is, double should) {
+            if (held.isHostsHand || std::abs(is - should) < 0.005) return;
+            Fail("each row and billable slip of a bill line holds its quantity, amount and billable flag",
+                 fmt::format("{} holds {} {} of line {} of {}, which charges {} {}", holder, what, is, id,
+                             Describe(bill), what, should),
+                 step);
+        };
+        for (const Recordset& row :
+             office.db.Open(Sql{"SELECT TEID, TEHours, TECostRate FROM TimeEntry WHERE QBLinkID = ?", id})) {
+            const std::string key = "TimeEntry " + row.Text("TEID");
+            held.rows.push_back(key);
+            const double hours = row["TEHours"].Or(0).Double();
+            held.rowMoney += Currency::FromDouble(hours * row["TECostRate"].Or(0).Double());
+            if (quantity) differs(key, "quantity", hours, *quantity);
+        }
+        for (const Recordset& row :
+             office.db.Open(Sql{"SELECT ELID, ELUnits, ELCost FROM ExpenseLog WHERE QBLinkID = ?", id})) {
+            const std::string key = "ExpenseLog " + row.Text("ELID");
+            held.rows.push_back(key);
+            // What a send charges of the row, as of a time entry: its units at its cost.
+            const double units = row["ELUnits"].Or(0).Double();
+            held.rowMoney += Currency::FromDouble(units * row["ELCost"].Or(0).Double());
+            if (quantity) differs(key, "quantity", units, *quantity);
+        }
+        if (!held.rows.empty()) differs(held.rows.front(), "amount", held.rowMoney.ToDouble(), amount.ToDouble());
+        std::tie(amount, quantity) = AmountOf(slipTaken);
+        for (const Recordset& slip : office.db.Open(
+                 Sql{"SELECT time_expense_id, hours, total, markup, tax1, tax2, charge_status_id FROM time_expense "
+                     "WHERE QBLinkID = ?",
+                     id})) {
+            const std::string key = "time_expense " + slip.Text("time_expense_id");
+            const bool isBillableSlip = slip["charge_status_id"].Or(0).Int() == 1;
+            if (isBillableSlip != isBillable) {
+                differs(key, "billable flag", isBillableSlip ? 1 : 0, isBillable ? 1 : 0);
+            }
+            if (!isBillableSlip) continue;
+            held.slips.push_back(key);
+            const Currency total = slip["total"].Or(0).Money();
+            held.slipMoney += total;
+            const double terms = (1 + slip["markup"].Or(0).Double() / 100) *
+                                 (1 + (slip["tax1"].Or(0).Double() + slip["tax2"].Or(0).Double()) / 100);
+            differs(key, "amount", total.ToDouble(), Currency::FromDouble(amount.ToDouble() * terms).ToDouble());
+            if (quantity) differs(key, "quantity", slip["hours"].Or(0).Double(), *quantity);
+        }
+        return held;
+    }
+
+    /// For each bill that the host holds something of, and each project of its lines: what the host's rows and
+    /// billable slips hold, under every line id that they carry (a replaced line's old id too), is what the lines of
+    /// QuickBooks' bill charge as the host last took them; and each row and slip holds its line's quantity, amount and
+    /// billable flag. A line whose row or slip the host's user made or changed is the host's, and counts on neither
+    /// side; a replaced line held beside its copy is judged by the count of its holders.
+    void CheckBillMoney(bool isSend, const std::vector<enTables>& tables, const std::string& step) {
+        const std::size_t failures = m_failures.size();
+        struct Sums {
+            Currency charged;
+            Currency rows;
+            Currency slips;
+            Currency billable;
+        };
+        std::map<std::string, std::map<std::string, Sums>> sums;  // by bill, then the line's customer
+        std::map<std::string, std::set<std::string>> current;     // line ids, by bill
+        for (const Element& bill : company.All("Bill")) {
+            for (const Element& line : bill.Children()) {
+                if (!line.Text("TxnLineID").empty()) current[IdOf(bill)].insert(line.Text("TxnLineID"));
+            }
+        }
+        std::map<std::string, HeldMoney> held;  // by line id
+        for (const auto& [id, seen] : m_lines) {
+            const auto lines = current.find(seen.bill);
+            if (lines == current.end() || m_reportedGone.contains(id) || seen.taken.empty()) continue;
+            Element line;
+            for (const Element& each : company.Find("Bill", seen.bill).Children()) {
+                if (each.Text("TxnLineID") == id) line = each;
+            }
+            const bool isBillable = !line || line.Text("BillableStatus") != "NotBillable";
+            // What the host took of the line: what it charged when the host first held it, whatever the options, and
+            // what it charged at each later fetch whose options let QuickBooks' change in.
+            // Rows are the fetch of vendor bills', slips the expense log's; on the Australian way the expense log
+            // writes the rows of expense lines too.
+            const bool takes[] = {!isSend && (Carries(tables, false, enVendorBill) ||
+                                              (IsAustralian() && Carries(tables, false, enExpenseLog))),
+                                  !isSend && Carries(tables, false, enExpenseLog)};
+            const int counts[] = {HeldRows(id), HeldSlips(id)};
+            for (int part = 0; part < 2; ++part) {
+                const std::string key = (part == 0 ? "rows " : "slips ") + id;
+                const bool isFirstHeld = !m_moneyHeld.contains(key) && counts[part] > 0;
+                if (counts[part] > 0) m_moneyHeld.insert(key);
+                if (isFirstHeld) m_moneyTaken[key] = line ? ChargeOf(line).first : seen.charged;
+                // A take of the line that this part has not followed yet.
+                if (!isFirstHeld && takes[part] && m_takenSeen[key] != seen.taken) m_moneyTaken[key] = seen.taken;
+                if (!m_moneyTaken.contains(key)) m_moneyTaken[key] = seen.taken;
+                if (isFirstHeld || takes[part]) m_takenSeen[key] = seen.taken;
+            }
+            HeldMoney money =
+                MoneyHeldOf(id, seen.bill, m_moneyTaken["rows " + id], m_moneyTaken["slips " + id], isBillable, step);
+            if (!money.rows.empty() || !money.slips.empty()) held.emplace(id, std::move(money));
+        }
+        for (const auto& [id, money] : held) {
+            const SeenLine& seen = m_lines.at(id);
+            if (money.isHostsHand) continue;
+            const Currency rowAmount = AmountOf(m_moneyTaken.at("rows " + id)).first;
+            const Currency slipAmount = AmountOf(m_moneyTaken.at("slips " + id)).first;
+            Sums& sum = sums[seen.bill][seen.what.substr(seen.what.find(" for ") + 5)];
+            sum.rows += money.rowMoney;
+            sum.slips += money.slipMoney;
+            // A gone line that the host still holds stands for its copy until the host takes the copy: then the
+            // bill charges the copy alone.
+            const bool isCopied =
+                !current.at(seen.bill).contains(id) && std::ranges::any_of(held, [&](const auto& other) {
+                    const SeenLine& copy = m_lines.at(other.first);
+                    return current.at(seen.bill).contains(other.first) && copy.bill == seen.bill &&
+                           copy.first > seen.last && copy.kind == seen.kind && copy.what == seen.what;
+                });
+            if (isCopied) continue;
+            if (!money.rows.empty()) sum.charged += rowAmount;
+            if (!money.slips.empty()) sum.billable += slipAmount;
+        }
+        if (m_failures.size() > failures) return;
+        for (const auto& [bill, projects] : sums) {
+            for (const auto& [customer, sum] : projects) {
+                if (sum.rows == sum.charged && sum.slips == sum.billable) continue;
+                Fail(
+                    "the host holds of each bill and project, on rows and billable slips, what QuickBooks' bill "
+                    "charges",
+                    fmt::format("{} for {}: rows hold {}, billable slips {}; its lines charge {} and, billable, {}",
+                                Describe(bill), Describe(customer), sum.rows.ToDouble(), sum.slips.ToDouble(),
+                                sum.charged.ToDouble(), sum.billable.ToDouble()),
+                    step);
+            }
+        }
+    }
+
+    std::set<std::string> m_moneyHeld;                ///< "rows id" and "slips id" of the lines that the host held
+    std::map<std::string, std::string> m_moneyTaken;  ///< by "rows id" or "slips id": what the line charged when the
+                                                      ///< host last took it there
+    std::map<std::string, std::string> m_takenSeen;   ///< by "rows id" or "slips id": the line's `SeenLine::taken`
+                                                      ///< at the last take there
+
+    // ---- End of the money of bills
 
     /// A booked payment holds no more than QuickBooks' amount, nor of any invoice more than QuickBooks applied to it,
     /// as QuickBooks held them when the payment was booked.
