@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/qbxml/request.h"
+#include "platform/text.h"
 #include "services/keys.h"
 #include "services/tables.h"
 #include "system/office.h"
@@ -1469,6 +1471,7 @@ private:
                         if (isOther &&
                             (IsSameHeldValue(field, text, value) || IsRateFollowed(group, key, field, value)))
                             continue;
+                        if (!isHost && IsFirstNameOfVendorsName(group, key, field, value)) continue;
                         if (value != text) {
                             Fail(kUntouched,
                                  fmt::format("{} {} {} was \"{}\", is \"{}\"", isHost ? "host" : "QuickBooks", group,
@@ -1943,6 +1946,19 @@ private:
                   .was = was.text,
                   .is = is});
         }
+    }
+
+    /// Whether QuickBooks' first name of a vendor is the one that a send makes of the host's name where the host holds
+    /// no first name: it follows that name, also one that QuickBooks' user typed and a fetch brought to the host.
+    bool IsFirstNameOfVendorsName(const std::string& group, const std::string& key, const std::string& field,
+                                  const std::string& value) {
+        if (group != "Vendor" || field != "/FirstName" || value.empty()) return false;
+        const Recordset contact = office.db.Open(Sql{"SELECT * FROM contact WHERE QB_ID = ?", key});
+        if (contact.Eof()) return false;
+        const Recordset address = office.db.Open(Sql{
+            "SELECT first_name FROM address WHERE contact_id = ? AND mailing_flag = 1", contact.Text("contact_id")});
+        if (!address.Eof() && !address.Text("first_name").empty()) return false;
+        return value == Left(contact.Text("contact_name"), MaxLengthAt("VendorAddRq/VendorAdd/FirstName"));
     }
 
     /// Whether a rate or a price is what it follows: QuickBooks' price of an item the host's rate of its job code, as
