@@ -1123,9 +1123,10 @@ private:
             // what it charged at each later fetch whose options let QuickBooks' change in.
             // Rows are the fetch of vendor bills', slips the expense log's; on the Australian way the expense log
             // writes the rows of expense lines too.
-            const bool takes[] = {!isSend && (Carries(tables, false, enVendorBill) ||
-                                              (IsAustralian() && Carries(tables, false, enExpenseLog))),
-                                  !isSend && Carries(tables, false, enExpenseLog)};
+            const bool takes[] = {
+                !isSend && (Carries(tables, false, enVendorBill) ||
+                            (IsAustralian() && seen.kind == "ExpenseLineRet" && Carries(tables, false, enExpenseLog))),
+                !isSend && Carries(tables, false, enExpenseLog)};
             const int counts[] = {HeldRows(id), HeldSlips(id)};
             for (int part = 0; part < 2; ++part) {
                 const std::string key = (part == 0 ? "rows " : "slips ") + id;
