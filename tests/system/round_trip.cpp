@@ -960,8 +960,11 @@ private:
                 if (!isNew || copy.Name() != gone.kind || what != gone.what) continue;
                 const int copyRows = HeldRows(copyId);
                 const int copySlips = HeldSlips(copyId);
-                if (copyRows + copySlips == 0) continue;
+                // A copy's row or slip is one line's money: where two gone lines of the same item and job each have a
+                // copy, a fetch cannot tell whose copy is whose, and the one that it keeps out may be the other's.
+                if (copyRows + copySlips == 0 || m_blamedCopies.contains(copyId)) continue;
                 m_reportedGone.insert(id);
+                m_blamedCopies.insert(copyId);
                 About about;
                 about.facts.insert(charged == gone.taken ? "copy charges the same" : "copy charges otherwise");
                 if (office.db.Exists(
@@ -2026,6 +2029,8 @@ private:
     int m_vendorBillsFetched = -1;  ///< the last check after a fetch of vendor bills
     std::map<std::string, SeenLine> m_lines;
     std::set<std::string> m_reportedGone;
+    /// The copies on which a gone line that was reported was held.
+    std::set<std::string> m_blamedCopies;
     std::set<std::string> m_rowed;  ///< the bill lines that a host row was ever seen to hold
     std::set<std::string> m_slipsMadeInHost;
     std::set<std::string> m_rowsAtStart;  ///< "table key" of the bill rows that the sample office starts with
