@@ -2762,6 +2762,31 @@ void QuickBooksNamelessEmployee(Trip& trip, Draw& draw) {
     trip.Touched(IdOf(employee), {enEmployees});
 }
 
+/// Watches a client's or a vendor's name that the host's user typed, until it reaches QuickBooks.
+void WatchHostRename(Trip& trip, const std::string& contact, const std::string& name, const std::string& renamed,
+                     const std::string& link, bool isVendor) {
+    const char* kind = isVendor ? "vendor" : "client";
+    trip.Watch(contact,
+               {.what = fmt::format("the name of {} {}, renamed in the host", kind, name),
+                .isTypedInHost = true,
+                .table = isVendor ? enVendors : enClients,
+                .wasLinked = !link.empty(),
+                .typed = {renamed},
+                .here =
+                    [&trip, contact] {
+                        return Lines({trip.office.Read({"contact", "contact_id", contact}).Text("contact_name")});
+                    },
+                .there =
+                    [&trip, contact, isVendor] {
+                        const std::string id =
+                            trip.office.Read({"contact", "contact_id", contact}).Text(isVendor ? "QB_ID" : "QBLinkID");
+                        const Element record = trip.company.Find(isVendor ? "Vendor" : "Customer", id);
+                        return Lines({record ? record.Text("Name") : std::string()});
+                    },
+                .link = link,
+                .edit = fmt::format("name of {}", kind)});
+}
+
 /// A client's name changed in the host, sometimes to a name that QuickBooks already holds.
 void HostRenameClient(Trip& trip, Draw& draw) {
     const auto clients = Contacts(trip, "Client");
@@ -2780,24 +2805,7 @@ void HostRenameClient(Trip& trip, Draw& draw) {
         trip.Unwatch(contact);
         return;  // a name in use on the other side: the send numbers it
     }
-    trip.Watch(contact,
-               {.what = "the name of client " + name + ", renamed in the host",
-                .isTypedInHost = true,
-                .table = enClients,
-                .wasLinked = !link.empty(),
-                .typed = {renamed},
-                .here =
-                    [&trip, contact] {
-                        return Lines({trip.office.Read({"contact", "contact_id", contact}).Text("contact_name")});
-                    },
-                .there =
-                    [&trip, contact] {
-                        const std::string id = trip.office.Read({"contact", "contact_id", contact}).Text("QBLinkID");
-                        const Element record = trip.company.Find("Customer", id);
-                        return Lines({record ? record.Text("Name") : std::string()});
-                    },
-                .link = link,
-                .edit = "name of client"});
+    WatchHostRename(trip, contact, name, renamed, link, false);
 }
 
 /// The settings name the accounts that the sends use, or leave them to the names that a new company file has: renaming
@@ -3761,24 +3769,7 @@ void HostRenameVendor(Trip& trip, Draw& draw) {
                                trip.HostNow(), contact});
     trip.Protect("contact", contact);
     trip.Touched(contact, {enVendors}, link);
-    trip.Watch(contact,
-               {.what = "the name of vendor " + name + ", renamed in the host",
-                .isTypedInHost = true,
-                .table = enVendors,
-                .wasLinked = !link.empty(),
-                .typed = {renamed},
-                .here =
-                    [&trip, contact] {
-                        return Lines({trip.office.Read({"contact", "contact_id", contact}).Text("contact_name")});
-                    },
-                .there =
-                    [&trip, contact] {
-                        const std::string id = trip.office.Read({"contact", "contact_id", contact}).Text("QB_ID");
-                        const Element record = trip.company.Find("Vendor", id);
-                        return Lines({record ? record.Text("Name") : std::string()});
-                    },
-                .link = link,
-                .edit = "name of vendor"});
+    WatchHostRename(trip, contact, name, renamed, link, true);
 }
 
 /// A vendor renamed in QuickBooks: one whose name has a number in front, as one renamed so in the host and sent, to its
