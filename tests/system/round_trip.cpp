@@ -252,6 +252,9 @@ constexpr const char* kSettledSame = "once the office settled, both sides hold t
 constexpr const char* kReplacedOnce = "a bill line replaced in QuickBooks is held once, on its line or on its copy";
 constexpr const char* kSlipsAgree = "a time slip and its time entry hold the same hours and the same billable flag";
 constexpr const char* kInvoicePaid = "each invoice holds in the host as paid and as open what QuickBooks holds";
+constexpr const char* kLineMoney =
+    "each row and billable slip of a bill line holds its quantity, amount and billable flag";
+constexpr const char* kCustomerRemoved = "its line's customer removed in QuickBooks";
 
 bool Has(const About& about, const char* fact) {
     return about.facts.contains(fact);
@@ -452,6 +455,14 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
              const About& about = failure.about;
              return failure.invariant == kInvoicePaid && about.group == "Invoice" && !about.logged.empty() &&
                     Has(about, "differs by what the host booked of payments changed in QuickBooks since");
+         }},
+        {"A bill line whose customer is removed in QuickBooks is passed over by the fetches: its row and its slip keep "
+         "the quantity and the amount that the host took of it before",
+         [](const Plan&, const Failure& failure) {
+             const About& about = failure.about;
+             return failure.invariant == kLineMoney && Has(about, kCustomerRemoved) &&
+                    (about.field == "quantity" || about.field == "amount") && !about.was.empty() &&
+                    about.is == about.was;
          }},
     };
     return kept;
@@ -1020,6 +1031,9 @@ private:
         Currency rowMoney;
         Currency slipMoney;
         bool isHostsHand = false;  ///< a holder that the host's user made or changed
+        /// Of a line whose customer QuickBooks removed, which the fetches pass over: what its rows and its slips
+        /// charged when the host last took it with its customer.
+        std::optional<std::pair<Currency, Currency>> passedOver;
     };
 
     /// What a host row or billable slip of the line holds; the line's quantity and amount as the host took them, its
@@ -1034,9 +1048,15 @@ private:
     }
 
     HeldMoney MoneyHeldOf(const std::string& id, const std::string& bill, const std::string& rowTaken,
-                          const std::string& slipTaken, bool isBillable, const std::string& step) {
+                          const std::string& slipTaken, bool isBillable, const std::string& step,
+                          const std::optional<std::pair<std::string, std::string>>& passedOver) {
         HeldMoney held;
         auto [amount, quantity] = AmountOf(rowTaken);
+        std::optional<std::pair<Currency, std::optional<double>>> before;  // of a passed-over line
+        if (passedOver) {
+            before = AmountOf(passedOver->first);
+            held.passedOver.emplace(before->first, AmountOf(passedOver->second).first);
+        }
         // An Australian slip's twin in the older table has the slip's key: a hand in either is a hand in both.
         for (const Sql& query : {Sql{"SELECT TEID FROM TimeEntry WHERE QBLinkID = ?", id},
                                  Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ?", id},
@@ -1046,20 +1066,33 @@ private:
                     held.isHostsHand = held.isHostsHand || IsProtected(table, key);
             }
         }
-        const auto differs = [&](const std::string& holder, const std::string& what, double is, double should) {
+        // `kept`: of a line that the fetches pass over, what the holder keeps of it: what the line charged when the
+        // host last took it with its customer.
+        const auto differs = [&](const std::string& holder, const std::string& what, double is, double should,
+                                 std::optional<double> kept = std::nullopt) {
             if (held.isHostsHand || std::abs(is - should) < 0.005) return;
-            Fail("each row and billable slip of a bill line holds its quantity, amount and billable flag",
+            const std::size_t space = holder.find(' ');
+            About about{.side = "host",
+                        .group = holder.substr(0, space),
+                        .key = holder.substr(space + 1),
+                        .field = what,
+                        .was = kept ? fmt::format("{:.2f}", *kept) : "",
+                        .is = fmt::format("{:.2f}", is),
+                        .follows = {fmt::format("{:.2f}", should)}};
+            if (passedOver) about.facts.insert(kCustomerRemoved);
+            Fail(kLineMoney,
                  fmt::format("{} holds {} {} of line {} of {}, which charges {} {}", holder, what, is, id,
                              Describe(bill), what, should),
-                 step);
+                 step, std::move(about));
         };
+        const auto keptQuantity = [&] { return before ? before->second : std::nullopt; };
         for (const Recordset& row :
              office.db.Open(Sql{"SELECT TEID, TEHours, TECostRate FROM TimeEntry WHERE QBLinkID = ?", id})) {
             const std::string key = "TimeEntry " + row.Text("TEID");
             held.rows.push_back(key);
             const double hours = row["TEHours"].Or(0).Double();
             held.rowMoney += Currency::FromDouble(hours * row["TECostRate"].Or(0).Double());
-            if (quantity) differs(key, "quantity", hours, *quantity);
+            if (quantity) differs(key, "quantity", hours, *quantity, keptQuantity());
         }
         for (const Recordset& row :
              office.db.Open(Sql{"SELECT ELID, ELUnits, ELCost FROM ExpenseLog WHERE QBLinkID = ?", id})) {
@@ -1068,10 +1101,14 @@ private:
             // What a send charges of the row, as of a time entry: its units at its cost.
             const double units = row["ELUnits"].Or(0).Double();
             held.rowMoney += Currency::FromDouble(units * row["ELCost"].Or(0).Double());
-            if (quantity) differs(key, "quantity", units, *quantity);
+            if (quantity) differs(key, "quantity", units, *quantity, keptQuantity());
         }
-        if (!held.rows.empty()) differs(held.rows.front(), "amount", held.rowMoney.ToDouble(), amount.ToDouble());
+        if (!held.rows.empty()) {
+            differs(held.rows.front(), "amount", held.rowMoney.ToDouble(), amount.ToDouble(),
+                    before ? std::optional(before->first.ToDouble()) : std::nullopt);
+        }
         std::tie(amount, quantity) = AmountOf(slipTaken);
+        if (passedOver) before = AmountOf(passedOver->second);
         for (const Recordset& slip : office.db.Open(
                  Sql{"SELECT time_expense_id, hours, total, markup, tax1, tax2, charge_status_id FROM time_expense "
                      "WHERE QBLinkID = ?",
@@ -1087,8 +1124,10 @@ private:
             held.slipMoney += total;
             const double terms = (1 + slip["markup"].Or(0).Double() / 100) *
                                  (1 + (slip["tax1"].Or(0).Double() + slip["tax2"].Or(0).Double()) / 100);
-            differs(key, "amount", total.ToDouble(), Currency::FromDouble(amount.ToDouble() * terms).ToDouble());
-            if (quantity) differs(key, "quantity", slip["hours"].Or(0).Double(), *quantity);
+            const auto charged = [&](Currency of) { return Currency::FromDouble(of.ToDouble() * terms).ToDouble(); };
+            differs(key, "amount", total.ToDouble(), charged(amount),
+                    before ? std::optional(charged(before->first)) : std::nullopt);
+            if (quantity) differs(key, "quantity", slip["hours"].Or(0).Double(), *quantity, keptQuantity());
         }
         return held;
     }
@@ -1122,6 +1161,7 @@ private:
                 if (each.Text("TxnLineID") == id) line = each;
             }
             const bool isBillable = !line || line.Text("BillableStatus") != "NotBillable";
+            const bool hasCustomer = !line || !line.Text("CustomerRef/ListID").empty();
             // What the host took of the line: what it charged when the host first held it, whatever the options, and
             // what it charged at each later fetch whose options let QuickBooks' change in.
             // Rows are the fetch of vendor bills', slips the expense log's; on the Australian way the expense log
@@ -1140,16 +1180,26 @@ private:
                 if (!isFirstHeld && takes[part] && m_takenSeen[key] != seen.taken) m_moneyTaken[key] = seen.taken;
                 if (!m_moneyTaken.contains(key)) m_moneyTaken[key] = seen.taken;
                 if (isFirstHeld || takes[part]) m_takenSeen[key] = seen.taken;
+                if (hasCustomer || !m_customerTaken.contains(key)) m_customerTaken[key] = m_moneyTaken[key];
             }
-            HeldMoney money =
-                MoneyHeldOf(id, seen.bill, m_moneyTaken["rows " + id], m_moneyTaken["slips " + id], isBillable, step);
+            // The fetches pass over a line without its customer: its holders may keep what they took of it before.
+            const auto passedOver =
+                hasCustomer ? std::nullopt
+                            : std::optional(std::pair(m_customerTaken["rows " + id], m_customerTaken["slips " + id]));
+            HeldMoney money = MoneyHeldOf(id, seen.bill, m_moneyTaken["rows " + id], m_moneyTaken["slips " + id],
+                                          isBillable, step, passedOver);
             if (!money.rows.empty() || !money.slips.empty()) held.emplace(id, std::move(money));
         }
         for (const auto& [id, money] : held) {
             const SeenLine& seen = m_lines.at(id);
             if (money.isHostsHand) continue;
-            const Currency rowAmount = AmountOf(m_moneyTaken.at("rows " + id)).first;
-            const Currency slipAmount = AmountOf(m_moneyTaken.at("slips " + id)).first;
+            Currency rowAmount = AmountOf(m_moneyTaken.at("rows " + id)).first;
+            Currency slipAmount = AmountOf(m_moneyTaken.at("slips " + id)).first;
+            // Of a line that the fetches passed over, its bill charges the host what its holders kept of it.
+            if (money.passedOver) {
+                if (money.rowMoney == money.passedOver->first) rowAmount = money.passedOver->first;
+                if (money.slipMoney == money.passedOver->second) slipAmount = money.passedOver->second;
+            }
             Sums& sum = sums[seen.bill][seen.what.substr(seen.what.find(" for ") + 5)];
             sum.rows += money.rowMoney;
             sum.slips += money.slipMoney;
@@ -1185,6 +1235,8 @@ private:
                                                       ///< host last took it there
     std::map<std::string, std::string> m_takenSeen;   ///< by "rows id" or "slips id": the line's `SeenLine::taken`
                                                       ///< at the last take there
+    /// By "rows id" or "slips id": what the line charged when the host last took it there with its customer.
+    std::map<std::string, std::string> m_customerTaken;
 
     // ---- End of the money of bills
 

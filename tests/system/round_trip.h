@@ -87,7 +87,8 @@ struct About {
 
     // A bill line replaced in QuickBooks and held twice: "copy charges otherwise", "invoiced", "changed in the host",
     // "expense line", "booked to the placeholder expense code", "vendor bills fetched since", "its line
-    // never had a row", "its slip was made in the host".
+    // never had a row", "its slip was made in the host"; and of a bill line's holder, "its line's customer removed in
+    // QuickBooks".
     std::set<std::string> facts;
 
     // A transfer that failed.

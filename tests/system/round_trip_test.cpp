@@ -163,6 +163,22 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
     About followedShort = unfollowed;
     followedShort.logged.clear();
     followedShort.facts.clear();
+    const char* lineMoney = "each row and billable slip of a bill line holds its quantity, amount and billable flag";
+    const About customerRemoved{.side = "host",
+                                .group = "ExpenseLog",
+                                .key = "{478D7A26-CD89-48CB-A2B0-71D7447CAA34}",
+                                .field = "amount",
+                                .was = "48.60",
+                                .is = "48.60",
+                                .follows = {"53.60"},
+                                .facts = {"its line's customer removed in QuickBooks"}};
+    About customerKept = customerRemoved;
+    customerKept.facts.clear();
+    About slipOfRemovedCustomer = customerRemoved;
+    slipOfRemovedCustomer.group = "time_expense";
+    slipOfRemovedCustomer.key = "{F81AA569-B898-4A1C-A894-62FD57ED1FAD}";
+    About slipOfRemovedCustomerOtherwise = slipOfRemovedCustomer;
+    slipOfRemovedCustomerOtherwise.is = "43.60";  // neither what the line charged before nor what it charges now
     const About discount{.side = "host",
                          .group = "Invoice",
                          .field = "paid",
@@ -229,6 +245,10 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
          failure(paid, About{.side = "host", .group = "Invoice", .field = "paid", .was = "500.00", .is = "510.00"})},
         {"project's street kept in the host", plan("US", trip::Mode::MostRecent), failure(settled, projectStreet),
          failure(settled, projectStreetOtherwise)},
+        {"line whose customer QuickBooks removed", au, failure(lineMoney, customerRemoved),
+         failure(lineMoney, customerKept)},
+        {"slip of a line whose customer QuickBooks removed", us, failure(lineMoney, slipOfRemovedCustomer),
+         failure(lineMoney, slipOfRemovedCustomerOtherwise)},
         {"special item deleted", us, failure("two rounds without edits change nothing", special),
          failure("two rounds without edits change nothing", specialUnmoved)},
     };
@@ -305,6 +325,19 @@ TEST(RoundTripBillLines, JudgeACopyByWhatTheHostTookOfItsLine) {
           "slip-of-replaced-line@3921253156483564570 > fetch enVendors enVendors enVendors | "
           "qb-bill-line@6513914295548880527 > send enActivities | slip-of-replaced-line@10778953144740869251 > fetch "
           "enEmployees | slip-of-replaced-line@18291764888168086798 > send enAll"}) {
+        for (const trip::Failure& failure : trip::Play(Plan::Parse(line)))
+            ADD_FAILURE() << line << ": " << failure.Text();
+    }
+}
+
+/// QuickBooks' user changes what a bill line charges and removes its customer. The fetches pass the line over, as the
+/// README keeps: its row, and on the SDK way its slip, keep what the host took of it before, and count so under its
+/// bill.
+TEST(RoundTripBillLines, KeepWhatTheHostTookOfALineWhoseCustomerWasRemoved) {
+    for (const char* country : {"AU", "US"}) {
+        const std::string line = std::string("seed 149, ") + country +
+                                 ", most-recent | > fetch enAll | qb-bill-line@7405082243332428347 "
+                                 "qb-ref-left-out@11927401756504666030 > send enTimeEntries";
         for (const trip::Failure& failure : trip::Play(Plan::Parse(line)))
             ADD_FAILURE() << line << ": " << failure.Text();
     }
