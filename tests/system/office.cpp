@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "sandbox/seed/seed.h"
+#include "sync/invoices/export_items.h"
 
 namespace plqb {
 namespace {
@@ -202,6 +203,35 @@ bool OfficeWorld::RunOffice(const std::function<void()>& beforeFetch) {
     if (beforeFetch) beforeFetch();
     transfer(false, enAll);
     return succeeded;
+}
+
+const SpecialItemEdit kSpecialItemEdits[3] = {
+    {"deleted", [](sandbox::Company& books, const std::string& item) { books.Remove(item); }},
+    {"moved under another item",
+     [](sandbox::Company& books, const std::string& item) {
+         books.Change(item, {{"ParentRef", IdOf(books.Add("ItemService", {{"Name", "Write-offs"}}))}});
+     }},
+    {"renamed",
+     [](sandbox::Company& books, const std::string& item) {
+         books.Change(item, {{"Name", "Adjustments"}});
+     }},
+};
+
+std::size_t ExpectNoTwinOfTheSpecialItem(OfficeWorld& world) {
+    static const std::regex numbered("[0-9]+ ?Adjustments?");
+    std::size_t atTop = 0;
+    for (const Element& item : world.company.All("ItemService")) {
+        EXPECT_FALSE(std::regex_match(item.Text("Name"), numbered)) << item.Text("FullName");
+        if (item.Text("FullName") == kAdjustmentItem) ++atTop;
+        const double codes =
+            world.office.db
+                .Scalar(world.IsAustralian()
+                            ? Sql{"SELECT COUNT(*) FROM Activity WHERE QBLinkID = ?", IdOf(item)}
+                            : Sql{"SELECT COUNT(*) FROM pref_job_codes WHERE QBLinkID = ?", IdOf(item)})
+                .Double();
+        EXPECT_LE(codes, 1) << item.Text("FullName");
+    }
+    return atTop;
 }
 
 Books BooksOf(OfficeWorld& world) {

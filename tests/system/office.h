@@ -27,6 +27,18 @@ public:
     const std::string country;
 };
 
+/// What a QuickBooks user may do to "Adjustment", a special item of invoices that the first round brings into the host
+/// as a job code: delete it, move it under another item or rename it.
+struct SpecialItemEdit {
+    std::string_view name;
+    std::function<void(sandbox::Company&, const std::string& item)> edit;
+};
+extern const SpecialItemEdit kSpecialItemEdits[3];
+
+/// After an edit of "Adjustment" and the rounds that follow it: QuickBooks holds no numbered twin of the item, and the
+/// host at most one job code of each item. Gives how many items of that name QuickBooks holds at the top level.
+std::size_t ExpectNoTwinOfTheSpecialItem(OfficeWorld& world);
+
 /// How a host table links to QuickBooks.
 struct Links {
     std::size_t linked = 0;   ///< rows with a link

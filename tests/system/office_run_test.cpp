@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <set>
 
 #include "support/sabotage.h"
@@ -954,21 +953,7 @@ TEST_P(OfficeRun, KeepsOneItemAndOneJobCodeOfASpecialItemThatQuickBooksLost) {
         {"a send, then a fetch", {{true, enAll}, {false, enAll}}},
         {"invoices sent alone, then job codes, then a fetch",
          {{true, enInvoices}, {true, enActivities}, {false, enAll}}}};
-    const struct {
-        std::string_view name;
-        std::function<void(sandbox::Company&, const std::string&)> edit;
-    } kEdits[] = {
-        {"deleted", [](sandbox::Company& books, const std::string& item) { books.Remove(item); }},
-        {"moved under another item",
-         [](sandbox::Company& books, const std::string& item) {
-             books.Change(item, {{"ParentRef", IdOf(books.Add("ItemService", {{"Name", "Write-offs"}}))}});
-         }},
-        {"renamed",
-         [](sandbox::Company& books, const std::string& item) {
-             books.Change(item, {{"Name", "Adjustments"}});
-         }},
-    };
-    for (const auto& [editName, edit] : kEdits) {
+    for (const auto& [editName, edit] : kSpecialItemEdits) {
         for (const auto& [orderName, steps] : kOrders) {
             SCOPED_TRACE(fmt::format("{}; {}", editName, orderName));
             OfficeWorld world(GetParam());
@@ -982,20 +967,7 @@ TEST_P(OfficeRun, KeepsOneItemAndOneJobCodeOfASpecialItemThatQuickBooksLost) {
             }
             for (int round = 0; round < 2; ++round) ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
 
-            static const std::regex numbered("[0-9]+ ?Adjustments?");
-            std::size_t atTop = 0;
-            for (const Element& item : world.company.All("ItemService")) {
-                EXPECT_FALSE(std::regex_match(item.Text("Name"), numbered)) << item.Text("FullName");
-                if (item.Text("FullName") == kAdjustmentItem) ++atTop;
-                const double codes =
-                    world.office.db
-                        .Scalar(world.IsAustralian()
-                                    ? Sql{"SELECT COUNT(*) FROM Activity WHERE QBLinkID = ?", IdOf(item)}
-                                    : Sql{"SELECT COUNT(*) FROM pref_job_codes WHERE QBLinkID = ?", IdOf(item)})
-                        .Double();
-                EXPECT_LE(codes, 1) << item.Text("FullName");
-            }
-            EXPECT_LE(atTop, 1U);
+            EXPECT_LE(ExpectNoTwinOfTheSpecialItem(world), 1U);
             if (!world.IsAustralian()) {
                 for (const Recordset& code : world.office.db.Open(Sql{
                          "SELECT QBLinkID FROM pref_job_codes WHERE description = ?", std::string(kAdjustmentItem)})) {
