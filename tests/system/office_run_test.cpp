@@ -554,52 +554,6 @@ protected:
         world.office.db.Execute(Sql{"UPDATE Project SET ProjectID = project_id WHERE ProjectID IS NULL"});
     }
 
-    /// More courier slips like "Drawings to the planning office", which go out on its bill. Gives their descriptions.
-    static std::vector<std::string> AddCourierSlips(OfficeWorld& world, int count) {
-        Connection& db = world.office.db;
-        const Recordset drawings =
-            db.Open(Sql{"SELECT * FROM time_expense WHERE description = 'Drawings to the planning office'"});
-        std::vector<std::string> descriptions;
-        for (int number = 1; number <= count; ++number) {
-            const std::string description = fmt::format("Prints to the consultants, set {}", number);
-            const HostRow slip = world.office.Add("time_expense", "time_expense_id",
-                                                  {{"slip_type_id", 2},
-                                                   {"flag_approved", 1},
-                                                   {"user_id", drawings["user_id"]},
-                                                   {"project_id", drawings["project_id"]},
-                                                   {"phase_id", drawings["phase_id"]},
-                                                   {"account_code_id", drawings["account_code_id"]},
-                                                   {"description", description},
-                                                   {"hours", 1},
-                                                   {"bill_rate", 18},
-                                                   {"total", 18},
-                                                   {"charge_status_id", 1},
-                                                   {"slip_date", drawings["slip_date"]},
-                                                   {"modify_date", drawings["modify_date"]}});
-            if (world.IsAustralian()) {
-                const Recordset twin =
-                    db.Open(Sql{"SELECT * FROM ExpenseLog WHERE ELID = ?", drawings["time_expense_id"]});
-                world.office.Add("ExpenseLog", "ELID",
-                                 {{"ELID", slip.key},
-                                  {"ELDate", twin["ELDate"]},
-                                  {"EmployeeID", twin["EmployeeID"]},
-                                  {"ProjectID", twin["ProjectID"]},
-                                  {"ExpID", twin["ExpID"]},
-                                  {"ELDescription", description},
-                                  {"ELUnits", 1},
-                                  {"ELCost", 18},
-                                  {"ELChgAmt", 18},
-                                  {"ELMarkup", 0},
-                                  {"ELBillable", -1},
-                                  {"ELBilled", "N"},
-                                  {"ELPosted", -1},
-                                  {"LastUpdated", twin["LastUpdated"]}});
-            }
-            descriptions.push_back(description);
-        }
-        return descriptions;
-    }
-
     double Count(const Sql& query) { return office.db.Scalar(query).Double(); }
     double RowsOf(const std::string& link) {
         return Count(
