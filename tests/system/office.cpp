@@ -1,11 +1,14 @@
 #include "system/office.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "sandbox/seed/seed.h"
+#include "sync/invoices/export_items.h"
 
 namespace plqb {
 namespace {
@@ -202,6 +205,81 @@ bool OfficeWorld::RunOffice(const std::function<void()>& beforeFetch) {
     if (beforeFetch) beforeFetch();
     transfer(false, enAll);
     return succeeded;
+}
+
+std::vector<std::string> AddCourierSlips(OfficeWorld& world, int count, bool isHoursTheSetNumber) {
+    Connection& db = world.office.db;
+    const Recordset drawings =
+        db.Open(Sql{"SELECT * FROM time_expense WHERE description = 'Drawings to the planning office'"});
+    std::vector<std::string> descriptions;
+    if (drawings.Eof()) return descriptions;
+    for (int set = 1; set <= count; ++set) {
+        const std::string description = fmt::format("Prints to the consultants, set {}", set);
+        const int hours = isHoursTheSetNumber ? set : 1;
+        const HostRow slip = world.office.Add("time_expense", "time_expense_id",
+                                              {{"slip_type_id", 2},
+                                               {"flag_approved", 1},
+                                               {"user_id", drawings["user_id"]},
+                                               {"project_id", drawings["project_id"]},
+                                               {"phase_id", drawings["phase_id"]},
+                                               {"account_code_id", drawings["account_code_id"]},
+                                               {"description", description},
+                                               {"hours", hours},
+                                               {"bill_rate", 18},
+                                               {"total", 18 * hours},
+                                               {"charge_status_id", 1},
+                                               {"slip_date", drawings["slip_date"]},
+                                               {"modify_date", drawings["modify_date"]}});
+        descriptions.push_back(description);
+        if (!world.IsAustralian()) continue;
+        // An Australian host keeps a slip's twin in the older table, under the same key.
+        const Recordset twin = db.Open(Sql{"SELECT * FROM ExpenseLog WHERE ELID = ?", drawings["time_expense_id"]});
+        world.office.Add("ExpenseLog", "ELID",
+                         {{"ELID", slip.key},
+                          {"ELDate", twin["ELDate"]},
+                          {"EmployeeID", twin["EmployeeID"]},
+                          {"ProjectID", twin["ProjectID"]},
+                          {"ExpID", twin["ExpID"]},
+                          {"ELDescription", description},
+                          {"ELUnits", hours},
+                          {"ELCost", 18},
+                          {"ELChgAmt", 18 * hours},
+                          {"ELMarkup", 0},
+                          {"ELBillable", -1},
+                          {"ELBilled", "N"},
+                          {"ELPosted", -1},
+                          {"LastUpdated", twin["LastUpdated"]}});
+    }
+    return descriptions;
+}
+
+const SpecialItemEdit kSpecialItemEdits[3] = {
+    {"deleted", [](sandbox::Company& books, const std::string& item) { books.Remove(item); }},
+    {"moved under another item",
+     [](sandbox::Company& books, const std::string& item) {
+         books.Change(item, {{"ParentRef", IdOf(books.Add("ItemService", {{"Name", "Write-offs"}}))}});
+     }},
+    {"renamed",
+     [](sandbox::Company& books, const std::string& item) {
+         books.Change(item, {{"Name", "Adjustments"}});
+     }},
+};
+
+std::size_t ExpectNoTwinOfTheSpecialItem(OfficeWorld& world) {
+    static const std::regex numbered("[0-9]+ ?Adjustments?");
+    std::size_t atTop = 0;
+    for (const Element& item : world.company.All("ItemService")) {
+        EXPECT_FALSE(std::regex_match(item.Text("Name"), numbered)) << item.Text("FullName");
+        if (item.Text("FullName") == kAdjustmentItem) ++atTop;
+        const double codes =
+            world.office.db
+                .Scalar(world.IsAustralian()
+                            ? Sql{"SELECT COUNT(*) FROM Activity WHERE QBLinkID = ?", IdOf(item)}
+                            : Sql{"SELECT COUNT(*) FROM pref_job_codes WHERE QBLinkID = ?", IdOf(item)})
+                .Double();
+        EXPECT_LE(codes, 1) << item.Text("FullName");
+    }
+    return atTop;
 }
 
 Books BooksOf(OfficeWorld& world) {

@@ -27,6 +27,24 @@ public:
     const std::string country;
 };
 
+/// More courier slips like "Drawings to the planning office", which go out on its bill: "Prints to the consultants,
+/// set N" for each N from 1 to `count`, at 18 an hour, of one hour each or, where `isHoursTheSetNumber`, of N hours,
+/// so that each line's money differs. An Australian host keeps a twin of each in its older table. Gives their
+/// descriptions; none where the office has no such slip.
+std::vector<std::string> AddCourierSlips(OfficeWorld& world, int count, bool isHoursTheSetNumber = false);
+
+/// What a QuickBooks user may do to "Adjustment", a special item of invoices that the first round brings into the host
+/// as a job code: delete it, move it under another item or rename it.
+struct SpecialItemEdit {
+    std::string_view name;
+    std::function<void(sandbox::Company&, const std::string& item)> edit;
+};
+extern const SpecialItemEdit kSpecialItemEdits[3];
+
+/// After an edit of "Adjustment" and the rounds that follow it: QuickBooks holds no numbered twin of the item, and the
+/// host at most one job code of each item. Gives how many items of that name QuickBooks holds at the top level.
+std::size_t ExpectNoTwinOfTheSpecialItem(OfficeWorld& world);
+
 /// How a host table links to QuickBooks.
 struct Links {
     std::size_t linked = 0;   ///< rows with a link

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <set>
 
 #include "support/sabotage.h"
@@ -555,52 +554,6 @@ protected:
         world.office.db.Execute(Sql{"UPDATE Project SET ProjectID = project_id WHERE ProjectID IS NULL"});
     }
 
-    /// More courier slips like "Drawings to the planning office", which go out on its bill. Gives their descriptions.
-    static std::vector<std::string> AddCourierSlips(OfficeWorld& world, int count) {
-        Connection& db = world.office.db;
-        const Recordset drawings =
-            db.Open(Sql{"SELECT * FROM time_expense WHERE description = 'Drawings to the planning office'"});
-        std::vector<std::string> descriptions;
-        for (int number = 1; number <= count; ++number) {
-            const std::string description = fmt::format("Prints to the consultants, set {}", number);
-            const HostRow slip = world.office.Add("time_expense", "time_expense_id",
-                                                  {{"slip_type_id", 2},
-                                                   {"flag_approved", 1},
-                                                   {"user_id", drawings["user_id"]},
-                                                   {"project_id", drawings["project_id"]},
-                                                   {"phase_id", drawings["phase_id"]},
-                                                   {"account_code_id", drawings["account_code_id"]},
-                                                   {"description", description},
-                                                   {"hours", 1},
-                                                   {"bill_rate", 18},
-                                                   {"total", 18},
-                                                   {"charge_status_id", 1},
-                                                   {"slip_date", drawings["slip_date"]},
-                                                   {"modify_date", drawings["modify_date"]}});
-            if (world.IsAustralian()) {
-                const Recordset twin =
-                    db.Open(Sql{"SELECT * FROM ExpenseLog WHERE ELID = ?", drawings["time_expense_id"]});
-                world.office.Add("ExpenseLog", "ELID",
-                                 {{"ELID", slip.key},
-                                  {"ELDate", twin["ELDate"]},
-                                  {"EmployeeID", twin["EmployeeID"]},
-                                  {"ProjectID", twin["ProjectID"]},
-                                  {"ExpID", twin["ExpID"]},
-                                  {"ELDescription", description},
-                                  {"ELUnits", 1},
-                                  {"ELCost", 18},
-                                  {"ELChgAmt", 18},
-                                  {"ELMarkup", 0},
-                                  {"ELBillable", -1},
-                                  {"ELBilled", "N"},
-                                  {"ELPosted", -1},
-                                  {"LastUpdated", twin["LastUpdated"]}});
-            }
-            descriptions.push_back(description);
-        }
-        return descriptions;
-    }
-
     double Count(const Sql& query) { return office.db.Scalar(query).Double(); }
     double RowsOf(const std::string& link) {
         return Count(
@@ -954,21 +907,7 @@ TEST_P(OfficeRun, KeepsOneItemAndOneJobCodeOfASpecialItemThatQuickBooksLost) {
         {"a send, then a fetch", {{true, enAll}, {false, enAll}}},
         {"invoices sent alone, then job codes, then a fetch",
          {{true, enInvoices}, {true, enActivities}, {false, enAll}}}};
-    const struct {
-        std::string_view name;
-        std::function<void(sandbox::Company&, const std::string&)> edit;
-    } kEdits[] = {
-        {"deleted", [](sandbox::Company& books, const std::string& item) { books.Remove(item); }},
-        {"moved under another item",
-         [](sandbox::Company& books, const std::string& item) {
-             books.Change(item, {{"ParentRef", IdOf(books.Add("ItemService", {{"Name", "Write-offs"}}))}});
-         }},
-        {"renamed",
-         [](sandbox::Company& books, const std::string& item) {
-             books.Change(item, {{"Name", "Adjustments"}});
-         }},
-    };
-    for (const auto& [editName, edit] : kEdits) {
+    for (const auto& [editName, edit] : kSpecialItemEdits) {
         for (const auto& [orderName, steps] : kOrders) {
             SCOPED_TRACE(fmt::format("{}; {}", editName, orderName));
             OfficeWorld world(GetParam());
@@ -982,20 +921,7 @@ TEST_P(OfficeRun, KeepsOneItemAndOneJobCodeOfASpecialItemThatQuickBooksLost) {
             }
             for (int round = 0; round < 2; ++round) ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
 
-            static const std::regex numbered("[0-9]+ ?Adjustments?");
-            std::size_t atTop = 0;
-            for (const Element& item : world.company.All("ItemService")) {
-                EXPECT_FALSE(std::regex_match(item.Text("Name"), numbered)) << item.Text("FullName");
-                if (item.Text("FullName") == kAdjustmentItem) ++atTop;
-                const double codes =
-                    world.office.db
-                        .Scalar(world.IsAustralian()
-                                    ? Sql{"SELECT COUNT(*) FROM Activity WHERE QBLinkID = ?", IdOf(item)}
-                                    : Sql{"SELECT COUNT(*) FROM pref_job_codes WHERE QBLinkID = ?", IdOf(item)})
-                        .Double();
-                EXPECT_LE(codes, 1) << item.Text("FullName");
-            }
-            EXPECT_LE(atTop, 1U);
+            EXPECT_LE(ExpectNoTwinOfTheSpecialItem(world), 1U);
             if (!world.IsAustralian()) {
                 for (const Recordset& code : world.office.db.Open(Sql{
                          "SELECT QBLinkID FROM pref_job_codes WHERE description = ?", std::string(kAdjustmentItem)})) {

@@ -3,8 +3,6 @@
 
 #include <fmt/core.h>
 
-#include <functional>
-#include <regex>
 #include <set>
 #include <vector>
 
@@ -99,23 +97,9 @@ TEST_P(OfficeRings, KeepOneItemAndOneJobCodeOfASpecialItemWhoseCodeIsInARing) {
         {"under a code that the host no longer has", {-2}, true},
     };
     if (IsAustralian()) GTEST_SKIP() << "this way's fetch makes no company job codes, and its send carries no parents";
-    const struct {
-        std::string_view name;
-        std::function<void(sandbox::Company&, const std::string&)> edit;
-    } kEdits[] = {
-        {"deleted", [](sandbox::Company& books, const std::string& item) { books.Remove(item); }},
-        {"moved under another item",
-         [](sandbox::Company& books, const std::string& item) {
-             books.Change(item, {{"ParentRef", IdOf(books.Add("ItemService", {{"Name", "Write-offs"}}))}});
-         }},
-        {"renamed",
-         [](sandbox::Company& books, const std::string& item) {
-             books.Change(item, {{"Name", "Adjustments"}});
-         }},
-    };
     const std::string adjustmentName(kAdjustmentItem);
     for (const auto& [shapeName, parents, isSentFirst] : kShapes) {
-        for (const auto& [editName, edit] : kEdits) {
+        for (const auto& [editName, edit] : kSpecialItemEdits) {
             SCOPED_TRACE(fmt::format("{}; {}", shapeName, editName));
             OfficeWorld world(GetParam());
             ASSERT_TRUE(world.RunOffice());
@@ -154,18 +138,7 @@ TEST_P(OfficeRings, KeepOneItemAndOneJobCodeOfASpecialItemWhoseCodeIsInARing) {
             ASSERT_TRUE(world.Send(enInvoices));
             for (int round = 0; round < 2; ++round) ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
 
-            static const std::regex numbered("[0-9]+ ?Adjustments?");
-            std::size_t atTop = 0;
-            for (const Element& item : world.company.All("ItemService")) {
-                EXPECT_FALSE(std::regex_match(item.Text("Name"), numbered)) << item.Text("FullName");
-                if (item.Text("FullName") == adjustmentName) ++atTop;
-                EXPECT_LE(
-                    world.office.db.Scalar(Sql{"SELECT COUNT(*) FROM pref_job_codes WHERE QBLinkID = ?", IdOf(item)})
-                        .Double(),
-                    1)
-                    << item.Text("FullName");
-            }
-            EXPECT_EQ(atTop, 1U);
+            EXPECT_EQ(ExpectNoTwinOfTheSpecialItem(world), 1U);
             EXPECT_LE(world.office.db
                           .Scalar(Sql{"SELECT COUNT(*) FROM pref_job_codes WHERE description = ? AND (parent_id IS "
                                       "NULL OR parent_id = ?)",

@@ -645,51 +645,9 @@ private:
                 Sql{"UPDATE TimeEntry SET TEDate = ? WHERE TEDescription = ?", date, std::string(description)});
         }
         office.db.Execute(Sql{"UPDATE VendorBill SET BillRef = 'From QuickBooks' WHERE BillNumber = 'ALD-1041'"});
-        AddCourierSlips();
-    }
-
-    /// Four more courier slips beside "Drawings to the planning office", so that the expense log sends a bill of six
-    /// lines, more than one settings value holds the lines of.
-    void AddCourierSlips() {
-        const Recordset drawings =
-            office.db.Open(Sql{"SELECT * FROM time_expense WHERE description = 'Drawings to the planning office'"});
-        if (drawings.Eof()) return;
-        for (int set = 1; set <= 4; ++set) {
-            const std::string description = fmt::format("Prints to the consultants, set {}", set);
-            const HostRow slip = office.Add("time_expense", "time_expense_id",
-                                            {{"slip_type_id", 2},
-                                             {"flag_approved", 1},
-                                             {"user_id", drawings["user_id"]},
-                                             {"project_id", drawings["project_id"]},
-                                             {"phase_id", drawings["phase_id"]},
-                                             {"account_code_id", drawings["account_code_id"]},
-                                             {"description", description},
-                                             {"hours", set},
-                                             {"bill_rate", 18},
-                                             {"total", 18 * set},
-                                             {"charge_status_id", 1},
-                                             {"slip_date", drawings["slip_date"]},
-                                             {"modify_date", drawings["modify_date"]}});
-            if (!IsAustralian()) continue;
-            // An Australian host keeps a slip's twin in the older table, under the same key.
-            const Recordset twin =
-                office.db.Open(Sql{"SELECT * FROM ExpenseLog WHERE ELID = ?", drawings["time_expense_id"]});
-            office.Add("ExpenseLog", "ELID",
-                       {{"ELID", slip.key},
-                        {"ELDate", twin["ELDate"]},
-                        {"EmployeeID", twin["EmployeeID"]},
-                        {"ProjectID", twin["ProjectID"]},
-                        {"ExpID", twin["ExpID"]},
-                        {"ELDescription", description},
-                        {"ELUnits", set},
-                        {"ELCost", 18},
-                        {"ELChgAmt", 18 * set},
-                        {"ELMarkup", 0},
-                        {"ELBillable", -1},
-                        {"ELBilled", "N"},
-                        {"ELPosted", -1},
-                        {"LastUpdated", twin["LastUpdated"]}});
-        }
+        // Four, each of as many hours as its number, so that the expense log sends a bill of six lines, more than one
+        // settings value holds the lines of.
+        AddCourierSlips(*this, 4, true);
     }
 
     /// The phones, places and streets that the sample office lacks on one side or the other: a vendor's phone in each,

@@ -224,85 +224,17 @@ TEST_P(StaffOnBothWays, SettleOnANameThatTheOtherListHolds) {
     }
 }
 
-// An employee whose name a customer holds in QuickBooks is added under a numbered first name. That number is the
-// add's, and no fetch gives it to the host, also one that writes the older table; a name that a user types on either
-// side afterwards travels: on the Australian way one typed in the host.
-TEST_P(StaffOnBothWays, NeverTakeTheNumberThatTheirAddPutInFrontOfTheFirstName) {
-    struct Edit {
-        const char* what;
-        sandbox::RecordFields inQuickBooks;
-        const char* hostFirst;
-        const char* first;    ///< the host's and QuickBooks' first name after the rounds
-        const char* qbFirst;  ///< QuickBooks' where it differs
-        const char* last = "Lee";
-    };
-    const Edit edits[] = {
-        {"nothing", {}, nullptr, "Ann", "1Ann"},
-        {"the holder removed in QuickBooks", {}, nullptr, "Ann", "1Ann"},
-        {"first name typed in QuickBooks", {{"FirstName", "Anna"}}, nullptr, "Anna", "Anna"},
-        {"last name typed in QuickBooks", {{"LastName", "Leigh"}}, nullptr, "Ann", "1Ann", "Leigh"},
-        {"first name typed in the host", {}, "Anne", "Anne", "Anne"},
-    };
-    for (const Edit& edit : edits) {
-        SCOPED_TRACE(edit.what);
-        // whose fetch writes the older table, which the send does not read
-        if (IsAustralian() && !edit.inQuickBooks.empty()) continue;
-        BridgeWorld world;
-        world.Play(GetParam());
-        const std::string holder = IdOf(world.company.Add("Customer", {{"Name", "Ann Lee"}}));
-        const HostRow ann = world.office.AddEmployee("Ann", "Lee");
-        const std::string contact = world.office.Read(ann).Text("contact_id");
-        if (IsAustralian()) {
-            world.office.Add("Employee", "EmployeeID",
-                             {{"EmployeeID", ann.key}, {"IsSub", 0}, {"EmpFName", "Ann"}, {"EmpLName", "Lee"}});
-        }
-        ASSERT_TRUE(world.Send(enEmployees) && world.Fetch(enEmployees));
-        const std::string link = world.office.LinkOf(ann);
-        ASSERT_EQ(world.company.Find("Employee", link).Text("FirstName"), "1Ann");
-
-        if (edit.what == std::string_view("the holder removed in QuickBooks")) world.company.Remove(holder);
-        if (!edit.inQuickBooks.empty()) world.company.Change(link, edit.inQuickBooks);
-        if (edit.hostFirst != nullptr) {
-            const std::string name = fmt::format("{} Lee", edit.hostFirst);
-            world.office.db.Execute(
-                Sql{"UPDATE contact SET first_name = ?, contact_name = ?, modify_date = ? "
-                    "WHERE contact_id = ?",
-                    edit.hostFirst, name, kNowInUTC, contact});
-            world.office.db.Execute(
-                Sql{"UPDATE address SET first_name = ? WHERE contact_id = ?", edit.hostFirst, contact});
-            if (IsAustralian())
-                world.office.db.Execute(
-                    Sql{"UPDATE Employee SET EmpFName = ? WHERE EmployeeID = ?", edit.hostFirst, ann.key});
-        }
-        if (!edit.inQuickBooks.empty()) {
-            ASSERT_TRUE(world.Fetch(enEmployees));
-        }
-        for (int round = 0; round < 2; ++round) {
-            ASSERT_TRUE(world.Send(enEmployees) && world.Fetch(enEmployees));
-        }
-        const Recordset host =
-            IsAustralian()
-                ? world.office.db.Open(Sql{"SELECT EmpFName, EmpLName FROM Employee WHERE QBLinkID = ?", link})
-                : world.office.db.Open(Sql{"SELECT first_name, last_name FROM address WHERE contact_id = ?", contact});
-        EXPECT_EQ(host.At(0).Text(), edit.first);
-        EXPECT_EQ(host.At(1).Text(), edit.last);
-        const Element held = world.company.Find("Employee", link);
-        EXPECT_EQ(held.Text("FirstName"), edit.qbFirst);
-        EXPECT_EQ(held.Text("LastName"), edit.last);
-        EXPECT_EQ(world.company.Count("Employee"), 1U);
-        EXPECT_THAT(world.Boxes(), IsEmpty());
-    }
-}
-
-// A number in front of a first name is the add's only where the add had to put it there, because a customer held the
-// name, and only until somebody renames the person: one that a user types on either side travels as any other name.
-// An earlier version's add wrote down nothing, and any number of its is taken for the add's.
+// An employee whose name a customer holds in QuickBooks is added under a numbered first name. A number in front of a
+// first name is the add's only where the add had to put it there, and only until somebody renames the person: no fetch
+// gives it to the host, also one that writes the older table, and one that a user types on either side travels as any
+// other name. An earlier version's add wrote down nothing, and any number of its is taken for the add's.
 // On the Australian way the fetch writes the older table, which the send does not read, so a name typed in QuickBooks
 // is followed there into the host alone.
-TEST_P(StaffOnBothWays, TakeANumberThatAUserTypesInFrontOfTheFirstName) {
+TEST_P(StaffOnBothWays, TakeANumberThatAUserTypesInFrontOfTheFirstNameButNeverTheOneThatTheirAddPutThere) {
     struct Step {
         enum { QuickBooks, Host, FreeTheName, AddedByAnEarlierVersion } side;
-        const char* first = nullptr;
+        const char* first = nullptr;  ///< typed
+        const char* last = nullptr;   ///< typed in QuickBooks
     };
     struct Case {
         const char* what;
@@ -310,8 +242,19 @@ TEST_P(StaffOnBothWays, TakeANumberThatAUserTypesInFrontOfTheFirstName) {
         std::vector<Step> steps;
         const char* hostFirst;  ///< after the rounds
         const char* qbFirst;
+        const char* last = "Lee";  ///< on both sides
     };
     const Case cases[] = {
+        {"numbered by the add, nobody renames it", true, {}, "Ann", "1Ann"},
+        {"numbered by the add, the name freed", true, {{Step::FreeTheName}}, "Ann", "1Ann"},
+        {"numbered by the add, first name typed in QuickBooks", true, {{Step::QuickBooks, "Anna"}}, "Anna", "Anna"},
+        {"numbered by the add, last name typed in QuickBooks",
+         true,
+         {{Step::QuickBooks, nullptr, "Leigh"}},
+         "Ann",
+         "1Ann",
+         "Leigh"},
+        {"numbered by the add, first name typed in the host", true, {{Step::Host, "Anne"}}, "Anne", "Anne"},
         {"renamed in QuickBooks with a number", false, {{Step::QuickBooks, "1Ann"}}, "1Ann", "1Ann"},
         {"renamed in QuickBooks with two numbers", false, {{Step::QuickBooks, "21Ann"}}, "21Ann", "21Ann"},
         {"renamed in QuickBooks with a number, then without",
@@ -320,8 +263,6 @@ TEST_P(StaffOnBothWays, TakeANumberThatAUserTypesInFrontOfTheFirstName) {
          "Ann",
          "Ann"},
         {"renamed in the host with a number", false, {{Step::Host, "1Ann"}}, "1Ann", "1Ann"},
-        {"numbered by the add, nobody renames it", true, {}, "Ann", "1Ann"},
-        {"numbered by the add, the name freed", true, {{Step::FreeTheName}}, "Ann", "1Ann"},
         {"numbered by an earlier version's add, which wrote nothing down, the name freed",
          true,
          {{Step::AddedByAnEarlierVersion}, {Step::FreeTheName}},
@@ -362,7 +303,10 @@ TEST_P(StaffOnBothWays, TakeANumberThatAUserTypesInFrontOfTheFirstName) {
                 world.office.db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName LIKE 'QBNUMBEREDSEND%'"});
             if (step.side == Step::QuickBooks) {
                 isTypedInQuickBooks = true;
-                world.company.Change(link, {{"FirstName", step.first}});
+                sandbox::RecordFields typed;
+                if (step.first != nullptr) typed.push_back({"FirstName", step.first});
+                if (step.last != nullptr) typed.push_back({"LastName", step.last});
+                world.company.Change(link, typed);
                 ASSERT_TRUE(world.Fetch(enEmployees));
             }
             if (step.side == Step::Host) {
@@ -383,13 +327,16 @@ TEST_P(StaffOnBothWays, TakeANumberThatAUserTypesInFrontOfTheFirstName) {
             for (int round = 0; round < 2; ++round) {
                 ASSERT_TRUE(world.Send(enEmployees) && world.Fetch(enEmployees));
             }
-            EXPECT_EQ(world.company.Find("Employee", link).Text("FirstName"), each.qbFirst);
+            const Element held = world.company.Find("Employee", link);
+            EXPECT_EQ(held.Text("FirstName"), each.qbFirst);
+            EXPECT_EQ(held.Text("LastName"), each.last);
         }
-        const std::string hostFirst =
+        const Recordset host =
             IsAustralian()
-                ? world.office.db.Scalar(Sql{"SELECT EmpFName FROM Employee WHERE QBLinkID = ?", link}).Text()
-                : world.office.db.Scalar(Sql{"SELECT first_name FROM address WHERE contact_id = ?", contact}).Text();
-        EXPECT_EQ(hostFirst, each.hostFirst);
+                ? world.office.db.Open(Sql{"SELECT EmpFName, EmpLName FROM Employee WHERE QBLinkID = ?", link})
+                : world.office.db.Open(Sql{"SELECT first_name, last_name FROM address WHERE contact_id = ?", contact});
+        EXPECT_EQ(host.At(0).Text(), each.hostFirst);
+        EXPECT_EQ(host.At(1).Text(), each.last);
         EXPECT_EQ(world.company.Count("Employee"), 1U);
         EXPECT_THAT(world.Boxes(), IsEmpty());
     }
