@@ -743,6 +743,7 @@ private:
 
         m_at = name;
         const Holdings before = HoldingsOf(*this);
+        NoteExpenseStamps();
         m_communicationsBefore = CommunicationsOf();
         const std::size_t boxes = Boxes().size();
         for (const enTables table : tables) {
@@ -1093,6 +1094,29 @@ private:
         return held;
     }
 
+    /// Notes, before a step, when each row of ExpenseLog that carries a line id was last written.
+    void NoteExpenseStamps() {
+        m_expenseStamps.clear();
+        for (const Recordset& row :
+             office.db.Open(Sql{"SELECT QBLinkID, LastUpdated FROM ExpenseLog WHERE QBLinkID IS NOT NULL"})) {
+            m_expenseStamps[row.Text("QBLinkID")] = row["LastUpdated"];
+        }
+    }
+
+    /// Whether the Australian fetch of the expense log writes the line's row of ExpenseLog, which it had before the
+    /// step. Under the most-recent option it weighs the row against the day on which QuickBooks made the bill, not
+    /// against the bill's last change: midnight of that day, an hour later in daylight time. So a row written on or
+    /// after that day stays, and a change made in QuickBooks since reaches it by the fetch of vendor bills alone.
+    bool IsRowTakenByExpenseLog(const std::string& id, const std::string& bill) {
+        const auto stamp = m_expenseStamps.find(id);
+        if (m_mode == Mode::Off || stamp == m_expenseStamps.end() || stamp->second.IsNull()) return true;
+        const TimeZone zone = system.CurrentTimeZone();
+        const std::chrono::minutes daylight = zone.isDaylightTime ? std::chrono::minutes(60) : std::chrono::minutes{};
+        const DateTime made = company.Find("Bill", bill).Get("TimeCreated").Date().Date() + daylight + zone.bias +
+                              (zone.isDaylightTime ? zone.daylightBias : std::chrono::minutes{});
+        return stamp->second.Date() <= made;
+    }
+
     /// For each bill that the host holds something of, and each project of its lines: what the host's rows and
     /// billable slips hold, under every line id that they carry (a replaced line's old id too), is what the lines of
     /// QuickBooks' bill charge as the host last took them; and each row and slip holds its line's quantity, amount and
@@ -1128,7 +1152,8 @@ private:
             // writes the rows of expense lines too.
             const bool takes[] = {
                 !isSend && (Carries(tables, false, enVendorBill) ||
-                            (IsAustralian() && seen.kind == "ExpenseLineRet" && Carries(tables, false, enExpenseLog))),
+                            (IsAustralian() && seen.kind == "ExpenseLineRet" && Carries(tables, false, enExpenseLog) &&
+                             IsRowTakenByExpenseLog(id, seen.bill))),
                 !isSend && Carries(tables, false, enExpenseLog)};
             const int counts[] = {HeldRows(id), HeldSlips(id)};
             for (int part = 0; part < 2; ++part) {
@@ -1180,7 +1205,8 @@ private:
         }
     }
 
-    std::set<std::string> m_moneyHeld;                ///< "rows id" and "slips id" of the lines that the host held
+    std::map<std::string, Value> m_expenseStamps;  ///< by line id: `LastUpdated` of its ExpenseLog row before the step
+    std::set<std::string> m_moneyHeld;             ///< "rows id" and "slips id" of the lines that the host held
     std::map<std::string, std::string> m_moneyTaken;  ///< by "rows id" or "slips id": what the line charged when the
                                                       ///< host last took it there
     std::map<std::string, std::string> m_takenSeen;   ///< by "rows id" or "slips id": the line's `SeenLine::taken`
