@@ -712,6 +712,7 @@ private:
 
         m_at = name;
         const Holdings before = HoldingsOf(*this);
+        NoteHoldersBeforeStep();
         m_communicationsBefore = CommunicationsOf();
         const std::size_t boxes = Boxes().size();
         for (const enTables table : tables) {
@@ -982,12 +983,26 @@ private:
 
     // ---- The money of bills
 
+    /// What one row or billable slip holds of its line: its money, and the project that it is booked to.
+    struct Holding {
+        Currency money;
+        std::string project;
+        [[nodiscard]] bool Is(const Holding& other) const {
+            return project == other.project && std::abs((money - other.money).ToDouble()) < 0.015;
+        }
+    };
+
     /// What the host holds of one bill line: its rows and billable slips, each as "table key", and their money.
     struct HeldMoney {
         std::vector<std::string> rows;
         std::vector<std::string> slips;
         Currency rowMoney;
         Currency slipMoney;
+        std::map<std::string, Currency> rowMoneyOf;   ///< by the project that each row is booked to
+        std::map<std::string, Currency> slipMoneyOf;  ///< by the project of each slip
+        /// By holder: what it holds, and what it holds once it takes the line as the host last took it.
+        std::map<std::string, std::pair<Holding, Holding>> holders;
+        bool takes[2] = {};  ///< whether the step's options let the line's rows, and its slips, take QuickBooks' change
         bool isHostsHand = false;  ///< a holder that the host's user made or changed
         /// Of a line whose customer QuickBooks removed, which the fetches pass over: what its rows and its slips
         /// charged when the host last took it with its customer.
@@ -1003,6 +1018,45 @@ private:
         const std::string quantity = charged.substr(before + 1, cut - before - 1);
         return {Currency::FromDouble(std::stod(charged.substr(cut + 1))),
                 quantity.empty() ? std::nullopt : std::optional(std::stod(quantity))};
+    }
+
+    [[nodiscard]] std::string ProjectTaken(const std::string& key) const {
+        const auto found = m_projectTaken.find(key);
+        return found == m_projectTaken.end() ? std::string() : found->second;
+    }
+
+    /// The item or account of a line's `SeenLine::what`.
+    static std::string ItemOf(const std::string& what) { return what.substr(0, what.find(" for ")); }
+
+    /// The customer that a charge as `ChargeOf` writes it is for.
+    static std::string CustomerOf(const std::string& charged) {
+        const std::string after = charged.substr(charged.find(" for ") + 5);
+        return after.substr(0, after.find(' '));
+    }
+
+    /// What the money of rows and of slips is grouped by: the project that they are booked to.
+    static std::string RowProject(const Value& project) {
+        return "rows of project " + project.Or(std::string()).Text();
+    }
+    static std::string SlipProject(const Value& project) {
+        return "slips of project " + project.Or(std::string()).Text();
+    }
+
+    /// The project that the rows and the slips of a line belong to, by the customer that the host took it for.
+    std::string RowProjectOf(const std::string& charged) {
+        const std::string customer = CustomerOf(charged);
+        const Value project = office.db.Scalar(Sql{"SELECT ProjectID FROM Project WHERE QBLinkID = ?", customer});
+        return customer.empty() || project.IsNull() ? "rows of customer " + customer + ", no project"
+                                                    : RowProject(project);
+    }
+    std::string SlipProjectOf(const std::string& charged) {
+        const std::string customer = CustomerOf(charged);
+        // A fetched slip is booked to the phase that the customer is, a sent one stays on its project.
+        Value project = office.db.Scalar(Sql{"SELECT project_id FROM project_phase WHERE QBLinkID = ?", customer});
+        if (project.IsNull())
+            project = office.db.Scalar(Sql{"SELECT project_id FROM Project WHERE QBLinkID = ?", customer});
+        return customer.empty() || project.IsNull() ? "slips of customer " + customer + ", no project"
+                                                    : SlipProject(project);
     }
 
     HeldMoney MoneyHeldOf(const std::string& id, const std::string& bill, const std::string& rowTaken,
@@ -1045,20 +1099,26 @@ private:
         };
         const auto keptQuantity = [&] { return before ? before->second : std::nullopt; };
         for (const Recordset& row :
-             office.db.Open(Sql{"SELECT TEID, TEHours, TECostRate FROM TimeEntry WHERE QBLinkID = ?", id})) {
+             office.db.Open(Sql{"SELECT TEID, TEHours, TECostRate, ProjectID FROM TimeEntry WHERE QBLinkID = ?", id})) {
             const std::string key = "TimeEntry " + row.Text("TEID");
             held.rows.push_back(key);
             const double hours = row["TEHours"].Or(0).Double();
-            held.rowMoney += Currency::FromDouble(hours * row["TECostRate"].Or(0).Double());
+            const Currency money = Currency::FromDouble(hours * row["TECostRate"].Or(0).Double());
+            held.rowMoney += money;
+            held.rowMoneyOf[RowProject(row["ProjectID"])] += money;
+            held.holders[key] = {{money, RowProject(row["ProjectID"])}, {amount, ProjectTaken("rows " + id)}};
             if (quantity) differs(key, "quantity", hours, *quantity, keptQuantity());
         }
         for (const Recordset& row :
-             office.db.Open(Sql{"SELECT ELID, ELUnits, ELCost FROM ExpenseLog WHERE QBLinkID = ?", id})) {
+             office.db.Open(Sql{"SELECT ELID, ELUnits, ELCost, ProjectID FROM ExpenseLog WHERE QBLinkID = ?", id})) {
             const std::string key = "ExpenseLog " + row.Text("ELID");
             held.rows.push_back(key);
             // What a send charges of the row, as of a time entry: its units at its cost.
             const double units = row["ELUnits"].Or(0).Double();
-            held.rowMoney += Currency::FromDouble(units * row["ELCost"].Or(0).Double());
+            const Currency money = Currency::FromDouble(units * row["ELCost"].Or(0).Double());
+            held.rowMoney += money;
+            held.rowMoneyOf[RowProject(row["ProjectID"])] += money;
+            held.holders[key] = {{money, RowProject(row["ProjectID"])}, {amount, ProjectTaken("rows " + id)}};
             if (quantity) differs(key, "quantity", units, *quantity, keptQuantity());
         }
         if (!held.rows.empty()) {
@@ -1068,8 +1128,8 @@ private:
         std::tie(amount, quantity) = AmountOf(slipTaken);
         if (passedOver) before = AmountOf(passedOver->second);
         for (const Recordset& slip : office.db.Open(
-                 Sql{"SELECT time_expense_id, hours, total, markup, tax1, tax2, charge_status_id FROM time_expense "
-                     "WHERE QBLinkID = ?",
+                 Sql{"SELECT time_expense_id, hours, total, markup, tax1, tax2, charge_status_id, project_id FROM "
+                     "time_expense WHERE QBLinkID = ?",
                      id})) {
             const std::string key = "time_expense " + slip.Text("time_expense_id");
             const bool isBillableSlip = slip["charge_status_id"].Or(0).Int() == 1;
@@ -1080,21 +1140,89 @@ private:
             held.slips.push_back(key);
             const Currency total = slip["total"].Or(0).Money();
             held.slipMoney += total;
+            held.slipMoneyOf[SlipProject(slip["project_id"])] += total;
             const double terms = (1 + slip["markup"].Or(0).Double() / 100) *
                                  (1 + (slip["tax1"].Or(0).Double() + slip["tax2"].Or(0).Double()) / 100);
-            const auto charged = [&](Currency of) { return Currency::FromDouble(of.ToDouble() * terms).ToDouble(); };
-            differs(key, "amount", total.ToDouble(), charged(amount),
-                    before ? std::optional(charged(before->first)) : std::nullopt);
+            const auto charged = [&](Currency of) { return Currency::FromDouble(of.ToDouble() * terms); };
+            held.holders[key] = {{total, SlipProject(slip["project_id"])},
+                                 {charged(amount), ProjectTaken("slips " + id)}};
+            differs(key, "amount", total.ToDouble(), charged(amount).ToDouble(),
+                    before ? std::optional(charged(before->first).ToDouble()) : std::nullopt);
             if (quantity) differs(key, "quantity", slip["hours"].Or(0).Double(), *quantity, keptQuantity());
         }
         return held;
     }
 
-    /// For each bill that the host holds something of, and each project of its lines: what the host's rows and
-    /// billable slips hold, under every line id that they carry (a replaced line's old id too), is what the lines of
-    /// QuickBooks' bill charge as the host last took them; and each row and slip holds its line's quantity, amount and
-    /// billable flag. A line whose row or slip the host's user made or changed is the host's, and counts on neither
-    /// side; a replaced line held beside its copy is judged by the count of its holders.
+    /// Notes, before a step, what each row and billable slip of a bill line holds, and when each row of ExpenseLog that
+    /// carries a line id was last written.
+    void NoteHoldersBeforeStep() {
+        m_holdersBefore.clear();
+        // Also those that carry no line id yet: a send links the host's slip to the line that it makes of it.
+        for (const Recordset& row : office.db.Open(Sql{"SELECT TEID, TEHours, TECostRate, ProjectID FROM TimeEntry"})) {
+            m_holdersBefore["TimeEntry " + row.Text("TEID")] = {
+                Currency::FromDouble(row["TEHours"].Or(0).Double() * row["TECostRate"].Or(0).Double()),
+                RowProject(row["ProjectID"])};
+        }
+        for (const Recordset& row : office.db.Open(Sql{"SELECT ELID, ELUnits, ELCost, ProjectID FROM ExpenseLog"})) {
+            m_holdersBefore["ExpenseLog " + row.Text("ELID")] = {
+                Currency::FromDouble(row["ELUnits"].Or(0).Double() * row["ELCost"].Or(0).Double()),
+                RowProject(row["ProjectID"])};
+        }
+        for (const Recordset& slip : office.db.Open(
+                 Sql{"SELECT time_expense_id, total, project_id FROM time_expense WHERE charge_status_id = 1"})) {
+            m_holdersBefore["time_expense " + slip.Text("time_expense_id")] = {slip["total"].Or(0).Money(),
+                                                                               SlipProject(slip["project_id"])};
+        }
+        m_expenseStamps.clear();
+        for (const Recordset& row :
+             office.db.Open(Sql{"SELECT QBLinkID, LastUpdated FROM ExpenseLog WHERE QBLinkID IS NOT NULL"})) {
+            m_expenseStamps[row.Text("QBLinkID")] = row["LastUpdated"];
+        }
+    }
+
+    /// Whether the Australian fetch of the expense log writes the line's row of ExpenseLog, which it had before the
+    /// step. Under the most-recent option it weighs the row against the day on which QuickBooks made the bill, not
+    /// against the bill's last change: midnight of that day, an hour later in daylight time. So a row written on or
+    /// after that day stays, and a change made in QuickBooks since reaches it by the fetch of vendor bills alone.
+    bool IsRowTakenByExpenseLog(const std::string& id, const std::string& bill) {
+        const auto stamp = m_expenseStamps.find(id);
+        if (m_mode == Mode::Off || stamp == m_expenseStamps.end() || stamp->second.IsNull()) return true;
+        const TimeZone zone = system.CurrentTimeZone();
+        const std::chrono::minutes daylight = zone.isDaylightTime ? std::chrono::minutes(60) : std::chrono::minutes{};
+        const DateTime made = company.Find("Bill", bill).Get("TimeCreated").Date().Date() + daylight + zone.bias +
+                              (zone.isDaylightTime ? zone.daylightBias : std::chrono::minutes{});
+        return stamp->second.Date() <= made;
+    }
+
+    /// A row or slip of the line that the host's user made or changed holds what the user typed there, until a fetch
+    /// whose options let QuickBooks' change in takes the line: then it holds that, or still what was typed, as the
+    /// newer side wins. One that a fetch made at the step holds the line's charge.
+    void CheckHostsHand(const std::string& id, const HeldMoney& money, const std::string& step) {
+        for (const auto& [key, holding] : money.holders) {
+            const auto& [is, taken] = holding;
+            const auto before = m_holdersBefore.find(key);
+            const bool isRow = !key.starts_with("time_expense ");
+            const bool isTaken = before == m_holdersBefore.end() || money.takes[isRow ? 0 : 1];
+            if ((before != m_holdersBefore.end() && is.Is(before->second)) || (isTaken && is.Is(taken))) continue;
+            Fail(
+                "a row or billable slip that the host's user made or changed holds what was typed there, or what a "
+                "fetch that may take its line's change charges",
+                fmt::format("{} of line {} of {} holds {} on {}; it held {} on {}, and the line charges {} on {}", key,
+                            id, Describe(m_lines.at(id).bill), is.money.ToDouble(), is.project,
+                            before == m_holdersBefore.end() ? 0.0 : before->second.money.ToDouble(),
+                            before == m_holdersBefore.end() ? "nothing" : before->second.project,
+                            taken.money.ToDouble(), taken.project),
+                step);
+        }
+    }
+
+    /// For each bill that the host holds something of, and each project that its rows and slips are booked to: what
+    /// the host's rows and billable slips hold, under every line id that they carry (a replaced line's old id too), is
+    /// what the lines of QuickBooks' bill charge as the host last took them, each on the project of the customer that
+    /// it was taken for; and each row and slip holds its line's quantity, amount and billable flag. A line that the
+    /// host should hold and holds nothing of still charges. A line whose row or slip the host's user made or changed
+    /// counts on neither side, and its holders are judged by what was typed there; a replaced line held beside its
+    /// copy is judged by the count of its holders.
     void CheckBillMoney(bool isSend, const std::vector<enTables>& tables, const std::string& step) {
         const std::size_t failures = m_failures.size();
         struct Sums {
@@ -1103,7 +1231,7 @@ private:
             Currency slips;
             Currency billable;
         };
-        std::map<std::string, std::map<std::string, Sums>> sums;  // by bill, then the line's customer
+        std::map<std::string, std::map<std::string, Sums>> sums;  // by bill, then the project of rows or of slips
         std::map<std::string, std::set<std::string>> current;     // line ids, by bill
         for (const Element& bill : company.All("Bill")) {
             for (const Element& line : bill.Children()) {
@@ -1126,7 +1254,8 @@ private:
             // writes the rows of expense lines too.
             const bool takes[] = {
                 !isSend && (Carries(tables, false, enVendorBill) ||
-                            (IsAustralian() && seen.kind == "ExpenseLineRet" && Carries(tables, false, enExpenseLog))),
+                            (IsAustralian() && seen.kind == "ExpenseLineRet" && Carries(tables, false, enExpenseLog) &&
+                             IsRowTakenByExpenseLog(id, seen.bill))),
                 !isSend && Carries(tables, false, enExpenseLog)};
             const int counts[] = {HeldRows(id), HeldSlips(id)};
             for (int part = 0; part < 2; ++part) {
@@ -1139,6 +1268,25 @@ private:
                 if (!m_moneyTaken.contains(key)) m_moneyTaken[key] = seen.taken;
                 if (isFirstHeld || takes[part]) m_takenSeen[key] = seen.taken;
                 if (hasCustomer || !m_customerTaken.contains(key)) m_customerTaken[key] = m_moneyTaken[key];
+                // A take of a line that is charged to no project of the host moves none of its holders.
+                const std::string project =
+                    part == 0 ? RowProjectOf(m_moneyTaken[key]) : SlipProjectOf(m_moneyTaken[key]);
+                if (!project.ends_with(", no project") || !m_projectTaken.contains(key)) m_projectTaken[key] = project;
+            }
+            // A billable line that a fetch took, of a bill that the host holds and of a project that it has, is
+            // the host's to hold from then on: on its row, or on the slip that went out as it.
+            const bool isItemPlaced =
+                line &&
+                (seen.kind == "ExpenseLineRet" ||
+                 office.db.Exists(Sql{"SELECT * FROM Activity WHERE QBLinkID = ?", line.Text("ItemRef/ListID")}) ||
+                 office.db.Exists(Sql{"SELECT * FROM Expense WHERE QBLinkID = ?", line.Text("ItemRef/ListID")}));
+            const bool isBillTaken =
+                (Carries(tables, false, enVendorBill) &&
+                 office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", seen.bill})) ||
+                (IsAustralian() && seen.kind == "ExpenseLineRet" && Carries(tables, false, enExpenseLog));
+            if (isItemPlaced && isBillable && takes[0] && isBillTaken &&
+                RowProjectOf(ChargeOf(line).first).starts_with("rows of project ")) {
+                m_moneyDue.insert(id);
             }
             // The fetches pass over a line without its customer: its holders may keep what they took of it before.
             const auto passedOver =
@@ -1146,11 +1294,17 @@ private:
                             : std::optional(std::pair(m_customerTaken["rows " + id], m_customerTaken["slips " + id]));
             HeldMoney money = MoneyHeldOf(id, seen.bill, m_moneyTaken["rows " + id], m_moneyTaken["slips " + id],
                                           isBillable, step, passedOver);
-            if (!money.rows.empty() || !money.slips.empty()) held.emplace(id, std::move(money));
+            for (int part = 0; part < 2; ++part) money.takes[part] = takes[part] && m_mode != Mode::SavedNeverOverwrite;
+            if (!money.rows.empty() || !money.slips.empty() || (line && m_moneyDue.contains(id)))
+                held.emplace(id, std::move(money));
         }
+        const auto isHeld = [](const HeldMoney& money) { return !money.rows.empty() || !money.slips.empty(); };
         for (const auto& [id, money] : held) {
             const SeenLine& seen = m_lines.at(id);
-            if (money.isHostsHand) continue;
+            if (money.isHostsHand) {
+                CheckHostsHand(id, money, step);
+                continue;
+            }
             Currency rowAmount = AmountOf(m_moneyTaken.at("rows " + id)).first;
             Currency slipAmount = AmountOf(m_moneyTaken.at("slips " + id)).first;
             // Of a line that the fetches passed over, its bill charges the host what its holders kept of it.
@@ -1158,41 +1312,57 @@ private:
                 if (money.rowMoney == money.passedOver->first) rowAmount = money.passedOver->first;
                 if (money.slipMoney == money.passedOver->second) slipAmount = money.passedOver->second;
             }
-            Sums& sum = sums[seen.bill][seen.what.substr(seen.what.find(" for ") + 5)];
-            sum.rows += money.rowMoney;
-            sum.slips += money.slipMoney;
+            std::map<std::string, Sums>& projects = sums[seen.bill];
+            for (const auto& [project, rowMoney] : money.rowMoneyOf) projects[project].rows += rowMoney;
+            for (const auto& [project, slipMoney] : money.slipMoneyOf) projects[project].slips += slipMoney;
             // A gone line that the host still holds stands for its copy until the host takes the copy: then the
             // bill charges the copy alone.
             const bool isCopied =
                 !current.at(seen.bill).contains(id) && std::ranges::any_of(held, [&](const auto& other) {
                     const SeenLine& copy = m_lines.at(other.first);
-                    return current.at(seen.bill).contains(other.first) && copy.bill == seen.bill &&
-                           copy.first > seen.last && copy.kind == seen.kind && copy.what == seen.what;
+                    return isHeld(other.second) && current.at(seen.bill).contains(other.first) &&
+                           copy.bill == seen.bill && copy.first > seen.last && copy.kind == seen.kind &&
+                           copy.what == seen.what;
                 });
             if (isCopied) continue;
-            if (!money.rows.empty()) sum.charged += rowAmount;
-            if (!money.slips.empty()) sum.billable += slipAmount;
+            // A line that the host should hold and holds nothing of is charged on its rows' side, unless it is the
+            // copy of a gone line that still holds its money, on its bill or on the bill that QuickBooks moved it
+            // from, whatever customer QuickBooks has given the copy since.
+            const bool isLeftOut = !isHeld(money) && !std::ranges::any_of(held, [&](const auto& other) {
+                const SeenLine& gone = m_lines.at(other.first);
+                return isHeld(other.second) && !current.at(gone.bill).contains(other.first) && seen.first > gone.last &&
+                       gone.kind == seen.kind && ItemOf(gone.what) == ItemOf(seen.what);
+            });
+            if (!money.rows.empty() || isLeftOut) {
+                projects[m_projectTaken.at("rows " + id)].charged += rowAmount;
+            }
+            if (!money.slips.empty()) projects[m_projectTaken.at("slips " + id)].billable += slipAmount;
         }
         if (m_failures.size() > failures) return;
         for (const auto& [bill, projects] : sums) {
-            for (const auto& [customer, sum] : projects) {
+            for (const auto& [project, sum] : projects) {
                 if (sum.rows == sum.charged && sum.slips == sum.billable) continue;
                 Fail(
                     "the host holds of each bill and project, on rows and billable slips, what QuickBooks' bill "
                     "charges",
                     fmt::format("{} for {}: rows hold {}, billable slips {}; its lines charge {} and, billable, {}",
-                                Describe(bill), Describe(customer), sum.rows.ToDouble(), sum.slips.ToDouble(),
+                                Describe(bill), project, sum.rows.ToDouble(), sum.slips.ToDouble(),
                                 sum.charged.ToDouble(), sum.billable.ToDouble()),
                     step);
             }
         }
     }
 
-    std::set<std::string> m_moneyHeld;                ///< "rows id" and "slips id" of the lines that the host held
-    std::map<std::string, std::string> m_moneyTaken;  ///< by "rows id" or "slips id": what the line charged when the
-                                                      ///< host last took it there
-    std::map<std::string, std::string> m_takenSeen;   ///< by "rows id" or "slips id": the line's `SeenLine::taken`
-                                                      ///< at the last take there
+    std::map<std::string, Holding> m_holdersBefore;  ///< by row or slip, as "table key": what it held before the step
+    std::map<std::string, Value> m_expenseStamps;  ///< by line id: `LastUpdated` of its ExpenseLog row before the step
+    std::set<std::string> m_moneyDue;              ///< the lines that the host is to hold
+    std::map<std::string, std::string> m_projectTaken;  ///< by "rows id" or "slips id": the project that the host
+                                                        ///< last took the line for
+    std::set<std::string> m_moneyHeld;                  ///< "rows id" and "slips id" of the lines that the host held
+    std::map<std::string, std::string> m_moneyTaken;    ///< by "rows id" or "slips id": what the line charged when the
+                                                        ///< host last took it there
+    std::map<std::string, std::string> m_takenSeen;     ///< by "rows id" or "slips id": the line's `SeenLine::taken`
+                                                        ///< at the last take there
     /// By "rows id" or "slips id": what the line charged when the host last took it there with its customer.
     std::map<std::string, std::string> m_customerTaken;
 

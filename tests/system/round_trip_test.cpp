@@ -343,6 +343,20 @@ TEST(RoundTripBillLines, KeepWhatTheHostTookOfALineWhoseCustomerWasRemoved) {
     }
 }
 
+/// QuickBooks' user changes what an expense line charges, and only the expense log is fetched after. On the Australian
+/// way the fetch of the expense log weighs the line's row against the day on which QuickBooks made the bill: under the
+/// most-recent option a row written since then stays as it is, with no option it takes the change.
+TEST(RoundTripBillLines, TakeAnExpenseLineByTheExpenseLogAsItsOptionsLet) {
+    for (const char* line :
+         {"seed 2803, AU, saved-most-recent | > fetch enAll | qb-bill-line@707073290243534763 > fetch enEstimates | > "
+          "fetch enExpenseLog",
+          "seed 2803, AU, off | > fetch enAll | qb-bill-line@707073290243534763 > fetch enEstimates | > fetch "
+          "enExpenseLog"}) {
+        for (const trip::Failure& failure : trip::Play(Plan::Parse(line)))
+            ADD_FAILURE() << line << ": " << failure.Text();
+    }
+}
+
 TEST(RoundTripPlan, ReadsBackAsWritten) {
     for (const std::uint64_t seed : {1, 2, 3, 77}) {
         const Plan plan = trip::PlanOf(seed, kRounds);
