@@ -1178,6 +1178,31 @@ private:
              office.db.Open(Sql{"SELECT QBLinkID, LastUpdated FROM ExpenseLog WHERE QBLinkID IS NOT NULL"})) {
             m_expenseStamps[row.Text("QBLinkID")] = row["LastUpdated"];
         }
+        m_billStamps.clear();
+        for (const Recordset& row :
+             office.db.Open(Sql{"SELECT QBLinkID, LastUpdated FROM VendorBill WHERE QBLinkID IS NOT NULL"})) {
+            m_billStamps[row.Text("QBLinkID")] = row["LastUpdated"];
+        }
+    }
+
+    /// Midnight of the day of a bill's `TimeCreated` or `TimeModified` as the fetches weigh it against a host date: an
+    /// hour later in daylight time.
+    DateTime QuickBooksDayOf(const std::string& bill, const char* time) {
+        const TimeZone zone = system.CurrentTimeZone();
+        const std::chrono::minutes daylight = zone.isDaylightTime ? std::chrono::minutes(60) : std::chrono::minutes{};
+        return company.Find("Bill", bill).Get(time).Date().Date() + daylight + zone.bias +
+               (zone.isDaylightTime ? zone.daylightBias : std::chrono::minutes{});
+    }
+
+    /// Whether the fetch of vendor bills writes the lines of a bill: one that the host did not hold before the step
+    /// always; one that it held, never under never-overwrite, and under the most-recent option on the SDK way only
+    /// where the host's bill is not newer than the day of QuickBooks' last change of it.
+    bool IsBillTakenByVendorBills(const std::string& bill) {
+        const auto stamp = m_billStamps.find(bill);
+        if (stamp == m_billStamps.end() || m_mode == Mode::Off) return true;
+        if (m_mode == Mode::SavedNeverOverwrite) return false;
+        return IsAustralian() || stamp->second.IsNull() ||
+               stamp->second.Date() <= QuickBooksDayOf(bill, "TimeModified");
     }
 
     /// Whether the Australian fetch of the expense log writes the line's row of ExpenseLog, which it had before the
@@ -1187,11 +1212,7 @@ private:
     bool IsRowTakenByExpenseLog(const std::string& id, const std::string& bill) {
         const auto stamp = m_expenseStamps.find(id);
         if (m_mode == Mode::Off || stamp == m_expenseStamps.end() || stamp->second.IsNull()) return true;
-        const TimeZone zone = system.CurrentTimeZone();
-        const std::chrono::minutes daylight = zone.isDaylightTime ? std::chrono::minutes(60) : std::chrono::minutes{};
-        const DateTime made = company.Find("Bill", bill).Get("TimeCreated").Date().Date() + daylight + zone.bias +
-                              (zone.isDaylightTime ? zone.daylightBias : std::chrono::minutes{});
-        return stamp->second.Date() <= made;
+        return stamp->second.Date() <= QuickBooksDayOf(bill, "TimeCreated");
     }
 
     /// A row or slip of the line that the host's user made or changed holds what the user typed there, until a fetch
@@ -1282,7 +1303,8 @@ private:
                  office.db.Exists(Sql{"SELECT * FROM Expense WHERE QBLinkID = ?", line.Text("ItemRef/ListID")}));
             const bool isBillTaken =
                 (Carries(tables, false, enVendorBill) &&
-                 office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", seen.bill})) ||
+                 office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", seen.bill}) &&
+                 IsBillTakenByVendorBills(seen.bill)) ||
                 (IsAustralian() && seen.kind == "ExpenseLineRet" && Carries(tables, false, enExpenseLog));
             if (isItemPlaced && isBillable && takes[0] && isBillTaken &&
                 RowProjectOf(ChargeOf(line).first).starts_with("rows of project ")) {
@@ -1355,6 +1377,7 @@ private:
 
     std::map<std::string, Holding> m_holdersBefore;  ///< by row or slip, as "table key": what it held before the step
     std::map<std::string, Value> m_expenseStamps;  ///< by line id: `LastUpdated` of its ExpenseLog row before the step
+    std::map<std::string, Value> m_billStamps;     ///< by bill id: `LastUpdated` of its VendorBill row before the step
     std::set<std::string> m_moneyDue;              ///< the lines that the host is to hold
     std::map<std::string, std::string> m_projectTaken;  ///< by "rows id" or "slips id": the project that the host
                                                         ///< last took the line for

@@ -357,6 +357,15 @@ TEST(RoundTripBillLines, TakeAnExpenseLineByTheExpenseLogAsItsOptionsLet) {
     }
 }
 
+/// QuickBooks' user moves a line of a bill that the host never held onto a bill that the host sent. Under
+/// never-overwrite the fetch of vendor bills leaves a bill that the host holds alone, its new lines too, so the host
+/// holds nothing of that line, and is not expected to.
+TEST(RoundTripBillLines, LeaveTheNewLineOfAHeldBillOutUnderNeverOverwrite) {
+    const char* line =
+        "seed 1818, AU, saved-never-overwrite | > send enAll | qb-bill-line@17766090490533222964 > fetch enAll";
+    for (const trip::Failure& failure : trip::Play(Plan::Parse(line))) ADD_FAILURE() << line << ": " << failure.Text();
+}
+
 TEST(RoundTripPlan, ReadsBackAsWritten) {
     for (const std::uint64_t seed : {1, 2, 3, 77}) {
         const Plan plan = trip::PlanOf(seed, kRounds);
