@@ -9,6 +9,7 @@
 #include <set>
 
 #include "support/sabotage.h"
+#include "sync/common/retainer_items.h"
 #include "sync/invoices/export_items.h"
 #include "system/office.h"
 
@@ -1591,6 +1592,98 @@ TEST_P(OfficeBillEdit, RemovesWhatAFetchOfTheExpenseLogMadeOfALineOfABillThatThe
             const auto rows = world.simulation.RowCounts();
             ASSERT_TRUE(world.Fetch(enAll));
             EXPECT_EQ(world.simulation.RowCounts(), rows) << "a further fetch changes nothing";
+        }
+    }
+}
+
+// The first round made the retainer account and charge item in QuickBooks and brought them into the host. A QuickBooks
+// user deletes the item, or the item and its account, or books the item to another account and deletes the account;
+// the next send of invoices or payments adds what is missing again. Whichever sends and fetches follow, QuickBooks
+// holds one of each and no numbered twin, and every host row of either stands for the one that QuickBooks holds.
+TEST_P(OfficeRun, KeepsOneRetainerAccountAndItemWhereQuickBooksLostThem) {
+    using Steps = std::vector<std::pair<bool, enTables>>;  // whether it is a send, and of what
+    const struct {
+        std::string_view name;
+        Steps steps;
+    } kOrders[] = {
+        {"payments sent alone, then a fetch and a send", {{true, enPayments}, {false, enAll}, {true, enAll}}},
+        {"invoices sent alone, then a fetch and a send", {{true, enInvoices}, {false, enAll}, {true, enAll}}},
+        {"payments sent alone, then expense codes and accounts",
+         {{true, enPayments}, {true, enExpenseCodes}, {true, enAccounts}}},
+        {"a send, then a fetch", {{true, enAll}, {false, enAll}}},
+        {"a fetch, then a send", {{false, enAll}, {true, enAll}}}};
+    const auto remove = [](OfficeWorld& world, std::string_view kind, std::string_view name) {
+        world.company.Remove(IdOf(world.company.Find(kind, std::string(name))));
+    };
+    const struct {
+        std::string_view name;
+        std::function<void(OfficeWorld&)> edit;
+    } kEdits[] = {
+        {"item deleted", [&](OfficeWorld& world) { remove(world, "ItemOtherCharge", kRetainerChargeItem); }},
+        {"item and account deleted",
+         [&](OfficeWorld& world) {
+             remove(world, "ItemOtherCharge", kRetainerChargeItem);
+             remove(world, "Account", kRetainerAccount);
+         }},
+        {"account deleted once the item was booked elsewhere",
+         [&](OfficeWorld& world) {
+             const std::string income = IdOf(world.company.Find("Account", "Other Income"));
+             world.company.Change(
+                 IdOf(world.company.Find("ItemOtherCharge", std::string(kRetainerChargeItem))),
+                 {{"SalesAndPurchase/IncomeAccountRef", income}, {"SalesAndPurchase/ExpenseAccountRef", income}});
+             remove(world, "Account", kRetainerAccount);
+         }},
+        // The renamed row is the host user's own expense code now, and goes to QuickBooks as one.
+        {"item deleted, and its expense code renamed in the host",
+         [&](OfficeWorld& world) {
+             remove(world, "ItemOtherCharge", kRetainerChargeItem);
+             world.office.db.Execute(Sql{"UPDATE account_code SET name = ?, modify_date = ? WHERE name = ?",
+                                         "Retainer Charges", world.system.Now() + std::chrono::hours(5),
+                                         std::string(kRetainerChargeItem)});
+         }},
+    };
+    for (const auto& [editName, edit] : kEdits) {
+        for (const auto& [orderName, steps] : kOrders) {
+            SCOPED_TRACE(fmt::format("{}; {}", editName, orderName));
+            OfficeWorld world(GetParam());
+            ASSERT_TRUE(world.RunOffice());
+            ASSERT_TRUE(world.company.Find("ItemOtherCharge", std::string(kRetainerChargeItem)));
+            world.system.Advance(std::chrono::minutes(1));
+            edit(world);
+            // Changed in the host, so that their sends have rows, and prepare the retainer set, on every way.
+            const DateTime now = world.system.Now() + std::chrono::hours(5);
+            world.office.db.Execute(Sql{"UPDATE invoice SET modify_date = ?", now});
+            world.office.db.Execute(Sql{"UPDATE transaction_table SET modify_date = ?", now});
+            for (const auto& [isSend, table] : steps) {
+                ASSERT_TRUE(isSend ? world.Send(table) : world.Fetch(table));
+            }
+            for (int round = 0; round < 2; ++round) ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
+
+            const auto expectOne = [&](std::string_view kind, std::string_view name, const Sql& rows) {
+                const std::regex numbered("[0-9]+" + std::string(name));
+                std::size_t held = 0;
+                for (const Element& record : world.company.All(kind)) {
+                    EXPECT_FALSE(std::regex_match(record.Text("Name"), numbered)) << record.Text("FullName");
+                    if (record.Text("FullName") == name) ++held;
+                }
+                EXPECT_EQ(held, 1U) << name;
+                for (const Recordset& row : world.office.db.Open(rows)) {
+                    EXPECT_TRUE(world.company.Find(kind, row.Text("QBLinkID")))
+                        << "a host row of " << name << " linked to " << row.Text("QBLinkID")
+                        << ", which QuickBooks does not have";
+                }
+            };
+            const std::string item(kRetainerChargeItem);
+            expectOne("ItemOtherCharge", kRetainerChargeItem,
+                      world.IsAustralian() ? Sql{"SELECT QBLinkID FROM Expense WHERE ExpCode = ?", item}
+                                           : Sql{"SELECT QBLinkID FROM account_code WHERE name = ?", item});
+            expectOne("Account", kRetainerAccount,
+                      Sql{"SELECT QBLinkID FROM AccountList WHERE AccountName = ?", std::string(kRetainerAccount)});
+            for (const Recordset& row :
+                 world.office.db.Open(Sql{"SELECT QBLinkID FROM account_code WHERE name = 'Retainer Charges'"})) {
+                const Element record = world.company.Find("ItemOtherCharge", row.Text("QBLinkID"));
+                EXPECT_EQ(record ? record.Text("Name") : "", "Retainer Charges");
+            }
         }
     }
 }

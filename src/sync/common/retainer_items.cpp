@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <vector>
+
 #include "services/state.h"
 #include "sync/common/links.h"
 #include "sync/common/preparation.h"
@@ -22,7 +24,24 @@ struct RetainerStyle {
     std::string chargeText;
     std::string_view taxCodeElement;
     std::string_view taxCode;
+    std::vector<NamedRows> chargeItemRows;  ///< where this way's fetch and send of expense codes keep the item
 };
+
+/// A fetch of accounts keeps the account at the top level of the chart in a row without a parent.
+bool HasNoParentAccount(Connection& db, const std::string& key) {
+    const Value parent = db.Scalar(Sql{"SELECT ParentAccountID FROM AccountList WHERE AccountID = ?", key});
+    return parent.IsNull() || parent.Text().empty();
+}
+
+/// The older table keeps a sub-item's name in the column of sub-items.
+bool IsTopLevelExpense(Connection& db, const std::string& key) {
+    const Value sub = db.Scalar(Sql{"SELECT ExpSub FROM Expense WHERE ExpID = ?", key});
+    return sub.IsNull() || sub.Text().empty();
+}
+
+constexpr NamedRows kAccountRows{"AccountList", "AccountID", "AccountName", HasNoParentAccount};
+constexpr NamedRows kExpenseCodeRows{"account_code", "account_code_id", "name"};
+constexpr NamedRows kOlderExpenseRows{"Expense", "ExpID", "ExpCode", IsTopLevelExpense};
 
 struct Step {
     std::string_view kind;
@@ -30,9 +49,11 @@ struct Step {
     std::string_view boxLabel;
     std::string_view procedure;
     int alsoMeansExists = status::kNameInUse;
+    std::vector<NamedRows> hostRows = {};  ///< that may stand for the record, and follow one added anew
 };
 
-bool Add(const RetainerStyle& style, const Step& step, const std::function<void(RequestElement)>& fillRest) {
+bool Add(Connection& db, const RetainerStyle& style, const Step& step,
+         const std::function<void(RequestElement)>& fillRest) {
     const auto fill = [&](MessageSet& set) {
         const RequestElement record = style.append(set, step.kind);
         record["Name"].Set(step.name);
@@ -46,29 +67,41 @@ bool Add(const RetainerStyle& style, const Step& step, const std::function<void(
                           .fill = fill,
                           .onRefusal = showRefusal,
                           .alsoMeansExists = step.alsoMeansExists,
-                          .showsHourglass = true});
+                          .showsHourglass = true,
+                          .onAnswer = [&](const Response& answer) {
+                              for (const NamedRows& rows : step.hostRows) FollowNewRecord(db, answer, rows);
+                          }});
 }
 
-bool AddAccount(const RetainerStyle& style) {
-    return Add(style, {"Account", kRetainerAccount, "AddAccount()", "AddAccount()"}, [&](RequestElement account) {
+bool AddAccount(Connection& db, const RetainerStyle& style) {
+    const Step step{.kind = "Account",
+                    .name = kRetainerAccount,
+                    .boxLabel = "AddAccount()",
+                    .procedure = "AddAccount()",
+                    .hostRows = {kAccountRows}};
+    return Add(db, style, step, [&](RequestElement account) {
         account["AccountType"].Set("OtherCurrentLiability");
         account["Desc"].Set("PLAppliedRetainerAcct");
         if (!style.openBalance.IsNull()) account["OpenBalance"].Set(style.openBalance);
     });
 }
 
-bool AddPaymentItem(const RetainerStyle& style) {
+bool AddPaymentItem(Connection& db, const RetainerStyle& style) {
     // Of a payment item that it has, QuickBooks may say that it cannot be saved.
     const Step step{"ItemPayment", style.paymentItem, "AddPaymentItem()", "AddPaymentItem", status::kCannotSave};
-    return Add(style, step, [&](RequestElement item) {
+    return Add(db, style, step, [&](RequestElement item) {
         item["ItemDesc"].Set(style.paymentText);
         item["PaymentMethodRef/FullName"].Set(style.paymentMethod);
     });
 }
 
-bool AddItemOtherCharge(const RetainerStyle& style) {
-    const Step step{"ItemOtherCharge", kRetainerChargeItem, "AddItemOtherCharge()", "AddItemOtherCharge"};
-    return Add(style, step, [&](RequestElement item) {
+bool AddItemOtherCharge(Connection& db, const RetainerStyle& style) {
+    const Step step{.kind = "ItemOtherCharge",
+                    .name = kRetainerChargeItem,
+                    .boxLabel = "AddItemOtherCharge()",
+                    .procedure = "AddItemOtherCharge",
+                    .hostRows = style.chargeItemRows};
+    return Add(db, style, step, [&](RequestElement item) {
         item[style.taxCodeElement]["FullName"].Set(style.taxCode);
 
         const RequestElement trade = item["SalesAndPurchase"];
@@ -81,27 +114,29 @@ bool AddItemOtherCharge(const RetainerStyle& style) {
     });
 }
 
-bool CreateRetainerItems(const RetainerStyle& style) {
-    return AddAccount(style) && AddPaymentItem(style) && AddItemOtherCharge(style);
+bool CreateRetainerItems(Connection& db, const RetainerStyle& style) {
+    return AddAccount(db, style) && AddPaymentItem(db, style) && AddItemOtherCharge(db, style);
 }
 
 }  // namespace
 
-bool CreateRetainerItemsInQB() {
-    return CreateRetainerItems({.prepare = Prepare,
-                                .append = AppendAdd,
-                                .active = true,
-                                .openBalance = 0,
-                                .paymentItem = kRetainerPaymentItem,
-                                .paymentText = "PL Applied Retainer",
-                                .paymentMethod = IsCanadaOrUK() || IsCanadianOrUKCompany() ? "Cheque" : "Check",
-                                .chargeText = g_varProductName + " Retainer Charge Item",
-                                .taxCodeElement = IsCanadaOrUK() ? "TaxCodeForSaleRef" : "SalesTaxCodeRef",
-                                .taxCode = IsCanadaOrUK() ? "E" : "NON"});
+bool CreateRetainerItemsInQB(Connection& db) {
+    return CreateRetainerItems(db, {.prepare = Prepare,
+                                    .append = AppendAdd,
+                                    .active = true,
+                                    .openBalance = 0,
+                                    .paymentItem = kRetainerPaymentItem,
+                                    .paymentText = "PL Applied Retainer",
+                                    .paymentMethod = IsCanadaOrUK() || IsCanadianOrUKCompany() ? "Cheque" : "Check",
+                                    .chargeText = g_varProductName + " Retainer Charge Item",
+                                    .taxCodeElement = IsCanadaOrUK() ? "TaxCodeForSaleRef" : "SalesTaxCodeRef",
+                                    .taxCode = IsCanadaOrUK() ? "E" : "NON",
+                                    .chargeItemRows = {kExpenseCodeRows}});
 }
 
-bool CreateRetainerItemsInQB_QBXML() {
-    return CreateRetainerItems({.prepare = [](const Preparation& preparation) { return Prepare_QBXML(preparation); },
+bool CreateRetainerItemsInQB_QBXML(Connection& db) {
+    return CreateRetainerItems(db,
+                               {.prepare = [](const Preparation& preparation) { return Prepare_QBXML(preparation); },
                                 .append = AppendAdd_QBXML,
                                 .active = "1",
                                 .paymentItem = kRetainerPaymentItem_QBXML,
@@ -109,7 +144,8 @@ bool CreateRetainerItemsInQB_QBXML() {
                                 .paymentMethod = "Cheque",
                                 .chargeText = fmt::format(" {} Retainer Charge Item", g_varProductName),
                                 .taxCodeElement = "SalesTaxCodeRef",
-                                .taxCode = "FRE"});
+                                .taxCode = "FRE",
+                                .chargeItemRows = {kOlderExpenseRows, kExpenseCodeRows}});
 }
 
 }  // namespace plqb

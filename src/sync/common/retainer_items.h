@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "platform/database.h"
+
 namespace plqb {
 
 inline constexpr std::string_view kRetainerAccount = "PLUnearnedRetAccount";
@@ -13,8 +15,9 @@ inline constexpr std::string_view kRetainerPaymentItem = "PLRetainerPayment";
 inline constexpr std::string_view kRetainerPaymentItem_QBXML = "KXRetainerPayment";
 
 /// Adds the account, the payment item and the charge item, in turn. False at the first that QuickBooks neither takes
-/// nor has; the user has then been told.
-bool CreateRetainerItemsInQB();
-bool CreateRetainerItemsInQB_QBXML();
+/// nor has; the user has then been told. A host row that stood for the account or the charge item that QuickBooks has
+/// lost stands for the one added in its place.
+bool CreateRetainerItemsInQB(Connection& db);
+bool CreateRetainerItemsInQB_QBXML(Connection& db);
 
 }  // namespace plqb

@@ -216,29 +216,12 @@ bool HasNoParentItem(Connection& db, const std::string& code) {
     return false;
 }
 
-/// QuickBooks takes a special item as new only when it has none of that name at the top level: the one that a fetch
-/// made the host's company job code of was deleted there, moved under another item or renamed. That code stands for the
-/// new item from now on, or the next fetch would make a second code of it, and the send of job codes would add the old
-/// one again as a numbered twin. A code of the old item's new place or name then comes with the next fetch. A code of
+/// The host's company job code of a special item that QuickBooks lost stands for the one added in its place. A code of
 /// that name under another code stands for a sub-item of its own, unless its parents come round in a ring or end in no
 /// code.
-void FollowNewSpecialItems(Connection& db, const ResponseSet& answers) {
-    for (const Response& answer : answers) {
-        if (!answer.IsOk() || answer.element.Name() != "ItemServiceAddRs") continue;
-        const Element item = answer.Record();
-        const std::string listId = IdOf(item);
-        if (listId.empty()) continue;
-        std::vector<std::string> codes;
-        for (const Recordset& code :
-             db.Open(Sql{"SELECT pref_job_code_id FROM pref_job_codes WHERE description = ? AND QBLinkID IS NOT NULL "
-                         "AND QBLinkID <> ? ORDER BY pref_job_code_id",
-                         item.Text("Name"), listId})) {
-            codes.push_back(code.Text("pref_job_code_id"));
-        }
-        const auto code = std::ranges::find_if(codes, [&](const std::string& key) { return HasNoParentItem(db, key); });
-        if (code != codes.end())
-            db.Execute(Sql{"UPDATE pref_job_codes SET QBLinkID = ? WHERE pref_job_code_id = ?;", listId, *code});
-    }
+void FollowNewSpecialItem(Connection& db, const Response& answer) {
+    if (answer.element.Name() != "ItemServiceAddRs") return;
+    FollowNewRecord(db, answer, {"pref_job_codes", "pref_job_code_id", "description", HasNoParentItem});
 }
 
 }  // namespace
@@ -257,7 +240,7 @@ std::string FallbackItem() {
 
 bool ValidateInvRelatedItems(Connection& db) {
     Preparation preparation = ItemPreparation(AppendItems);
-    preparation.onAnswers = [&db](const ResponseSet& answers) { FollowNewSpecialItems(db, answers); };
+    preparation.onAnswer = [&db](const Response& answer) { FollowNewSpecialItem(db, answer); };
     return Prepare(preparation);
 }
 

@@ -179,14 +179,14 @@ void SendRow_QBXML(SendRun& run, const Recordset& row) {
 
 SyncStatus MoveInvoicesToQB(const SendJob& job) {
     InvoiceSender sender;
-    SendLoop loop = InvoiceLoop([&job] { return CreateRetainerItemsInQB() && ValidateInvRelatedItems(job.db); });
+    SendLoop loop = InvoiceLoop([&job] { return CreateRetainerItemsInQB(job.db) && ValidateInvRelatedItems(job.db); });
     loop.afterRows = [&](SendRun& run) { sender.Finish(run); };
     return RunSend(job, loop, [&](SendRun& run, const Recordset& row) { sender.SendRow(run, row); });
 }
 
 SyncStatus MoveInvoicesToQB_QBXML(const SendJob& job) {
     const SendLoop loop =
-        InvoiceLoop([] { return CreateRetainerItemsInQB_QBXML() && ValidateInvRelatedItems_QBXML(); });
+        InvoiceLoop([&job] { return CreateRetainerItemsInQB_QBXML(job.db) && ValidateInvRelatedItems_QBXML(); });
     return RunSend(job, loop, SendRow_QBXML);
 }
 

@@ -171,7 +171,7 @@ SyncStatus MovePayments(const SendJob& job, const ExportWay& way) {
                         .progress = "Sending Payments To QuickBooks...",
                         .keyColumn = "PayID",
                         .item = DescribePayment,
-                        .prepare = way.createRetainerItems,
+                        .prepare = [&] { return way.createRetainerItems(job.db); },
                         .afterRows = finish};
     return RunSend(job, loop, [&](SendRun& run, const Recordset& row) {
         if (IsDeposit(row)) {

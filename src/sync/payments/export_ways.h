@@ -35,7 +35,7 @@ struct ExportWay {
     const Channel& channel;
 
     bool (*addMethods)();
-    bool (*createRetainerItems)();
+    bool (*createRetainerItems)(Connection& db);
     void (*sendDeposit)(SendRun& run, const Recordset& row);
 
     /// Those applications of a row of the send query that QuickBooks is known not to have.
