@@ -1195,11 +1195,16 @@ private:
     }
 
     /// Whether the fetch of vendor bills writes the lines of a bill: one that the host did not hold before the step
-    /// always; one that it held, never under never-overwrite, and under the most-recent option on the SDK way only
-    /// where the host's bill is not newer than the day of QuickBooks' last change of it.
+    /// where the host holds its vendor; one that it held, never under never-overwrite, and under the most-recent option
+    /// on the SDK way only where the host's bill is not newer than the day of QuickBooks' last change of it.
     bool IsBillTakenByVendorBills(const std::string& bill) {
         const auto stamp = m_billStamps.find(bill);
-        if (stamp == m_billStamps.end() || m_mode == Mode::Off) return true;
+        // A bill of a vendor that the host does not hold is passed over.
+        if (stamp == m_billStamps.end()) {
+            return office.db.Exists(
+                Sql{"SELECT * FROM Employee WHERE QBLinkID = ?", company.Find("Bill", bill).Text("VendorRef/ListID")});
+        }
+        if (m_mode == Mode::Off) return true;
         if (m_mode == Mode::SavedNeverOverwrite) return false;
         return IsAustralian() || stamp->second.IsNull() ||
                stamp->second.Date() <= QuickBooksDayOf(bill, "TimeModified");
@@ -1302,9 +1307,7 @@ private:
                  office.db.Exists(Sql{"SELECT * FROM Activity WHERE QBLinkID = ?", line.Text("ItemRef/ListID")}) ||
                  office.db.Exists(Sql{"SELECT * FROM Expense WHERE QBLinkID = ?", line.Text("ItemRef/ListID")}));
             const bool isBillTaken =
-                (Carries(tables, false, enVendorBill) &&
-                 office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", seen.bill}) &&
-                 IsBillTakenByVendorBills(seen.bill)) ||
+                (Carries(tables, false, enVendorBill) && IsBillTakenByVendorBills(seen.bill)) ||
                 (IsAustralian() && seen.kind == "ExpenseLineRet" && Carries(tables, false, enExpenseLog));
             if (isItemPlaced && isBillable && takes[0] && isBillTaken &&
                 RowProjectOf(ChargeOf(line).first).starts_with("rows of project ")) {
@@ -2906,7 +2909,17 @@ void CityOfVendor(Trip& trip, Draw& draw, bool isTypedInHost) {
         .link = id,
         .edit = "city of vendor"};
     // The Australian fetch writes a vendor into the older table of staff and vendors.
-    if (!trip.IsAustralian() && !contact.empty()) watch.there = [hostPlace, contact] { return hostPlace(contact); };
+    if (trip.IsAustralian()) {
+        watch.wasLinked = trip.office.db.Exists(Sql{"SELECT * FROM Employee WHERE QBLinkID = ?", id});
+        watch.there = [&trip, id] {
+            const Recordset row =
+                trip.office.db.Open(Sql{"SELECT EmpCity, EmpState, EmpZip FROM Employee WHERE QBLinkID = ?", id});
+            return row.Eof() ? std::vector<std::string>{}
+                             : Lines({row.Text("EmpCity"), row.Text("EmpState"), row.Text("EmpZip")});
+        };
+    } else if (!contact.empty()) {
+        watch.there = [hostPlace, contact] { return hostPlace(contact); };
+    }
     trip.Watch(contact.empty() ? id : contact, std::move(watch));
 }
 
