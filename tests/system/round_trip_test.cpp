@@ -366,6 +366,18 @@ TEST(RoundTripBillLines, LeaveTheNewLineOfAHeldBillOutUnderNeverOverwrite) {
     for (const trip::Failure& failure : trip::Play(Plan::Parse(line))) ADD_FAILURE() << line << ": " << failure.Text();
 }
 
+/// A vendor's city, state and postal code typed in QuickBooks reach the host once the office settles: on the
+/// Australian way in the older table of staff and vendors, on the SDK way in the vendor's address. Random seeds seldom
+/// draw the edit where it is compared, so these plans keep it in the suite.
+TEST(RoundTripFields, BringAVendorsPlaceTypedInQuickBooksIntoTheHost) {
+    for (const char* line :
+         {"seed 238, AU, saved-most-recent | > send enAll | qb-city-of-vendor@12765225955445673636 > send enVendors",
+          "seed 81, UK, is-sync | > send enVendors | qb-city-of-vendor@5039980247390181373 > send enPayments"}) {
+        for (const trip::Failure& failure : trip::Play(Plan::Parse(line)))
+            ADD_FAILURE() << line << ": " << failure.Text();
+    }
+}
+
 TEST(RoundTripPlan, ReadsBackAsWritten) {
     for (const std::uint64_t seed : {1, 2, 3, 77}) {
         const Plan plan = trip::PlanOf(seed, kRounds);
