@@ -378,6 +378,17 @@ TEST(RoundTripFields, BringAVendorsPlaceTypedInQuickBooksIntoTheHost) {
     }
 }
 
+/// A fetch of vendor bills alone, before any fetch of the expense log, writes a row of each line of a bill that the
+/// host did not hold. On the SDK way random seeds seldom fetch the bills first, and a fetch that writes no line drops
+/// the bill as well, so only the vendor's being in the host says that its lines were due.
+TEST(RoundTripBillLines, WriteARowOfEachLineOfABillNewToTheHost) {
+    for (const char* line :
+         {"seed 1, US, off | > fetch enVendorBill", "seed 1, UK, off | > send enAll | > fetch enVendorBill"}) {
+        for (const trip::Failure& failure : trip::Play(Plan::Parse(line)))
+            ADD_FAILURE() << line << ": " << failure.Text();
+    }
+}
+
 TEST(RoundTripPlan, ReadsBackAsWritten) {
     for (const std::uint64_t seed : {1, 2, 3, 77}) {
         const Plan plan = trip::PlanOf(seed, kRounds);
