@@ -1034,6 +1034,29 @@ private:
         return after.substr(0, after.find(' '));
     }
 
+    /// A table of the rows of bill lines. What a send charges of a row is its quantity at its cost, whichever table.
+    struct RowTable {
+        SqlName table;
+        SqlName key;
+        SqlName quantity;
+        SqlName cost;
+    };
+    static constexpr RowTable kRowTables[] = {{"TimeEntry", "TEID", "TEHours", "TECostRate"},
+                                              {"ExpenseLog", "ELID", "ELUnits", "ELCost"}};
+
+    /// Each row of the table as `row_key`, `quantity`, `cost` and `ProjectID`.
+    static Sql RowsOf(const RowTable& rows) {
+        return Sql{"SELECT "} + rows.key + Sql{" AS row_key, "} + rows.quantity + Sql{" AS quantity, "} + rows.cost +
+               Sql{" AS cost, ProjectID FROM "} + rows.table;
+    }
+
+    /// The row as "table key", and what it holds.
+    static std::pair<std::string, Holding> RowHolding(const RowTable& rows, const Recordset& row) {
+        return {std::string(rows.table.Text()) + " " + row.Text("row_key"),
+                {Currency::FromDouble(row["quantity"].Or(0).Double() * row["cost"].Or(0).Double()),
+                 RowProject(row["ProjectID"])}};
+    }
+
     /// What the money of rows and of slips is grouped by: the project that they are booked to.
     static std::string RowProject(const Value& project) {
         return "rows of project " + project.Or(std::string()).Text();
@@ -1098,28 +1121,15 @@ private:
                  step, std::move(about));
         };
         const auto keptQuantity = [&] { return before ? before->second : std::nullopt; };
-        for (const Recordset& row :
-             office.db.Open(Sql{"SELECT TEID, TEHours, TECostRate, ProjectID FROM TimeEntry WHERE QBLinkID = ?", id})) {
-            const std::string key = "TimeEntry " + row.Text("TEID");
-            held.rows.push_back(key);
-            const double hours = row["TEHours"].Or(0).Double();
-            const Currency money = Currency::FromDouble(hours * row["TECostRate"].Or(0).Double());
-            held.rowMoney += money;
-            held.rowMoneyOf[RowProject(row["ProjectID"])] += money;
-            held.holders[key] = {{money, RowProject(row["ProjectID"])}, {amount, ProjectTaken("rows " + id)}};
-            if (quantity) differs(key, "quantity", hours, *quantity, keptQuantity());
-        }
-        for (const Recordset& row :
-             office.db.Open(Sql{"SELECT ELID, ELUnits, ELCost, ProjectID FROM ExpenseLog WHERE QBLinkID = ?", id})) {
-            const std::string key = "ExpenseLog " + row.Text("ELID");
-            held.rows.push_back(key);
-            // What a send charges of the row, as of a time entry: its units at its cost.
-            const double units = row["ELUnits"].Or(0).Double();
-            const Currency money = Currency::FromDouble(units * row["ELCost"].Or(0).Double());
-            held.rowMoney += money;
-            held.rowMoneyOf[RowProject(row["ProjectID"])] += money;
-            held.holders[key] = {{money, RowProject(row["ProjectID"])}, {amount, ProjectTaken("rows " + id)}};
-            if (quantity) differs(key, "quantity", units, *quantity, keptQuantity());
+        for (const RowTable& rows : kRowTables) {
+            for (const Recordset& row : office.db.Open(RowsOf(rows) + Sql{" WHERE QBLinkID = ?", id})) {
+                const auto [key, holding] = RowHolding(rows, row);
+                held.rows.push_back(key);
+                held.rowMoney += holding.money;
+                held.rowMoneyOf[holding.project] += holding.money;
+                held.holders[key] = {holding, {amount, ProjectTaken("rows " + id)}};
+                if (quantity) differs(key, "quantity", row["quantity"].Or(0).Double(), *quantity, keptQuantity());
+            }
         }
         if (!held.rows.empty()) {
             differs(held.rows.front(), "amount", held.rowMoney.ToDouble(), amount.ToDouble(),
@@ -1158,15 +1168,8 @@ private:
     void NoteHoldersBeforeStep() {
         m_holdersBefore.clear();
         // Also those that carry no line id yet: a send links the host's slip to the line that it makes of it.
-        for (const Recordset& row : office.db.Open(Sql{"SELECT TEID, TEHours, TECostRate, ProjectID FROM TimeEntry"})) {
-            m_holdersBefore["TimeEntry " + row.Text("TEID")] = {
-                Currency::FromDouble(row["TEHours"].Or(0).Double() * row["TECostRate"].Or(0).Double()),
-                RowProject(row["ProjectID"])};
-        }
-        for (const Recordset& row : office.db.Open(Sql{"SELECT ELID, ELUnits, ELCost, ProjectID FROM ExpenseLog"})) {
-            m_holdersBefore["ExpenseLog " + row.Text("ELID")] = {
-                Currency::FromDouble(row["ELUnits"].Or(0).Double() * row["ELCost"].Or(0).Double()),
-                RowProject(row["ProjectID"])};
+        for (const RowTable& rows : kRowTables) {
+            for (const Recordset& row : office.db.Open(RowsOf(rows))) m_holdersBefore.insert(RowHolding(rows, row));
         }
         for (const Recordset& slip : office.db.Open(
                  Sql{"SELECT time_expense_id, total, project_id FROM time_expense WHERE charge_status_id = 1"})) {
