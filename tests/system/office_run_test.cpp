@@ -894,16 +894,32 @@ TEST_P(OfficeBillEdit, KnowsTheCopyOfAnyLineOfABillOfManySentSlips) {
     }
 }
 
+/// Whether each step is a send, and of what.
+using Steps = std::vector<std::pair<bool, enTables>>;
+
+/// Named orders of sends and fetches that follow a QuickBooks user's edit.
+struct Order {
+    std::string_view name;
+    Steps steps;
+};
+
+/// The office's first round; a minute later a QuickBooks user's edit; then the steps, and two more rounds of a send
+/// and a fetch of everything. A transfer that fails, or an edit that fails fatally, ends it.
+void PlayAfterAnEdit(OfficeWorld& world, const std::function<void()>& edit, const Steps& steps) {
+    ASSERT_TRUE(world.RunOffice());
+    world.system.Advance(std::chrono::minutes(1));
+    edit();
+    if (testing::Test::HasFatalFailure()) return;
+    for (const auto& [isSend, table] : steps) ASSERT_TRUE(isSend ? world.Send(table) : world.Fetch(table));
+    for (int round = 0; round < 2; ++round) ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
+}
+
 // "Adjustment" is a special item of invoices, which the first round brought into the host as a company job code. A
 // QuickBooks user deletes it, moves it under another item or renames it; the next send of invoices adds it again at the
 // top level. Whichever sends and fetches follow, in whatever order, QuickBooks holds one such item and no numbered twin
 // of it, and the host one job code of each item.
 TEST_P(OfficeRun, KeepsOneItemAndOneJobCodeOfASpecialItemThatQuickBooksLost) {
-    using Steps = std::vector<std::pair<bool, enTables>>;  // whether it is a send, and of what
-    const struct {
-        std::string_view name;
-        Steps steps;
-    } kOrders[] = {
+    const Order kOrders[] = {
         {"invoices sent alone, then a fetch and a send", {{true, enInvoices}, {false, enAll}, {true, enAll}}},
         {"a fetch, then a send", {{false, enAll}, {true, enAll}}},
         {"a send, then a fetch", {{true, enAll}, {false, enAll}}},
@@ -913,15 +929,15 @@ TEST_P(OfficeRun, KeepsOneItemAndOneJobCodeOfASpecialItemThatQuickBooksLost) {
         for (const auto& [orderName, steps] : kOrders) {
             SCOPED_TRACE(fmt::format("{}; {}", editName, orderName));
             OfficeWorld world(GetParam());
-            ASSERT_TRUE(world.RunOffice());
-            const Element adjustment = world.company.Find("ItemService", std::string(kAdjustmentItem));
-            ASSERT_TRUE(adjustment);
-            world.system.Advance(std::chrono::minutes(1));
-            edit(world.company, IdOf(adjustment));
-            for (const auto& [isSend, table] : steps) {
-                ASSERT_TRUE(isSend ? world.Send(table) : world.Fetch(table));
-            }
-            for (int round = 0; round < 2; ++round) ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
+            PlayAfterAnEdit(
+                world,
+                [&] {
+                    const Element adjustment = world.company.Find("ItemService", std::string(kAdjustmentItem));
+                    ASSERT_TRUE(adjustment);
+                    edit(world.company, IdOf(adjustment));
+                },
+                steps);
+            if (HasFatalFailure()) return;
 
             EXPECT_LE(ExpectNoTwinOfTheSpecialItem(world), 1U);
             if (!world.IsAustralian()) {
@@ -1602,11 +1618,7 @@ TEST_P(OfficeBillEdit, RemovesWhatAFetchOfTheExpenseLogMadeOfALineOfABillThatThe
 // the next send of invoices or payments adds what is missing again. Whichever sends and fetches follow, QuickBooks
 // holds one of each and no numbered twin, and every host row of either stands for the one that QuickBooks holds.
 TEST_P(OfficeRun, KeepsOneRetainerAccountAndItemWhereQuickBooksLostThem) {
-    using Steps = std::vector<std::pair<bool, enTables>>;  // whether it is a send, and of what
-    const struct {
-        std::string_view name;
-        Steps steps;
-    } kOrders[] = {
+    const Order kOrders[] = {
         {"payments sent alone, then a fetch and a send", {{true, enPayments}, {false, enAll}, {true, enAll}}},
         {"invoices sent alone, then a fetch and a send", {{true, enInvoices}, {false, enAll}, {true, enAll}}},
         {"payments sent alone, then expense codes and accounts",
@@ -1647,18 +1659,18 @@ TEST_P(OfficeRun, KeepsOneRetainerAccountAndItemWhereQuickBooksLostThem) {
         for (const auto& [orderName, steps] : kOrders) {
             SCOPED_TRACE(fmt::format("{}; {}", editName, orderName));
             OfficeWorld world(GetParam());
-            ASSERT_TRUE(world.RunOffice());
-            ASSERT_TRUE(world.company.Find("ItemOtherCharge", std::string(kRetainerChargeItem)));
-            world.system.Advance(std::chrono::minutes(1));
-            edit(world);
-            // Changed in the host, so that their sends have rows, and prepare the retainer set, on every way.
-            const DateTime now = world.system.Now() + std::chrono::hours(5);
-            world.office.db.Execute(Sql{"UPDATE invoice SET modify_date = ?", now});
-            world.office.db.Execute(Sql{"UPDATE transaction_table SET modify_date = ?", now});
-            for (const auto& [isSend, table] : steps) {
-                ASSERT_TRUE(isSend ? world.Send(table) : world.Fetch(table));
-            }
-            for (int round = 0; round < 2; ++round) ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
+            PlayAfterAnEdit(
+                world,
+                [&] {
+                    ASSERT_TRUE(world.company.Find("ItemOtherCharge", std::string(kRetainerChargeItem)));
+                    edit(world);
+                    // Changed in the host, so that their sends have rows, and prepare the retainer set, on every way.
+                    const DateTime now = world.system.Now() + std::chrono::hours(5);
+                    world.office.db.Execute(Sql{"UPDATE invoice SET modify_date = ?", now});
+                    world.office.db.Execute(Sql{"UPDATE transaction_table SET modify_date = ?", now});
+                },
+                steps);
+            if (HasFatalFailure()) return;
 
             const auto expectOne = [&](std::string_view kind, std::string_view name, const Sql& rows) {
                 const std::regex numbered("[0-9]+" + std::string(name));
