@@ -1646,6 +1646,17 @@ TEST_P(OfficeRun, KeepsOneRetainerAccountAndItemWhereQuickBooksLostThem) {
                  {{"SalesAndPurchase/IncomeAccountRef", income}, {"SalesAndPurchase/ExpenseAccountRef", income}});
              remove(world, "Account", kRetainerAccount);
          }},
+        {"item renamed",
+         [](OfficeWorld& world) {
+             world.company.Change(IdOf(world.company.Find("ItemOtherCharge", std::string(kRetainerChargeItem))),
+                                  {{"Name", "Retainer Charges Before"}});
+         }},
+        {"item moved under another item",
+         [](OfficeWorld& world) {
+             const std::string parent = IdOf(world.company.Add("ItemOtherCharge", {{"Name", "Old Charges"}}));
+             world.company.Change(IdOf(world.company.Find("ItemOtherCharge", std::string(kRetainerChargeItem))),
+                                  {{"ParentRef", parent}});
+         }},
         // The renamed row is the host user's own expense code now, and goes to QuickBooks as one.
         {"item deleted, and its expense code renamed in the host",
          [&](OfficeWorld& world) {
