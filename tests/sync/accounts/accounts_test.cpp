@@ -485,6 +485,53 @@ TEST_P(Accounts, StayUnlinkedWhenRefused) {
     EXPECT_EQ(Log().find("Adding Account : 'Travel' already exists in QB") == std::string::npos, IsAustralian());
 }
 
+/// QuickBooks holds an account of the row's name that the row is not linked to. Its add is refused at every send, and
+/// the row stays without a link; a fetch then makes a row of QuickBooks' account beside it, under that account's number
+/// or its id, and cannot store it where that number is the row's own.
+TEST_P(Accounts, ComeInBesideTheRowWhoseAddTheirNameRefused) {
+    const auto timesLogged = [&](std::string_view text) {
+        const std::string log = Log();
+        std::size_t times = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++times;
+        return times;
+    };
+    const std::string nameInUse = "Adding Account : 'Travel' already exists in QB";
+    const std::string cannotStore = "Error in Accounts transfer to  Plandrel. Account = Travel\r\n";
+    const std::pair<const char*, const char*> numbers[] = {{"", nullptr}, {"7000", "7000"}, {"6100", nullptr}};
+    for (const auto& [number, fetchedAs] : numbers) {
+        SCOPED_TRACE(number);
+        StartOver();
+        const std::string theirs = AddAccount("Travel", {{"AccountNumber", *number ? Value(number) : Value()}});
+        const HostRow row = AddRow("6100", "Travel");
+        const std::size_t refused = timesLogged(nameInUse);
+        const std::size_t failed = timesLogged(cannotStore);
+
+        EXPECT_TRUE(Send(enAccounts));
+        EXPECT_EQ(office.LinkOf(row), "");
+        EXPECT_EQ(timesLogged(nameInUse), refused + (IsAustralian() ? 0 : 1));
+        EXPECT_THAT(Boxes(), IsEmpty());
+
+        EXPECT_TRUE(Fetch(enAccounts));
+        std::vector<std::string> rows;
+        for (const Recordset& each : office.db.Open(Sql{"SELECT * FROM AccountList WHERE AccountName = 'Travel'"})) {
+            rows.push_back(each.Text("AccountID") + '|' + each.Text("QBLinkID"));
+        }
+        if (std::string_view(number) == "6100") {
+            EXPECT_THAT(rows, ElementsAre("6100|"));
+            EXPECT_EQ(timesLogged(cannotStore), failed + 1);
+        } else {
+            EXPECT_THAT(rows, UnorderedElementsAre("6100|", (fetchedAs ? fetchedAs : theirs) + ('|' + theirs)));
+            EXPECT_EQ(timesLogged(cannotStore), failed);
+        }
+
+        company.ClearSent();
+        EXPECT_TRUE(Send(enAccounts));
+        EXPECT_THAT(TextsOf(company.Sent("AccountAddRq"), "AccountAdd/Name"), ElementsAre("Travel"));
+        EXPECT_EQ(office.LinkOf(row), "");
+        EXPECT_THAT(AccountsNamed("Travel"), SizeIs(1));
+    }
+}
+
 TEST_P(Accounts, AreFetchedOnceUnderTheirNumberOrTheirId) {
     const std::string travel = AddAccount("Travel", {{"AccountNumber", "6100"}, {"Desc", "On the road"}});
     const std::string fares = AddAccount("Ann's, Tom's", {{"ParentRef", travel}, {"IsActive", false}});

@@ -218,6 +218,26 @@ TEST_F(ImportedClient, GetsAKeyOfItsOwnInAustraliaAndLosesWhatQuickBooksHasDropp
     EXPECT_EQ(office.Linked("Client", IdOf(first)).Text("Status"), "InActive");
 }
 
+/// The older table keeps a client's name only in the key of a row that a fetch adds: a rename in QuickBooks reaches no
+/// table of the host, and the next modify, which sends the name, gives QuickBooks the host's name again.
+TEST_F(ImportedClient, KeepsNoNameOfItsOwnInAustraliaSoTheNextModifyRenamesItBack) {
+    Play("AU");
+    const HostRow client = office.AddClient("Acme");
+    const HostRow older = office.Add("Client", "ClientID", {{"ClientID", client.key}});
+    ASSERT_TRUE(Send(enClients));
+    const std::string link = office.LinkOf(client);
+    company.Change(link, {{"Name", "Acme Holdings"}});
+
+    ASSERT_TRUE(Fetch(enClients));
+    EXPECT_EQ(office.Count("Client"), 1);
+    EXPECT_EQ(office.LinkOf(older), link);
+    EXPECT_EQ(office.Read(client).Text("contact_name"), "Acme");
+
+    ASSERT_TRUE(Send(enClients));
+    EXPECT_EQ(company.Find("Customer", link).Text("Name"), "Acme");
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
 /// A customer entered in QuickBooks has its street in the first line. The modify leaves that line as it is and puts the
 /// host's street below it, so the first line then repeats the second and is no street of its own.
 TEST_F(BridgeTest, ReadsAStreetOfQuickBooksOnceAfterTheModifyRepeatedItBelow) {

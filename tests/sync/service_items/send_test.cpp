@@ -457,6 +457,30 @@ TEST_F(ServiceItemSendByEdition, TiesAProjectsCodeToItsNamesakeAndPutsChildrenUn
     EXPECT_EQ(child.Text("SalesAndPurchase/SalesDesc"), "Additional Services");
 }
 
+/// The qbXML way sends no parents: a code under another goes at the top level, numbered where a code under another
+/// parent has its name, and stays under the item that QuickBooks' user puts it under.
+TEST_F(ServiceItemSendByEdition, GoAtTheTopLevelOnTheAustralianWayAndStayWhereQuickBooksPutsThem) {
+    Play("AU");
+    const auto key = [](int number) { return fmt::format("{{{:08}-0000-0000-0000-000000000000}}", number); };
+    const HostRow design = office.AddJobCode("Design", {{"pref_job_code_id", key(1)}});
+    const HostRow construction = office.AddJobCode("Construction", {{"pref_job_code_id", key(2)}});
+    const HostRow schematic = office.AddJobCode("Schematic", {{"pref_job_code_id", key(3)}, {"parent_id", design.key}});
+    office.AddJobCode("Schematic", {{"pref_job_code_id", key(4)}, {"parent_id", construction.key}});
+
+    EXPECT_TRUE(Send(enActivities));
+    EXPECT_THAT(TextsOf(company.All("ItemService"), "FullName"),
+                UnorderedElementsAre("Design", "Construction", "Schematic", "1Schematic"));
+
+    company.Change(office.LinkOf(schematic), {{"ParentRef", office.LinkOf(design)}});
+    office.Change(schematic, {{"bill_rate", 95}, {"modify_date", kNowInUTC + std::chrono::minutes(1)}});
+    EXPECT_TRUE(Send(enActivities));
+    const Element moved = company.Find("ItemService", office.LinkOf(schematic));
+    EXPECT_EQ(moved.Text("FullName"), "Design:Schematic");
+    EXPECT_EQ(moved.Get("SalesAndPurchase/SalesPrice").Money(), 95);
+    EXPECT_EQ(company.Count("ItemService"), 4U);
+    EXPECT_THAT(Boxes(), IsEmpty());
+}
+
 TEST_F(ServiceItemSendByEdition, ModifiesInTheItemsFormAndRenamesOnlyWhatDiffers) {
     Play("US");
     const std::string link =
