@@ -188,10 +188,8 @@ private:
     void FillNames(Connection& db) const {
         FillSalutation();
         const std::string contactId = m_row.Text("ContactID");
-        const std::optional<int> nameAttempt =
-            m_request.record == nullptr ? std::nullopt : RecordedNameAttempt(db, contactId);
         const HostNames names{m_row["EmpFName"],     m_row["EmpMI"], m_row["EmpLName"],
-                              m_row.Text("EmpName"), contactId,      nameAttempt};
+                              m_row.Text("EmpName"), contactId,      m_request.nameAttempt};
         plqb::FillNames(m_person, names, m_request);
         if (m_request.record == nullptr) return;
         KeepRetriedNames(m_person, names, m_request);
@@ -201,6 +199,7 @@ private:
         if (m_isVendor && IsNumberedOnFetch(db, names, m_request.record->Text("Name"),
                                             static_cast<std::size_t>(m_row.DefinedSize("EmpName"))))
             m_person["Name"].Unset();
+        if (m_request.keepsQuickBooksNames) LeaveQuickBooksNames(m_person);
     }
 
     void FillCommunications(Connection& db) const {
@@ -397,6 +396,26 @@ bool IsNumberedOnFetch(Connection& db, const HostNames& host, std::string_view q
     // Either side's rename is a name that somebody typed.
     return Trim(quickBooksName) == recorded.substr(after + 1) &&
            host.contactName == FetchedName(quickBooksName, width, attempt);
+}
+
+std::string NamesOfRow(const Recordset& row) {
+    return JoinNames({row.Text("EmpFName"), row.Text("EmpMI"), row.Text("EmpLName"), row.Text("EmpName")});
+}
+
+StaffRequest ModifyRequest(Staff staff, const Element& record, const Recordset& row,
+                           const std::optional<NameAttempt>& add) {
+    return {staff,
+            false,
+            0,
+            &record,
+            add ? std::optional(add->attempt) : std::nullopt,
+            KeepsQuickBooksNames(add, NamesOfRow(row))};
+}
+
+void LeaveQuickBooksNames(RequestElement person) {
+    for (const auto& field : kNameParts) {
+        if (person[field.first].IsSet()) person[field.first].Unset();
+    }
 }
 
 Value HireDateOf(const Recordset& row) {

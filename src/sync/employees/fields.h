@@ -48,10 +48,21 @@ bool VendorStreetsBelow(const Element& vendor, std::string_view heldCompany, std
 struct StaffRequest {
     Staff staff;
     bool isAdd;
-    int attempt = 0;                  ///< of an add whose name was in use; its number goes in front of the first name
-    const Element* record = nullptr;  ///< of a modify: the person as QuickBooks holds them
-    std::optional<int> nameAttempt;   ///< of a modify: the add's, as `RecordedNameAttempt` has it
+    int attempt = 0;                    ///< of an add whose name was in use; its number goes in front of the first name
+    const Element* record = nullptr;    ///< of a modify: the person as QuickBooks holds them
+    std::optional<int> nameAttempt;     ///< of a modify: the add's, as `RecordedNameAttempt` has it
+    bool keepsQuickBooksNames = false;  ///< of a modify: `KeepsQuickBooksNames`
 };
+
+/// A person's names as the send row holds them, joined as an add writes them down where it numbers them.
+std::string NamesOfRow(const Recordset& row);
+
+/// The request of a modify, with what the add wrote down of the person's name.
+StaffRequest ModifyRequest(Staff staff, const Element& record, const Recordset& row,
+                           const std::optional<NameAttempt>& add);
+
+/// Takes a modify's names out again, so that QuickBooks keeps its own (`KeepsQuickBooksNames`).
+void LeaveQuickBooksNames(RequestElement person);
 
 /// A person's names as the send reads them: those of the mailing address, and the contact's name.
 struct HostNames {

@@ -342,6 +342,140 @@ TEST_P(StaffOnBothWays, TakeANumberThatAUserTypesInFrontOfTheFirstNameButNeverTh
     }
 }
 
+// A person whose add had to number their name, because a customer has it in QuickBooks, and whose street the host's
+// user then changes. While nobody renames the person in the host, each modify leaves QuickBooks' names, whatever
+// QuickBooks' user made of them, and the street reaches QuickBooks at the first send, without a box. A name that the
+// host's user types goes as any other. An earlier version's add wrote nothing down, and a person of its renamed in
+// QuickBooks is refused as in use until a fetch gives the host QuickBooks' name, which on the Australian way, whose
+// fetch writes the older table, never comes.
+TEST_P(StaffOnBothWays, KeepWhatQuickBooksMadeOfANameThatTheirAddNumbered) {
+    /// A vendor's name, an employee's first name.
+    struct Names {
+        const char* vendor = nullptr;
+        const char* employee = nullptr;
+    };
+    const Names studio{"Lindqvist Studio", "Anna"};
+    const Names berg{"Maya Berg", "Anne"};
+    const Names renumbered{"7Maya Lindqvist", "7Ann"};
+    const Names added{"1Maya Lindqvist", "1Ann"};
+    struct Edit {
+        const char* what;
+        Names inQuickBooks, inTheHost;
+        bool renamesBackInQuickBooks = false;  ///< then to the add's number
+        bool freesTheName = false;
+        bool removesInQuickBooks = false;
+        bool sendsAndRenamesBackInTheHost = false;  ///< to the name in use, which is then the user's
+        Names held{"1Maya Lindqvist", "1Ann"};      ///< in QuickBooks after the rounds
+        /// Where an earlier version added the person: the name in use refuses the modify, which the box shows.
+        bool isRefusedOnAnEarlierOffice = false;
+        bool isRefused = false;  ///< so on any office
+        Names heldOnAnEarlierOffice = held;
+    };
+    const Edit edits[] = {
+        {"nothing"},
+        {.what = "renamed in QuickBooks", .inQuickBooks = studio, .held = studio, .isRefusedOnAnEarlierOffice = true},
+        {.what = "renamed in QuickBooks, then back to the add's number",
+         .inQuickBooks = studio,
+         .renamesBackInQuickBooks = true},
+        {.what = "renumbered in QuickBooks", .inQuickBooks = renumbered, .held = renumbered},
+        {.what = "renamed in the host", .inTheHost = berg, .held = berg},
+        {.what = "renamed in the host, sent, and renamed back there",
+         .inTheHost = berg,
+         .sendsAndRenamesBackInTheHost = true,
+         .isRefused = true},
+        {.what = "renamed on both sides, the host's sent first",
+         .inQuickBooks = studio,
+         .inTheHost = berg,
+         .held = berg},
+        {.what = "the name freed", .freesTheName = true},
+        {.what = "the name freed and renamed in QuickBooks",
+         .inQuickBooks = studio,
+         .freesTheName = true,
+         .held = studio,
+         .heldOnAnEarlierOffice = {"Maya Lindqvist", "Ann"}},
+        {.what = "removed in QuickBooks", .removesInQuickBooks = true},
+    };
+    for (const bool isVendor : {true, false}) {
+        const enTables table = isVendor ? enVendors : enEmployees;
+        const std::string kind = isVendor ? "Vendor" : "Employee";
+        for (const bool isEarlierVersion : {false, true}) {
+            for (const Edit& edit : edits) {
+                SCOPED_TRACE(fmt::format("{}, {}{}", isVendor ? "vendor" : "employee", edit.what,
+                                         isEarlierVersion ? ", added by an earlier version" : ""));
+                BridgeWorld world;
+                world.Play(GetParam());
+                const std::string holder =
+                    IdOf(world.company.Add("Customer", {{"Name", isVendor ? "Maya Lindqvist" : "Ann Lee"}}));
+                HostRow person =
+                    isVendor ? world.office.AddVendor("Maya Lindqvist") : world.office.AddEmployee("Ann", "Lee");
+                const std::string contact = isVendor ? person.key : world.office.Read(person).Text("contact_id");
+                if (IsAustralian() && !isVendor) {
+                    world.office.Add(
+                        "Employee", "EmployeeID",
+                        {{"EmployeeID", person.key}, {"IsSub", 0}, {"EmpFName", "Ann"}, {"EmpLName", "Lee"}});
+                }
+                const auto link = [&] {
+                    return isVendor ? world.office.Read(person).Text("QB_ID") : world.office.LinkOf(person);
+                };
+                const auto named = [&] {
+                    const Element record = world.company.Find(kind, link());
+                    return record.Text(isVendor ? "Name" : "FirstName");
+                };
+                ASSERT_TRUE(world.Send(table));
+                ASSERT_EQ(named(), isVendor ? added.vendor : added.employee);
+                if (isEarlierVersion)
+                    world.office.db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName LIKE 'QBNUMBERED%'"});
+
+                world.system.Advance(std::chrono::minutes(1));
+                const auto renameInQuickBooks = [&](std::string_view name) {
+                    world.company.Change(link(), {{isVendor ? "Name" : "FirstName", std::string(name)}});
+                };
+                const auto of = [&](const Names& names) { return isVendor ? names.vendor : names.employee; };
+                if (of(edit.inQuickBooks) != nullptr) renameInQuickBooks(of(edit.inQuickBooks));
+                if (edit.renamesBackInQuickBooks) renameInQuickBooks(of(added));
+                if (edit.freesTheName) world.company.Remove(holder);
+                if (edit.removesInQuickBooks) world.company.Remove(link());
+                const auto renameInTheHost = [&](const std::string& typed) {
+                    if (isVendor) {
+                        world.office.Change(person, {{"contact_name", typed}});
+                    } else {
+                        world.office.db.Execute(
+                            Sql{"UPDATE contact SET first_name = ?, contact_name = ? WHERE contact_id = ?", typed,
+                                typed + " Lee", contact});
+                        world.office.db.Execute(
+                            Sql{"UPDATE address SET first_name = ? WHERE contact_id = ?", typed, contact});
+                    }
+                };
+                if (of(edit.inTheHost) != nullptr) renameInTheHost(of(edit.inTheHost));
+                if (edit.sendsAndRenamesBackInTheHost) {
+                    ASSERT_TRUE(world.Send(table));
+                    renameInTheHost(isVendor ? "Maya Lindqvist" : "Ann");
+                }
+                world.system.Advance(std::chrono::minutes(1));
+                world.office.db.Execute(Sql{"UPDATE address SET address1 = '7 Mill Rd' WHERE contact_id = ?", contact});
+                world.office.db.Execute(Sql{"UPDATE contact SET modify_date = ? WHERE contact_id = ?",
+                                            world.system.Now() + std::chrono::hours(6), contact});
+
+                const auto street = [&] { return LinesOf(world.company.Find(kind, link())[kind + "Address"]); };
+                ASSERT_TRUE(world.Send(table));
+                if (edit.isRefused || (isEarlierVersion && edit.isRefusedOnAnEarlierOffice)) {
+                    EXPECT_THAT(world.Boxes(), Contains(HasSubstr("is already in use")));
+                    EXPECT_THAT(street(), Not(HasSubstr("7 Mill Rd")));
+                    continue;
+                }
+                EXPECT_THAT(street(), HasSubstr("7 Mill Rd"));
+                for (int round = 0; round < 2; ++round) {
+                    ASSERT_TRUE(world.Fetch(table) && world.Send(table));
+                }
+                EXPECT_EQ(named(), of(isEarlierVersion ? edit.heldOnAnEarlierOffice : edit.held));
+                EXPECT_THAT(street(), HasSubstr("7 Mill Rd"));
+                EXPECT_EQ(world.company.Count(kind), 1U);
+                EXPECT_THAT(world.Boxes(), IsEmpty());
+            }
+        }
+    }
+}
+
 TEST_P(StaffOnBothWays, KeepTheirLinksWhenAModifyIsRefused) {
     const HostRow user = office.AddEmployee("Ann", "Lee");
     office.AddEmployee("Bo", "Ng");
