@@ -380,6 +380,31 @@ namespace {
 constexpr std::string_view kNumberedOnFetch = "QBNUMBEREDNAME";
 constexpr char kAfterAttempt = '/';
 
+/// More numbers than any fetch piles in front of a name.
+constexpr int kMaxPiledAttempts = 100;
+
+/// An earlier version's fetch numbered a person so as well, but wrote nothing down. A person linked by an earlier
+/// version, whose name piles numbers in front of QuickBooks' name while another contact, an employee, has QuickBooks'
+/// name, is taken to hold such a number: else the host would hold an employee and a vendor of one name.
+bool IsNumberedOnEarlierFetch(Connection& db, const HostNames& host, std::string_view quickBooksName,
+                              std::size_t width) {
+    if (host.nameAttempt || host.contactName.empty() || host.contactName.front() < '0' ||
+        host.contactName.front() > '9')
+        return false;
+    const std::string name = FetchedName(quickBooksName, width, 0);
+    for (int attempt = 1; attempt < kMaxPiledAttempts; ++attempt) {
+        const std::string piled = FetchedName(quickBooksName, width, attempt);
+        if (piled == host.contactName) {
+            return db.Exists(
+                Sql{"select contact_name from contact where contact_type='Employee' AND contact_name = ? AND "
+                    "contact_id <> ?;",
+                    name, host.contactId});
+        }
+        if (piled.size() > host.contactName.size()) break;
+    }
+    return false;
+}
+
 }  // namespace
 
 void RecordNumberedOnFetch(Connection& db, std::string_view contactId, int attempt, std::string_view quickBooksName) {
@@ -390,6 +415,7 @@ bool IsNumberedOnFetch(Connection& db, const HostNames& host, std::string_view q
     if (host.contactId.empty()) return false;
     const std::string recorded = ReadTableSetting(db, kNumberedOnFetch, host.contactId);
     const std::size_t after = recorded.find(kAfterAttempt);
+    if (recorded.empty()) return IsNumberedOnEarlierFetch(db, host, quickBooksName, width);
     if (after == std::string::npos) return false;
     int attempt = 0;
     if (std::from_chars(recorded.data(), recorded.data() + after, attempt).ptr != recorded.data() + after) return false;

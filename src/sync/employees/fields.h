@@ -101,7 +101,8 @@ void RecordNumberedOnFetch(Connection& db, std::string_view contactId, int attem
 
 /// Whether the host's name is the one that a fetch numbered of QuickBooks' name, because a host employee had it, and
 /// neither side has renamed the person since. Each side then keeps its own: QuickBooks' name is in use in the host, and
-/// the host's may be in use in QuickBooks. A name that a user typed on either side, numbered or not, is no such name.
+/// the host's may be in use in QuickBooks. A name that a user typed on either side, numbered or not, is no such name,
+/// except where an earlier version linked the person: its fetch wrote nothing down, and any such number is the fetch's.
 bool IsNumberedOnFetch(Connection& db, const HostNames& host, std::string_view quickBooksName, std::size_t width);
 
 /// An employee's hire date, a vendor's opening-balance date: the day on which the host made the contact.

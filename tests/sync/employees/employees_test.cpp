@@ -148,7 +148,8 @@ TEST_P(StaffOnBothWays, NeverTakeAFirstNameThatTheirAddMadeOfTheirName) {
 // QuickBooks gives a name to one of its customers, vendors, employees and other names at most; the host gives it to
 // one employee, and numbers a vendor that a fetch brings in under an employee's name. Where a record of another list
 // holds a host person's name, the first round numbers it on one side, and no later round that nobody edited takes the
-// number away, gives it to the other side or changes anything else, under either option.
+// number away, gives it to the other side or changes anything else, under either option; also where an earlier version
+// of the library gave the number, and wrote nothing down of it.
 TEST_P(StaffOnBothWays, SettleOnANameThatTheOtherListHolds) {
     struct Case {
         const char* what;
@@ -170,9 +171,11 @@ TEST_P(StaffOnBothWays, SettleOnANameThatTheOtherListHolds) {
         {"a customer under a vendor's name", "Customer", harbor},
         {"an other name under a vendor's name", "OtherName", harbor},
     };
-    for (const bool isMostRecent : {false, true}) {
+    for (const auto& [isMostRecent, isEarlierVersion] :
+         {std::pair(false, false), {true, false}, {false, true}, {true, true}}) {
         for (const Case& each : cases) {
-            SCOPED_TRACE(fmt::format("{}, {}", each.what, isMostRecent ? "most recent" : "options off"));
+            SCOPED_TRACE(fmt::format("{}, {}{}", each.what, isMostRecent ? "most recent" : "options off",
+                                     isEarlierVersion ? ", numbered by an earlier version" : ""));
             BridgeWorld world;
             world.Play(GetParam());
             world.bridge.SetUsePreferencesKX(isMostRecent);
@@ -214,6 +217,9 @@ TEST_P(StaffOnBothWays, SettleOnANameThatTheOtherListHolds) {
                 ASSERT_TRUE(world.Fetch(enEmployees) && world.Fetch(enVendors));
             }
             round();
+            // which wrote down nothing of the numbers that it gave
+            if (isEarlierVersion)
+                world.office.db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName LIKE 'QBNUMBERED%'"});
             const std::vector<std::string> numbered = holdings();
             for (int more = 1; more <= 2; ++more) {
                 round();
@@ -1018,97 +1024,134 @@ TEST_F(Staff, TakeANameThatAUserTypedAndKeepOneThatNobodyTyped) {
         const char* quickBooksName;  ///< typed in QuickBooks
         const char* holderName;      ///< the employee's new name, "" to remove the employee
         const char* expected;        ///< on both sides; null where each keeps its own
+        /// Where an earlier version linked the vendor, and wrote nothing down, the host's name and QuickBooks': a
+        /// number in front of QuickBooks' name while an employee has that name is taken for the fetch's, and one in
+        /// front of the host's name for the add's. Null where each keeps its own.
+        std::pair<const char*, const char*> onAnEarlierOffice{expected, expected};
     };
+    const std::pair<const char*, const char*> maya1{"1Maya Lindqvist", "1Maya Lindqvist"};
+    const std::pair<const char*, const char*> keel1{"1Keel Structural", "Keel Structural"};
     const Case cases[] = {
         {"numbered by the fetch, nobody renames it", "Maya Lindqvist", true, nullptr, nullptr, nullptr, nullptr},
         {"numbered by the fetch, renamed in the host", "Maya Lindqvist", true, "Maya Berg", nullptr, nullptr,
          "Maya Berg"},
-        {"numbered by the fetch, renamed in the host to a number of its name", "Maya Lindqvist", true,
-         "21Maya Lindqvist", nullptr, nullptr, "21Maya Lindqvist"},
+        {"numbered by the fetch, renamed in the host to a number of its name",
+         "Maya Lindqvist",
+         true,
+         "21Maya Lindqvist",
+         nullptr,
+         nullptr,
+         "21Maya Lindqvist",
+         {"21Maya Lindqvist", "Maya Lindqvist"}},
         {"numbered by the fetch, renamed in QuickBooks", "Maya Lindqvist", true, nullptr, "Maya Berg", nullptr,
          "Maya Berg"},
         {"numbered by the fetch, renamed in QuickBooks to the host's number", "Maya Lindqvist", true, nullptr,
          "1Maya Lindqvist", nullptr, "1Maya Lindqvist"},
-        {"numbered by the fetch, the employee renamed", "Maya Lindqvist", true, nullptr, nullptr, "Maya Ek", nullptr},
-        {"numbered by the fetch, the employee removed", "Maya Lindqvist", true, nullptr, nullptr, "", nullptr},
+        {"numbered by the fetch, the employee renamed", "Maya Lindqvist", true, nullptr, nullptr, "Maya Ek", nullptr,
+         maya1},
+        {"numbered by the fetch, the employee removed", "Maya Lindqvist", true, nullptr, nullptr, "", nullptr, maya1},
         {"entered in the host, renamed there with a number", "Keel Structural", false, "1Keel Structural", nullptr,
-         nullptr, "1Keel Structural"},
-        {"entered in the host, renamed in QuickBooks with a number", "Keel Structural", false, nullptr,
-         "1Keel Structural", nullptr, "1Keel Structural"},
-        {"entered in the host, renamed in QuickBooks with two numbers", "Keel Structural", false, nullptr,
-         "21Keel Structural", nullptr, "21Keel Structural"},
-        {"fetched from QuickBooks, renamed there with a number", "Harbor Works", true, nullptr, "1Harbor Works",
-         nullptr, "1Harbor Works"},
+         nullptr, "1Keel Structural", keel1},
+        {"entered in the host, renamed in QuickBooks with a number",
+         "Keel Structural",
+         false,
+         nullptr,
+         "1Keel Structural",
+         nullptr,
+         "1Keel Structural",
+         {"Keel Structural", "1Keel Structural"}},
+        {"entered in the host, renamed in QuickBooks with two numbers",
+         "Keel Structural",
+         false,
+         nullptr,
+         "21Keel Structural",
+         nullptr,
+         "21Keel Structural",
+         {"Keel Structural", "21Keel Structural"}},
+        {"fetched from QuickBooks, renamed there with a number",
+         "Harbor Works",
+         true,
+         nullptr,
+         "1Harbor Works",
+         nullptr,
+         "1Harbor Works",
+         {"Harbor Works", "1Harbor Works"}},
         {"entered in the host with a number, renamed in QuickBooks without", "1Keel Structural", false, nullptr,
-         "Keel Structural", nullptr, "Keel Structural"},
+         "Keel Structural", nullptr, "Keel Structural", keel1},
         {"fetched from QuickBooks with a number, renamed there without", "1Keel Structural", true, nullptr,
-         "Keel Structural", nullptr, "Keel Structural"},
+         "Keel Structural", nullptr, "Keel Structural", keel1},
     };
-    for (const Case& each : cases) {
-        SCOPED_TRACE(each.what);
-        BridgeWorld world;
-        world.Play("US");
-        const HostRow maya = world.office.AddEmployee("Maya", "Lindqvist");
-        const std::string mayaContact = world.office.Read(maya).Text("contact_id");
-        world.office.AddEmployee("Keel", "Structural");
-        world.office.AddVendor("Harbor Prints");
-        std::string link;
-        if (each.isMadeInQuickBooks) {
-            link = IdOf(world.company.Add("Vendor", {{"Name", each.vendor}}));
-            ASSERT_TRUE(world.Fetch(enVendors));
-        } else {
-            world.office.AddVendor(each.vendor);
-            ASSERT_TRUE(world.Send(enVendors) && world.Fetch(enVendors));
-            link = IdOf(world.company.Find("Vendor", each.vendor));
-        }
-        const HostRow vendor{
-            "contact", "contact_id",
-            world.office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE QB_ID = ?", link}).Text()};
-        ASSERT_FALSE(vendor.key.empty());
-        const auto names = [&] {
-            return std::pair(world.office.Read(vendor).Text("contact_name"),
-                             world.company.Find("Vendor", link).Text("Name"));
-        };
-        // With the options off, the side that was edited goes first, or the other side's record would win.
-        const auto round = [&](bool isSentFirst) {
-            world.system.Advance(std::chrono::minutes(1));
-            if (isSentFirst) {
-                ASSERT_TRUE(world.Send(enVendors));
-            }
-            ASSERT_TRUE(world.Fetch(enVendors));
-            if (!isSentFirst) {
-                ASSERT_TRUE(world.Send(enVendors));
-            }
-        };
-        round(true);
-        const auto settled = names();
-
-        world.system.Advance(std::chrono::minutes(1));
-        if (each.hostName != nullptr) {
-            world.office.Change(
-                vendor, {{"contact_name", each.hostName}, {"modify_date", world.system.Now() + std::chrono::hours(5)}});
-        }
-        if (each.quickBooksName != nullptr) world.company.Change(link, {{"Name", each.quickBooksName}});
-        if (each.holderName != nullptr) {
-            if (*each.holderName == '\0') {
-                world.office.db.Execute(Sql{"DELETE FROM contact WHERE contact_id = ?", mayaContact});
+    for (const bool isEarlierVersion : {false, true}) {
+        for (const Case& each : cases) {
+            SCOPED_TRACE(fmt::format("{}{}", each.what, isEarlierVersion ? ", on an earlier version's office" : ""));
+            BridgeWorld world;
+            world.Play("US");
+            const HostRow maya = world.office.AddEmployee("Maya", "Lindqvist");
+            const std::string mayaContact = world.office.Read(maya).Text("contact_id");
+            world.office.AddEmployee("Keel", "Structural");
+            world.office.AddVendor("Harbor Prints");
+            std::string link;
+            if (each.isMadeInQuickBooks) {
+                link = IdOf(world.company.Add("Vendor", {{"Name", each.vendor}}));
+                ASSERT_TRUE(world.Fetch(enVendors));
             } else {
-                world.office.db.Execute(
-                    Sql{"UPDATE contact SET contact_name = ? WHERE contact_id = ?", each.holderName, mayaContact});
+                world.office.AddVendor(each.vendor);
+                ASSERT_TRUE(world.Send(enVendors) && world.Fetch(enVendors));
+                link = IdOf(world.company.Find("Vendor", each.vendor));
             }
+            const HostRow vendor{
+                "contact", "contact_id",
+                world.office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE QB_ID = ?", link}).Text()};
+            ASSERT_FALSE(vendor.key.empty());
+            if (isEarlierVersion)
+                world.office.db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName LIKE 'QBNUMBERED%'"});
+            const auto names = [&] {
+                return std::pair(world.office.Read(vendor).Text("contact_name"),
+                                 world.company.Find("Vendor", link).Text("Name"));
+            };
+            // With the options off, the side that was edited goes first, or the other side's record would win.
+            const auto round = [&](bool isSentFirst) {
+                world.system.Advance(std::chrono::minutes(1));
+                if (isSentFirst) {
+                    ASSERT_TRUE(world.Send(enVendors));
+                }
+                ASSERT_TRUE(world.Fetch(enVendors));
+                if (!isSentFirst) {
+                    ASSERT_TRUE(world.Send(enVendors));
+                }
+            };
+            round(true);
+            const auto settled = names();
+
+            world.system.Advance(std::chrono::minutes(1));
+            if (each.hostName != nullptr) {
+                world.office.Change(vendor, {{"contact_name", each.hostName},
+                                             {"modify_date", world.system.Now() + std::chrono::hours(5)}});
+            }
+            if (each.quickBooksName != nullptr) world.company.Change(link, {{"Name", each.quickBooksName}});
+            if (each.holderName != nullptr) {
+                if (*each.holderName == '\0') {
+                    world.office.db.Execute(Sql{"DELETE FROM contact WHERE contact_id = ?", mayaContact});
+                } else {
+                    world.office.db.Execute(
+                        Sql{"UPDATE contact SET contact_name = ? WHERE contact_id = ?", each.holderName, mayaContact});
+                }
+            }
+            round(each.quickBooksName == nullptr);
+            const auto typed = names();
+            const auto [host, quickBooks] =
+                isEarlierVersion ? each.onAnEarlierOffice : std::pair(each.expected, each.expected);
+            if (host == nullptr) {
+                EXPECT_EQ(typed, settled) << "nobody typed a name";
+            } else {
+                EXPECT_EQ(typed, std::pair(std::string(host), std::string(quickBooks)));
+            }
+            for (const bool isSentFirst : {true, false}) {
+                round(isSentFirst);
+                EXPECT_EQ(names(), typed) << "a further round changes nothing";
+            }
+            EXPECT_EQ(world.company.Count("Vendor"), 2U) << "and Harbor Prints";
         }
-        round(each.quickBooksName == nullptr);
-        const auto typed = names();
-        if (each.expected == nullptr) {
-            EXPECT_EQ(typed, settled) << "nobody typed a name";
-        } else {
-            EXPECT_EQ(typed, std::pair(std::string(each.expected), std::string(each.expected)));
-        }
-        for (const bool isSentFirst : {true, false}) {
-            round(isSentFirst);
-            EXPECT_EQ(names(), typed) << "a further round changes nothing";
-        }
-        EXPECT_EQ(world.company.Count("Vendor"), 2U) << "and Harbor Prints";
     }
 }
 
