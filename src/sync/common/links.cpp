@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/text.h"
@@ -17,6 +18,9 @@ constexpr int kMaxNameAttempts = 100;
 
 /// By the host's key: the attempt at which an add gave the person or firm their name in QuickBooks.
 constexpr std::string_view kNameAttempt = "QBNUMBEREDSEND";
+/// Between the attempt and the names that it numbered.
+constexpr char kAfterAttempt = '/';
+constexpr char kBetweenNames = '|';
 
 Reading Check(SendRun& run, std::string_view link, const std::function<Reading()>& read,
               AfterFailedCheck after = AfterFailedCheck::AskToTransferRest) {
@@ -164,18 +168,40 @@ SentName& SentName::TakenAt(std::optional<int> attempt) {
     return *this;
 }
 
-void RecordNameAttempt(Connection& db, std::string_view hostKey, int attempt) {
-    WriteTableSetting(db, kNameAttempt, hostKey, std::to_string(attempt));
+void RecordNameAttempt(Connection& db, std::string_view hostKey, int attempt, std::string_view names) {
+    WriteTableSetting(db, kNameAttempt, hostKey,
+                      names.empty() ? std::to_string(attempt) : fmt::format("{}{}{}", attempt, kAfterAttempt, names));
+}
+
+std::optional<NameAttempt> RecordedAdd(Connection& db, std::string_view hostKey) {
+    if (hostKey.empty()) return std::nullopt;
+    const std::string recorded = ReadTableSetting(db, kNameAttempt, hostKey);
+    const std::size_t end = std::min(recorded.find(kAfterAttempt), recorded.size());
+    NameAttempt add;
+    if (end == 0 || std::from_chars(recorded.data(), recorded.data() + end, add.attempt).ptr != recorded.data() + end)
+        return std::nullopt;
+    if (end < recorded.size()) add.names = recorded.substr(end + 1);
+    return add;
 }
 
 std::optional<int> RecordedNameAttempt(Connection& db, std::string_view hostKey) {
-    if (hostKey.empty()) return std::nullopt;
-    const std::string recorded = ReadTableSetting(db, kNameAttempt, hostKey);
-    int attempt = 0;
-    if (recorded.empty() || std::from_chars(recorded.data(), recorded.data() + recorded.size(), attempt).ptr !=
-                                recorded.data() + recorded.size())
-        return std::nullopt;
-    return attempt;
+    const std::optional<NameAttempt> add = RecordedAdd(db, hostKey);
+    return add ? std::optional(add->attempt) : std::nullopt;
+}
+
+std::string JoinNames(std::initializer_list<std::string_view> names) {
+    std::string joined;
+    bool isFirst = true;
+    for (const std::string_view name : names) {
+        if (!isFirst) joined += kBetweenNames;
+        joined += name;
+        isFirst = false;
+    }
+    return joined;
+}
+
+bool KeepsQuickBooksNames(const std::optional<NameAttempt>& add, std::string_view hostNames) {
+    return add && !add->names.empty() && add->names == hostNames;
 }
 
 Value NameToKeep(const Value& hostName, const Value& quickBooksName,

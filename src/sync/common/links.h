@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,13 +115,33 @@ private:
     std::optional<int> m_taken;
 };
 
+/// What an add wrote down of the name that it gave a person or firm in QuickBooks.
+struct NameAttempt {
+    int attempt = 0;  ///< 0 where the name was free, or where a fetch added them
+    /// Where the add had to number the name: the host's names as they stood then, as `JoinNames` joins them. Empty
+    /// where it did not, and once the host's names have gone to QuickBooks renamed.
+    std::string names;
+};
+
 /// Writes down, by the host's key of a person or firm, the attempt at which an add gave them their name in QuickBooks:
 /// 0 where the name was free, or where a fetch added them. Only this tells a number that a send put in front of a name
 /// in use from one that a user types there. Kept in PLSTable whatever the settings' mode.
-void RecordNameAttempt(Connection& db, std::string_view hostKey, int attempt);
+void RecordNameAttempt(Connection& db, std::string_view hostKey, int attempt, std::string_view names = {});
 
 /// What `RecordNameAttempt` wrote down; nothing for a person or firm that an earlier version added.
+std::optional<NameAttempt> RecordedAdd(Connection& db, std::string_view hostKey);
+
+/// The attempt alone.
 std::optional<int> RecordedNameAttempt(Connection& db, std::string_view hostKey);
+
+/// A person's names, one after the other, as `NameAttempt::names` holds them.
+std::string JoinNames(std::initializer_list<std::string_view> names);
+
+/// Whether a modify leaves QuickBooks' names of a person whose add had to number them, because their name was in use:
+/// so it does for as long as the host's names (`JoinNames`) are those that the add numbered. QuickBooks then holds the
+/// add's number or a name that its user typed since, and the host's name would be refused as in use, and with it the
+/// street and all else that the modify carries. A name that the host's user types goes as any other.
+bool KeepsQuickBooksNames(const std::optional<NameAttempt>& add, std::string_view hostNames);
 
 /// The host's name when QuickBooks' is one that a send made of it; else QuickBooks' name.
 Value NameToKeep(const Value& hostName, const Value& quickBooksName,

@@ -188,10 +188,8 @@ private:
     void FillNames(Connection& db) const {
         FillSalutation();
         const std::string contactId = m_row.Text("ContactID");
-        const std::optional<int> nameAttempt =
-            m_request.record == nullptr ? std::nullopt : RecordedNameAttempt(db, contactId);
         const HostNames names{m_row["EmpFName"],     m_row["EmpMI"], m_row["EmpLName"],
-                              m_row.Text("EmpName"), contactId,      nameAttempt};
+                              m_row.Text("EmpName"), contactId,      m_request.nameAttempt};
         plqb::FillNames(m_person, names, m_request);
         if (m_request.record == nullptr) return;
         KeepRetriedNames(m_person, names, m_request);
@@ -201,6 +199,7 @@ private:
         if (m_isVendor && IsNumberedOnFetch(db, names, m_request.record->Text("Name"),
                                             static_cast<std::size_t>(m_row.DefinedSize("EmpName"))))
             m_person["Name"].Unset();
+        if (m_request.keepsQuickBooksNames) LeaveQuickBooksNames(m_person);
     }
 
     void FillCommunications(Connection& db) const {
@@ -381,6 +380,31 @@ namespace {
 constexpr std::string_view kNumberedOnFetch = "QBNUMBEREDNAME";
 constexpr char kAfterAttempt = '/';
 
+/// More numbers than any fetch piles in front of a name.
+constexpr int kMaxPiledAttempts = 100;
+
+/// An earlier version's fetch numbered a person so as well, but wrote nothing down. A person linked by an earlier
+/// version, whose name piles numbers in front of QuickBooks' name while another contact, an employee, has QuickBooks'
+/// name, is taken to hold such a number: else the host would hold an employee and a vendor of one name.
+bool IsNumberedOnEarlierFetch(Connection& db, const HostNames& host, std::string_view quickBooksName,
+                              std::size_t width) {
+    if (host.nameAttempt || host.contactName.empty() || host.contactName.front() < '0' ||
+        host.contactName.front() > '9')
+        return false;
+    const std::string name = FetchedName(quickBooksName, width, 0);
+    for (int attempt = 1; attempt < kMaxPiledAttempts; ++attempt) {
+        const std::string piled = FetchedName(quickBooksName, width, attempt);
+        if (piled == host.contactName) {
+            return db.Exists(
+                Sql{"select contact_name from contact where contact_type='Employee' AND contact_name = ? AND "
+                    "contact_id <> ?;",
+                    name, host.contactId});
+        }
+        if (piled.size() > host.contactName.size()) break;
+    }
+    return false;
+}
+
 }  // namespace
 
 void RecordNumberedOnFetch(Connection& db, std::string_view contactId, int attempt, std::string_view quickBooksName) {
@@ -391,12 +415,33 @@ bool IsNumberedOnFetch(Connection& db, const HostNames& host, std::string_view q
     if (host.contactId.empty()) return false;
     const std::string recorded = ReadTableSetting(db, kNumberedOnFetch, host.contactId);
     const std::size_t after = recorded.find(kAfterAttempt);
+    if (recorded.empty()) return IsNumberedOnEarlierFetch(db, host, quickBooksName, width);
     if (after == std::string::npos) return false;
     int attempt = 0;
     if (std::from_chars(recorded.data(), recorded.data() + after, attempt).ptr != recorded.data() + after) return false;
     // Either side's rename is a name that somebody typed.
     return Trim(quickBooksName) == recorded.substr(after + 1) &&
            host.contactName == FetchedName(quickBooksName, width, attempt);
+}
+
+std::string NamesOfRow(const Recordset& row) {
+    return JoinNames({row.Text("EmpFName"), row.Text("EmpMI"), row.Text("EmpLName"), row.Text("EmpName")});
+}
+
+StaffRequest ModifyRequest(Staff staff, const Element& record, const Recordset& row,
+                           const std::optional<NameAttempt>& add) {
+    return {staff,
+            false,
+            0,
+            &record,
+            add ? std::optional(add->attempt) : std::nullopt,
+            KeepsQuickBooksNames(add, NamesOfRow(row))};
+}
+
+void LeaveQuickBooksNames(RequestElement person) {
+    for (const auto& field : kNameParts) {
+        if (person[field.first].IsSet()) person[field.first].Unset();
+    }
 }
 
 Value HireDateOf(const Recordset& row) {

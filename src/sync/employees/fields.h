@@ -48,10 +48,21 @@ bool VendorStreetsBelow(const Element& vendor, std::string_view heldCompany, std
 struct StaffRequest {
     Staff staff;
     bool isAdd;
-    int attempt = 0;                  ///< of an add whose name was in use; its number goes in front of the first name
-    const Element* record = nullptr;  ///< of a modify: the person as QuickBooks holds them
-    std::optional<int> nameAttempt;   ///< of a modify: the add's, as `RecordedNameAttempt` has it
+    int attempt = 0;                    ///< of an add whose name was in use; its number goes in front of the first name
+    const Element* record = nullptr;    ///< of a modify: the person as QuickBooks holds them
+    std::optional<int> nameAttempt;     ///< of a modify: the add's, as `RecordedNameAttempt` has it
+    bool keepsQuickBooksNames = false;  ///< of a modify: `KeepsQuickBooksNames`
 };
+
+/// A person's names as the send row holds them, joined as an add writes them down where it numbers them.
+std::string NamesOfRow(const Recordset& row);
+
+/// The request of a modify, with what the add wrote down of the person's name.
+StaffRequest ModifyRequest(Staff staff, const Element& record, const Recordset& row,
+                           const std::optional<NameAttempt>& add);
+
+/// Takes a modify's names out again, so that QuickBooks keeps its own (`KeepsQuickBooksNames`).
+void LeaveQuickBooksNames(RequestElement person);
 
 /// A person's names as the send reads them: those of the mailing address, and the contact's name.
 struct HostNames {
@@ -90,7 +101,8 @@ void RecordNumberedOnFetch(Connection& db, std::string_view contactId, int attem
 
 /// Whether the host's name is the one that a fetch numbered of QuickBooks' name, because a host employee had it, and
 /// neither side has renamed the person since. Each side then keeps its own: QuickBooks' name is in use in the host, and
-/// the host's may be in use in QuickBooks. A name that a user typed on either side, numbered or not, is no such name.
+/// the host's may be in use in QuickBooks. A name that a user typed on either side, numbered or not, is no such name,
+/// except where an earlier version linked the person: its fetch wrote nothing down, and any such number is the fetch's.
 bool IsNumberedOnFetch(Connection& db, const HostNames& host, std::string_view quickBooksName, std::size_t width);
 
 /// An employee's hire date, a vendor's opening-balance date: the day on which the host made the contact.

@@ -115,6 +115,7 @@ bool HoldsAddsNumber_QBXML(const Element& record, const Recordset& row, Staff st
 void AssignEmployeeFldValues_QBXML(RequestElement person, const Recordset& row, const StaffRequest& request) {
     Fill(person, row, request);
     if (request.record != nullptr) KeepRetriedNames(person, row, request);
+    if (request.keepsQuickBooksNames) LeaveQuickBooksNames(person);
 }
 
 }  // namespace plqb

@@ -83,14 +83,15 @@ void ImportPerson(const FetchJob& job, const Element& record, Staff staff, const
     Recordset row = job.db.Edit(Sql{"SELECT * FROM Employee WHERE IsSub = ? AND QBLinkID = ?",
                                     staff == Staff::Vendor ? -1 : 0, record.Text("ListID")});
     const bool isNew = row.Eof();
-    std::optional<int> nameAttempt;
+    std::optional<NameAttempt> add;
     if (isNew) {
         StartRow(job.db, row, record, staff, rates);
     } else if (job.options.KeepsRow(row, {"LastUpdated", "EmpDateHired"}, record)) {
         return;
     } else {
-        nameAttempt = RecordedNameAttempt(job.db, row.Text("EmployeeID"));
+        add = RecordedAdd(job.db, row.Text("EmployeeID"));
     }
+    const std::optional<int> nameAttempt = add ? std::optional(add->attempt) : std::nullopt;
     // Renamed since, the person keeps no number of the add's: one that a user types later is the user's.
     const bool renamed = nameAttempt.value_or(0) > 0 && !HoldsAddsNumber_QBXML(record, row, staff, *nameAttempt);
     FillPerson(row, record, staff, nameAttempt);
@@ -100,7 +101,9 @@ void ImportPerson(const FetchJob& job, const Element& record, Staff staff, const
         FillEmployee(row, record, rates);
     }
     row.Update();
-    if (isNew || renamed) RecordNameAttempt(job.db, row.Text("EmployeeID"), 0);
+    // The send reads the host's names from the current tables, which this fetch does not write: those that the add
+    // numbered stay written down, so that the send keeps leaving QuickBooks' names.
+    if (isNew || renamed) RecordNameAttempt(job.db, row.Text("EmployeeID"), 0, add ? add->names : "");
 }
 
 }  // namespace

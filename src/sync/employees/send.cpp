@@ -40,11 +40,25 @@ void StoreLink(Connection& db, const Recordset& row, Staff staff, const std::str
 
 /// The person is in QuickBooks and linked already. Without the record, a number in front of their name is taken for
 /// the add's, as for a person whom an earlier version added: nothing is lost, so the send goes on.
-void RecordNameAttemptOfAdd(Connection& db, std::string_view key, int attempt) {
+void RecordNameAttemptOfAdd(Connection& db, std::string_view key, int attempt, std::string_view names = {}) {
     try {
-        RecordNameAttempt(db, key, attempt);
+        RecordNameAttempt(db, key, attempt, names);
     } catch (const Error&) {
     }
+}
+
+/// An add that numbered the person's name writes down the host's names, which keep QuickBooks' from then on.
+void RecordAdd(Connection& db, std::string_view key, int attempt, const Recordset& row) {
+    RecordNameAttemptOfAdd(db, key, attempt, attempt > 0 ? NamesOfRow(row) : "");
+}
+
+/// Once a modify has given QuickBooks the names that the host's user typed, those that the add numbered are nobody's:
+/// typed again, they go as any other name. The add's number stays written down for what QuickBooks may still hold of
+/// it.
+void ForgetAddedNames(Connection& db, std::string_view key, const std::optional<NameAttempt>& add,
+                      const StaffRequest& request, const Response& response) {
+    if (response.IsOk() && add && !add->names.empty() && !request.keepsQuickBooksNames)
+        RecordNameAttemptOfAdd(db, key, add->attempt);
 }
 
 void JudgeModify(SendRun& run, const Response& response) {
@@ -133,7 +147,7 @@ void Add(SendRun& run, const Recordset& row, Staff staff) {
 
     const std::string listId = NewIdOf(*response);
     WriteLink(row.Text("ContactID"), listId, [&] { StoreLink(run.db, row, staff, listId); });
-    RecordNameAttemptOfAdd(run.db, row.Text("ContactID"), taken);
+    RecordAdd(run.db, row.Text("ContactID"), taken, row);
     if (row.IsNull("LastUpdated")) {
         run.db.Execute(
             Sql{"UPDATE contact SET modify_date = ? WHERE contact_ID = ?;", NowUTC().Date(), row["ContactID"]});
@@ -159,9 +173,12 @@ std::optional<std::string> QuietRefusalText(const Response& response, const Reco
 
 void Modify(SendRun& run, const Recordset& row, Staff staff, const Element& record) {
     MessageSet set = fnCreateMsgSetRequest();
-    const std::optional<Response> response =
-        FillAndSend(run, set, AppendMod(set, NameOf(staff), record), row, {staff, false, 0, &record});
+    const std::string key = row.Text("ContactID");
+    const std::optional<NameAttempt> add = RecordedAdd(run.db, key);
+    const StaffRequest request = ModifyRequest(staff, record, row, add);
+    const std::optional<Response> response = FillAndSend(run, set, AppendMod(set, NameOf(staff), record), row, request);
     if (!response) return;
+    ForgetAddedNames(run.db, key, add, request, *response);
 
     if (const std::optional<std::string> refusal = QuietRefusalText(*response, row, staff)) {
         WriteLog(*refusal);
@@ -218,7 +235,7 @@ void Add_QBXML(SendRun& run, const Recordset& row, Staff staff) {
         StoreLink(run.db, row, staff, listId);
         run.db.Execute(Sql{"UPDATE Employee SET QBLinkID = ? WHERE EmployeeID = ?;", listId, key});
     });
-    RecordNameAttemptOfAdd(run.db, key, taken);
+    RecordAdd(run.db, key, taken, row);
     if (row.IsNull("LastUpdated")) {
         run.db.Execute(Sql{"UPDATE Employee SET LastUpdated = ? WHERE EmployeeID = ?;", NowUTC().Date(), key});
     }
@@ -230,9 +247,13 @@ void SendThroughQbxml(SendRun& run, const Recordset& row, Staff staff) {
     if (plan.action == SendPlan::Modify) {
         MessageSet document = MessageSet::ForProcessor(kStaffVersion);
         const RequestElement person = AppendMod(document, NameOf(staff), plan.record);
-        const StaffRequest request{staff, false, 0, &plan.record,
-                                   RecordedNameAttempt(run.db, row.Text(KeyColumn_QBXML(staff).Text()))};
-        if (Fill_QBXML(run, person, row, request)) JudgeModify(run, run.Send_QBXML(document));
+        const std::string key = row.Text(KeyColumn_QBXML(staff).Text());
+        const std::optional<NameAttempt> add = RecordedAdd(run.db, key);
+        const StaffRequest request = ModifyRequest(staff, plan.record, row, add);
+        if (!Fill_QBXML(run, person, row, request)) return;
+        const Response response = run.Send_QBXML(document);
+        ForgetAddedNames(run.db, key, add, request, response);
+        JudgeModify(run, response);
     }
 }
 

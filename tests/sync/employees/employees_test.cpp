@@ -148,7 +148,8 @@ TEST_P(StaffOnBothWays, NeverTakeAFirstNameThatTheirAddMadeOfTheirName) {
 // QuickBooks gives a name to one of its customers, vendors, employees and other names at most; the host gives it to
 // one employee, and numbers a vendor that a fetch brings in under an employee's name. Where a record of another list
 // holds a host person's name, the first round numbers it on one side, and no later round that nobody edited takes the
-// number away, gives it to the other side or changes anything else, under either option.
+// number away, gives it to the other side or changes anything else, under either option; also where an earlier version
+// of the library gave the number, and wrote nothing down of it.
 TEST_P(StaffOnBothWays, SettleOnANameThatTheOtherListHolds) {
     struct Case {
         const char* what;
@@ -170,9 +171,11 @@ TEST_P(StaffOnBothWays, SettleOnANameThatTheOtherListHolds) {
         {"a customer under a vendor's name", "Customer", harbor},
         {"an other name under a vendor's name", "OtherName", harbor},
     };
-    for (const bool isMostRecent : {false, true}) {
+    for (const auto& [isMostRecent, isEarlierVersion] :
+         {std::pair(false, false), {true, false}, {false, true}, {true, true}}) {
         for (const Case& each : cases) {
-            SCOPED_TRACE(fmt::format("{}, {}", each.what, isMostRecent ? "most recent" : "options off"));
+            SCOPED_TRACE(fmt::format("{}, {}{}", each.what, isMostRecent ? "most recent" : "options off",
+                                     isEarlierVersion ? ", numbered by an earlier version" : ""));
             BridgeWorld world;
             world.Play(GetParam());
             world.bridge.SetUsePreferencesKX(isMostRecent);
@@ -214,6 +217,9 @@ TEST_P(StaffOnBothWays, SettleOnANameThatTheOtherListHolds) {
                 ASSERT_TRUE(world.Fetch(enEmployees) && world.Fetch(enVendors));
             }
             round();
+            // which wrote down nothing of the numbers that it gave
+            if (isEarlierVersion)
+                world.office.db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName LIKE 'QBNUMBERED%'"});
             const std::vector<std::string> numbered = holdings();
             for (int more = 1; more <= 2; ++more) {
                 round();
@@ -339,6 +345,140 @@ TEST_P(StaffOnBothWays, TakeANumberThatAUserTypesInFrontOfTheFirstNameButNeverTh
         EXPECT_EQ(host.At(1).Text(), each.last);
         EXPECT_EQ(world.company.Count("Employee"), 1U);
         EXPECT_THAT(world.Boxes(), IsEmpty());
+    }
+}
+
+// A person whose add had to number their name, because a customer has it in QuickBooks, and whose street the host's
+// user then changes. While nobody renames the person in the host, each modify leaves QuickBooks' names, whatever
+// QuickBooks' user made of them, and the street reaches QuickBooks at the first send, without a box. A name that the
+// host's user types goes as any other. An earlier version's add wrote nothing down, and a person of its renamed in
+// QuickBooks is refused as in use until a fetch gives the host QuickBooks' name, which on the Australian way, whose
+// fetch writes the older table, never comes.
+TEST_P(StaffOnBothWays, KeepWhatQuickBooksMadeOfANameThatTheirAddNumbered) {
+    /// A vendor's name, an employee's first name.
+    struct Names {
+        const char* vendor = nullptr;
+        const char* employee = nullptr;
+    };
+    const Names studio{"Lindqvist Studio", "Anna"};
+    const Names berg{"Maya Berg", "Anne"};
+    const Names renumbered{"7Maya Lindqvist", "7Ann"};
+    const Names added{"1Maya Lindqvist", "1Ann"};
+    struct Edit {
+        const char* what;
+        Names inQuickBooks, inTheHost;
+        bool renamesBackInQuickBooks = false;  ///< then to the add's number
+        bool freesTheName = false;
+        bool removesInQuickBooks = false;
+        bool sendsAndRenamesBackInTheHost = false;  ///< to the name in use, which is then the user's
+        Names held{"1Maya Lindqvist", "1Ann"};      ///< in QuickBooks after the rounds
+        /// Where an earlier version added the person: the name in use refuses the modify, which the box shows.
+        bool isRefusedOnAnEarlierOffice = false;
+        bool isRefused = false;  ///< so on any office
+        Names heldOnAnEarlierOffice = held;
+    };
+    const Edit edits[] = {
+        {"nothing"},
+        {.what = "renamed in QuickBooks", .inQuickBooks = studio, .held = studio, .isRefusedOnAnEarlierOffice = true},
+        {.what = "renamed in QuickBooks, then back to the add's number",
+         .inQuickBooks = studio,
+         .renamesBackInQuickBooks = true},
+        {.what = "renumbered in QuickBooks", .inQuickBooks = renumbered, .held = renumbered},
+        {.what = "renamed in the host", .inTheHost = berg, .held = berg},
+        {.what = "renamed in the host, sent, and renamed back there",
+         .inTheHost = berg,
+         .sendsAndRenamesBackInTheHost = true,
+         .isRefused = true},
+        {.what = "renamed on both sides, the host's sent first",
+         .inQuickBooks = studio,
+         .inTheHost = berg,
+         .held = berg},
+        {.what = "the name freed", .freesTheName = true},
+        {.what = "the name freed and renamed in QuickBooks",
+         .inQuickBooks = studio,
+         .freesTheName = true,
+         .held = studio,
+         .heldOnAnEarlierOffice = {"Maya Lindqvist", "Ann"}},
+        {.what = "removed in QuickBooks", .removesInQuickBooks = true},
+    };
+    for (const bool isVendor : {true, false}) {
+        const enTables table = isVendor ? enVendors : enEmployees;
+        const std::string kind = isVendor ? "Vendor" : "Employee";
+        for (const bool isEarlierVersion : {false, true}) {
+            for (const Edit& edit : edits) {
+                SCOPED_TRACE(fmt::format("{}, {}{}", isVendor ? "vendor" : "employee", edit.what,
+                                         isEarlierVersion ? ", added by an earlier version" : ""));
+                BridgeWorld world;
+                world.Play(GetParam());
+                const std::string holder =
+                    IdOf(world.company.Add("Customer", {{"Name", isVendor ? "Maya Lindqvist" : "Ann Lee"}}));
+                HostRow person =
+                    isVendor ? world.office.AddVendor("Maya Lindqvist") : world.office.AddEmployee("Ann", "Lee");
+                const std::string contact = isVendor ? person.key : world.office.Read(person).Text("contact_id");
+                if (IsAustralian() && !isVendor) {
+                    world.office.Add(
+                        "Employee", "EmployeeID",
+                        {{"EmployeeID", person.key}, {"IsSub", 0}, {"EmpFName", "Ann"}, {"EmpLName", "Lee"}});
+                }
+                const auto link = [&] {
+                    return isVendor ? world.office.Read(person).Text("QB_ID") : world.office.LinkOf(person);
+                };
+                const auto named = [&] {
+                    const Element record = world.company.Find(kind, link());
+                    return record.Text(isVendor ? "Name" : "FirstName");
+                };
+                ASSERT_TRUE(world.Send(table));
+                ASSERT_EQ(named(), isVendor ? added.vendor : added.employee);
+                if (isEarlierVersion)
+                    world.office.db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName LIKE 'QBNUMBERED%'"});
+
+                world.system.Advance(std::chrono::minutes(1));
+                const auto renameInQuickBooks = [&](std::string_view name) {
+                    world.company.Change(link(), {{isVendor ? "Name" : "FirstName", std::string(name)}});
+                };
+                const auto of = [&](const Names& names) { return isVendor ? names.vendor : names.employee; };
+                if (of(edit.inQuickBooks) != nullptr) renameInQuickBooks(of(edit.inQuickBooks));
+                if (edit.renamesBackInQuickBooks) renameInQuickBooks(of(added));
+                if (edit.freesTheName) world.company.Remove(holder);
+                if (edit.removesInQuickBooks) world.company.Remove(link());
+                const auto renameInTheHost = [&](const std::string& typed) {
+                    if (isVendor) {
+                        world.office.Change(person, {{"contact_name", typed}});
+                    } else {
+                        world.office.db.Execute(
+                            Sql{"UPDATE contact SET first_name = ?, contact_name = ? WHERE contact_id = ?", typed,
+                                typed + " Lee", contact});
+                        world.office.db.Execute(
+                            Sql{"UPDATE address SET first_name = ? WHERE contact_id = ?", typed, contact});
+                    }
+                };
+                if (of(edit.inTheHost) != nullptr) renameInTheHost(of(edit.inTheHost));
+                if (edit.sendsAndRenamesBackInTheHost) {
+                    ASSERT_TRUE(world.Send(table));
+                    renameInTheHost(isVendor ? "Maya Lindqvist" : "Ann");
+                }
+                world.system.Advance(std::chrono::minutes(1));
+                world.office.db.Execute(Sql{"UPDATE address SET address1 = '7 Mill Rd' WHERE contact_id = ?", contact});
+                world.office.db.Execute(Sql{"UPDATE contact SET modify_date = ? WHERE contact_id = ?",
+                                            world.system.Now() + std::chrono::hours(6), contact});
+
+                const auto street = [&] { return LinesOf(world.company.Find(kind, link())[kind + "Address"]); };
+                ASSERT_TRUE(world.Send(table));
+                if (edit.isRefused || (isEarlierVersion && edit.isRefusedOnAnEarlierOffice)) {
+                    EXPECT_THAT(world.Boxes(), Contains(HasSubstr("is already in use")));
+                    EXPECT_THAT(street(), Not(HasSubstr("7 Mill Rd")));
+                    continue;
+                }
+                EXPECT_THAT(street(), HasSubstr("7 Mill Rd"));
+                for (int round = 0; round < 2; ++round) {
+                    ASSERT_TRUE(world.Fetch(table) && world.Send(table));
+                }
+                EXPECT_EQ(named(), of(isEarlierVersion ? edit.heldOnAnEarlierOffice : edit.held));
+                EXPECT_THAT(street(), HasSubstr("7 Mill Rd"));
+                EXPECT_EQ(world.company.Count(kind), 1U);
+                EXPECT_THAT(world.Boxes(), IsEmpty());
+            }
+        }
     }
 }
 
@@ -884,97 +1024,134 @@ TEST_F(Staff, TakeANameThatAUserTypedAndKeepOneThatNobodyTyped) {
         const char* quickBooksName;  ///< typed in QuickBooks
         const char* holderName;      ///< the employee's new name, "" to remove the employee
         const char* expected;        ///< on both sides; null where each keeps its own
+        /// Where an earlier version linked the vendor, and wrote nothing down, the host's name and QuickBooks': a
+        /// number in front of QuickBooks' name while an employee has that name is taken for the fetch's, and one in
+        /// front of the host's name for the add's. Null where each keeps its own.
+        std::pair<const char*, const char*> onAnEarlierOffice{expected, expected};
     };
+    const std::pair<const char*, const char*> maya1{"1Maya Lindqvist", "1Maya Lindqvist"};
+    const std::pair<const char*, const char*> keel1{"1Keel Structural", "Keel Structural"};
     const Case cases[] = {
         {"numbered by the fetch, nobody renames it", "Maya Lindqvist", true, nullptr, nullptr, nullptr, nullptr},
         {"numbered by the fetch, renamed in the host", "Maya Lindqvist", true, "Maya Berg", nullptr, nullptr,
          "Maya Berg"},
-        {"numbered by the fetch, renamed in the host to a number of its name", "Maya Lindqvist", true,
-         "21Maya Lindqvist", nullptr, nullptr, "21Maya Lindqvist"},
+        {"numbered by the fetch, renamed in the host to a number of its name",
+         "Maya Lindqvist",
+         true,
+         "21Maya Lindqvist",
+         nullptr,
+         nullptr,
+         "21Maya Lindqvist",
+         {"21Maya Lindqvist", "Maya Lindqvist"}},
         {"numbered by the fetch, renamed in QuickBooks", "Maya Lindqvist", true, nullptr, "Maya Berg", nullptr,
          "Maya Berg"},
         {"numbered by the fetch, renamed in QuickBooks to the host's number", "Maya Lindqvist", true, nullptr,
          "1Maya Lindqvist", nullptr, "1Maya Lindqvist"},
-        {"numbered by the fetch, the employee renamed", "Maya Lindqvist", true, nullptr, nullptr, "Maya Ek", nullptr},
-        {"numbered by the fetch, the employee removed", "Maya Lindqvist", true, nullptr, nullptr, "", nullptr},
+        {"numbered by the fetch, the employee renamed", "Maya Lindqvist", true, nullptr, nullptr, "Maya Ek", nullptr,
+         maya1},
+        {"numbered by the fetch, the employee removed", "Maya Lindqvist", true, nullptr, nullptr, "", nullptr, maya1},
         {"entered in the host, renamed there with a number", "Keel Structural", false, "1Keel Structural", nullptr,
-         nullptr, "1Keel Structural"},
-        {"entered in the host, renamed in QuickBooks with a number", "Keel Structural", false, nullptr,
-         "1Keel Structural", nullptr, "1Keel Structural"},
-        {"entered in the host, renamed in QuickBooks with two numbers", "Keel Structural", false, nullptr,
-         "21Keel Structural", nullptr, "21Keel Structural"},
-        {"fetched from QuickBooks, renamed there with a number", "Harbor Works", true, nullptr, "1Harbor Works",
-         nullptr, "1Harbor Works"},
+         nullptr, "1Keel Structural", keel1},
+        {"entered in the host, renamed in QuickBooks with a number",
+         "Keel Structural",
+         false,
+         nullptr,
+         "1Keel Structural",
+         nullptr,
+         "1Keel Structural",
+         {"Keel Structural", "1Keel Structural"}},
+        {"entered in the host, renamed in QuickBooks with two numbers",
+         "Keel Structural",
+         false,
+         nullptr,
+         "21Keel Structural",
+         nullptr,
+         "21Keel Structural",
+         {"Keel Structural", "21Keel Structural"}},
+        {"fetched from QuickBooks, renamed there with a number",
+         "Harbor Works",
+         true,
+         nullptr,
+         "1Harbor Works",
+         nullptr,
+         "1Harbor Works",
+         {"Harbor Works", "1Harbor Works"}},
         {"entered in the host with a number, renamed in QuickBooks without", "1Keel Structural", false, nullptr,
-         "Keel Structural", nullptr, "Keel Structural"},
+         "Keel Structural", nullptr, "Keel Structural", keel1},
         {"fetched from QuickBooks with a number, renamed there without", "1Keel Structural", true, nullptr,
-         "Keel Structural", nullptr, "Keel Structural"},
+         "Keel Structural", nullptr, "Keel Structural", keel1},
     };
-    for (const Case& each : cases) {
-        SCOPED_TRACE(each.what);
-        BridgeWorld world;
-        world.Play("US");
-        const HostRow maya = world.office.AddEmployee("Maya", "Lindqvist");
-        const std::string mayaContact = world.office.Read(maya).Text("contact_id");
-        world.office.AddEmployee("Keel", "Structural");
-        world.office.AddVendor("Harbor Prints");
-        std::string link;
-        if (each.isMadeInQuickBooks) {
-            link = IdOf(world.company.Add("Vendor", {{"Name", each.vendor}}));
-            ASSERT_TRUE(world.Fetch(enVendors));
-        } else {
-            world.office.AddVendor(each.vendor);
-            ASSERT_TRUE(world.Send(enVendors) && world.Fetch(enVendors));
-            link = IdOf(world.company.Find("Vendor", each.vendor));
-        }
-        const HostRow vendor{
-            "contact", "contact_id",
-            world.office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE QB_ID = ?", link}).Text()};
-        ASSERT_FALSE(vendor.key.empty());
-        const auto names = [&] {
-            return std::pair(world.office.Read(vendor).Text("contact_name"),
-                             world.company.Find("Vendor", link).Text("Name"));
-        };
-        // With the options off, the side that was edited goes first, or the other side's record would win.
-        const auto round = [&](bool isSentFirst) {
-            world.system.Advance(std::chrono::minutes(1));
-            if (isSentFirst) {
-                ASSERT_TRUE(world.Send(enVendors));
-            }
-            ASSERT_TRUE(world.Fetch(enVendors));
-            if (!isSentFirst) {
-                ASSERT_TRUE(world.Send(enVendors));
-            }
-        };
-        round(true);
-        const auto settled = names();
-
-        world.system.Advance(std::chrono::minutes(1));
-        if (each.hostName != nullptr) {
-            world.office.Change(
-                vendor, {{"contact_name", each.hostName}, {"modify_date", world.system.Now() + std::chrono::hours(5)}});
-        }
-        if (each.quickBooksName != nullptr) world.company.Change(link, {{"Name", each.quickBooksName}});
-        if (each.holderName != nullptr) {
-            if (*each.holderName == '\0') {
-                world.office.db.Execute(Sql{"DELETE FROM contact WHERE contact_id = ?", mayaContact});
+    for (const bool isEarlierVersion : {false, true}) {
+        for (const Case& each : cases) {
+            SCOPED_TRACE(fmt::format("{}{}", each.what, isEarlierVersion ? ", on an earlier version's office" : ""));
+            BridgeWorld world;
+            world.Play("US");
+            const HostRow maya = world.office.AddEmployee("Maya", "Lindqvist");
+            const std::string mayaContact = world.office.Read(maya).Text("contact_id");
+            world.office.AddEmployee("Keel", "Structural");
+            world.office.AddVendor("Harbor Prints");
+            std::string link;
+            if (each.isMadeInQuickBooks) {
+                link = IdOf(world.company.Add("Vendor", {{"Name", each.vendor}}));
+                ASSERT_TRUE(world.Fetch(enVendors));
             } else {
-                world.office.db.Execute(
-                    Sql{"UPDATE contact SET contact_name = ? WHERE contact_id = ?", each.holderName, mayaContact});
+                world.office.AddVendor(each.vendor);
+                ASSERT_TRUE(world.Send(enVendors) && world.Fetch(enVendors));
+                link = IdOf(world.company.Find("Vendor", each.vendor));
             }
+            const HostRow vendor{
+                "contact", "contact_id",
+                world.office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE QB_ID = ?", link}).Text()};
+            ASSERT_FALSE(vendor.key.empty());
+            if (isEarlierVersion)
+                world.office.db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName LIKE 'QBNUMBERED%'"});
+            const auto names = [&] {
+                return std::pair(world.office.Read(vendor).Text("contact_name"),
+                                 world.company.Find("Vendor", link).Text("Name"));
+            };
+            // With the options off, the side that was edited goes first, or the other side's record would win.
+            const auto round = [&](bool isSentFirst) {
+                world.system.Advance(std::chrono::minutes(1));
+                if (isSentFirst) {
+                    ASSERT_TRUE(world.Send(enVendors));
+                }
+                ASSERT_TRUE(world.Fetch(enVendors));
+                if (!isSentFirst) {
+                    ASSERT_TRUE(world.Send(enVendors));
+                }
+            };
+            round(true);
+            const auto settled = names();
+
+            world.system.Advance(std::chrono::minutes(1));
+            if (each.hostName != nullptr) {
+                world.office.Change(vendor, {{"contact_name", each.hostName},
+                                             {"modify_date", world.system.Now() + std::chrono::hours(5)}});
+            }
+            if (each.quickBooksName != nullptr) world.company.Change(link, {{"Name", each.quickBooksName}});
+            if (each.holderName != nullptr) {
+                if (*each.holderName == '\0') {
+                    world.office.db.Execute(Sql{"DELETE FROM contact WHERE contact_id = ?", mayaContact});
+                } else {
+                    world.office.db.Execute(
+                        Sql{"UPDATE contact SET contact_name = ? WHERE contact_id = ?", each.holderName, mayaContact});
+                }
+            }
+            round(each.quickBooksName == nullptr);
+            const auto typed = names();
+            const auto [host, quickBooks] =
+                isEarlierVersion ? each.onAnEarlierOffice : std::pair(each.expected, each.expected);
+            if (host == nullptr) {
+                EXPECT_EQ(typed, settled) << "nobody typed a name";
+            } else {
+                EXPECT_EQ(typed, std::pair(std::string(host), std::string(quickBooks)));
+            }
+            for (const bool isSentFirst : {true, false}) {
+                round(isSentFirst);
+                EXPECT_EQ(names(), typed) << "a further round changes nothing";
+            }
+            EXPECT_EQ(world.company.Count("Vendor"), 2U) << "and Harbor Prints";
         }
-        round(each.quickBooksName == nullptr);
-        const auto typed = names();
-        if (each.expected == nullptr) {
-            EXPECT_EQ(typed, settled) << "nobody typed a name";
-        } else {
-            EXPECT_EQ(typed, std::pair(std::string(each.expected), std::string(each.expected)));
-        }
-        for (const bool isSentFirst : {true, false}) {
-            round(isSentFirst);
-            EXPECT_EQ(names(), typed) << "a further round changes nothing";
-        }
-        EXPECT_EQ(world.company.Count("Vendor"), 2U) << "and Harbor Prints";
     }
 }
 
