@@ -103,12 +103,19 @@ bool HasStreetsBelowForModify(const AddressLines& lines, std::initializer_list<s
     return misses(lines.second, lines.third) < misses(lines.first, lines.second);
 }
 
-bool JoinsCompanyAndStreet(std::string_view line, std::initializer_list<std::string_view> names,
-                           std::string_view second) {
-    const std::size_t lineBreak = line.find("\r\n");
-    if (lineBreak == std::string_view::npos) return false;
-    return NamesAddressee(line.substr(0, lineBreak), names) ||
-           (!second.empty() && EqualsNoCase(line.substr(lineBreak + 2), second));
+bool JoinsCompanyAndStreet(std::string_view line) {
+    return line.find_first_of("\r\n") != std::string_view::npos;
+}
+
+std::string_view JoinedCompany(std::string_view line) {
+    return line.substr(0, line.find_first_of("\r\n"));
+}
+
+std::string_view JoinedStreet(std::string_view line) {
+    const std::size_t lineBreak = line.find_first_of("\r\n");
+    if (lineBreak == std::string_view::npos) return {};
+    // The cut of a long company may leave the break half.
+    return line.substr(lineBreak + (line.substr(lineBreak).starts_with("\r\n") ? 2 : 1));
 }
 
 void FillModifiedStreets(RequestElement address, const Element& record, std::string_view addressField,
@@ -122,7 +129,7 @@ void FillModifiedStreets(RequestElement address, const Element& record, std::str
     const auto clean = [&](const Value& text) { return text.IsNull() ? Value() : Value(host.clean(text.Text())); };
     const std::string street = host.street.Text();
     const std::string street2 = host.street2.Text();
-    const bool joinsStreet = host.mayJoinStreet && JoinsCompanyAndStreet(first, names, held.Text("Addr2"));
+    const bool joinsStreet = host.mayJoinStreet && JoinsCompanyAndStreet(first);
     if (joinsStreet || HasStreetsBelowForModify(lines, names, street, street2)) {
         const bool renamesCompany = !host.company.empty() && !NamesAddressee(first, {host.company}) &&
                                     NamesAddressee(first, {quickBooksCompany});

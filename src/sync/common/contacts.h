@@ -71,11 +71,17 @@ bool HasStreetsBelow(const AddressLines& lines, std::initializer_list<std::strin
 bool HasStreetsBelowForModify(const AddressLines& lines, std::initializer_list<std::string_view> names,
                               std::string_view street, std::string_view street2);
 
-/// Whether the line is what an earlier version's vendor modify wrote into the first line: a company, and the street on
-/// a line of its own within it. The company names the addressee (`names`), or the street is QuickBooks' second line,
-/// which the modify left below: a company renamed in QuickBooks since names nobody.
-bool JoinsCompanyAndStreet(std::string_view line, std::initializer_list<std::string_view> names,
-                           std::string_view second);
+/// Whether the line is what an earlier version's vendor modify wrote into the first line: the company, and the street
+/// on a line of its own within it, as far as the line holds them. No QuickBooks user types a line break into a line, so
+/// a line that holds one is such a line whatever company it names, also a company renamed since.
+bool JoinsCompanyAndStreet(std::string_view line);
+
+/// Of such a line, the company before the break.
+std::string_view JoinedCompany(std::string_view line);
+
+/// Of such a line, the street after the break. Where nothing follows the break, the vendor had no street when the line
+/// was written: there is no street in it, as in a line that QuickBooks' answer leaves out.
+std::string_view JoinedStreet(std::string_view line);
 
 /// What a modify of a client or a vendor writes into QuickBooks' address lines, from the host's row.
 struct StreetsToSend {

@@ -317,11 +317,6 @@ bool IsVendorAddressee(std::string_view line, const Element& vendor, std::string
     return NamesAddressee(line, {vendor.Text("Name"), vendor.Text("CompanyName"), heldCompany});
 }
 
-bool JoinsCompanyAndStreet(std::string_view line, const Element& vendor, std::string_view heldCompany) {
-    return JoinsCompanyAndStreet(line, {vendor.Text("Name"), vendor.Text("CompanyName"), heldCompany},
-                                 vendor.Text("VendorAddress/Addr2"));
-}
-
 bool VendorStreetsBelow(const Element& vendor, std::string_view heldCompany, std::string_view heldStreet) {
     return HasStreetsBelow(AddressLinesOf(vendor["VendorAddress"]),
                            {vendor.Text("Name"), vendor.Text("CompanyName"), heldCompany}, heldStreet);
