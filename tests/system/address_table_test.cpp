@@ -414,13 +414,15 @@ protected:
         // street that names the company, nor the old line of a company renamed in QuickBooks from a street.
         const bool fetchesFirst = !GetParam().sequence->steps.front();
         const bool overwritesHostStreet =
-            (TheMode() == Mode::Off && fetchesFirst &&
-             (record.change == Change::HostFirstStreet || record.change == Change::RenamedThenHostStreet)) ||
-            (record.change == Change::HostStreetThenPhone && TheMode() != Mode::SavedNeverOverwrite &&
-             (fetchesFirst || TheMode() != Mode::Off));
+            TheMode() == Mode::Off && fetchesFirst &&
+            (record.change == Change::HostFirstStreet || record.change == Change::RenamedThenHostStreet);
         if (overwritesHostStreet && (record.layout == Layout::StreetIsCompany ||
                                      record.layout == Layout::CompanyOnTop || record.layout == Layout::CompanyOnly))
             return true;
+        const bool overwritesUnderNewerQuickBooks = record.change == Change::HostStreetThenPhone &&
+                                                    TheMode() != Mode::SavedNeverOverwrite &&
+                                                    (fetchesFirst || TheMode() != Mode::Off);
+        if (overwritesUnderNewerQuickBooks && record.layout == Layout::StreetIsCompany) return true;
         // Nor, from the second fetch on, the old line of a company renamed in QuickBooks where no street stands below.
         return record.layout == Layout::CompanyOnly && record.change == Change::QuickBooksCompany;
     }
