@@ -34,11 +34,25 @@ enum class Layout {
     LongStreet,       ///< the host's, with a street longer than QuickBooks' lines
     StreetIsCompany,  ///< the host's, whose first street is its company: "Dock House / 7 Dock Street"
     OlderModify,      ///< as an earlier version's modify left it in QuickBooks, its street held twice
+    /// The host's without a street, as an earlier version's modify left it in QuickBooks: a vendor's first line the
+    /// company and a line break, a customer's the placeholder over the company line that the add wrote.
+    EarlierWithoutStreet,
+    /// The host's with two streets, as an earlier version's modify left them in QuickBooks: a vendor's company and
+    /// first street joined by a line break in the first line; a customer's below the company line of the add.
+    EarlierWithStreets,
 };
-constexpr Layout kLayouts[] = {Layout::AddedInHost, Layout::AddedWithoutStreet, Layout::CompanyOnTop,
-                               Layout::StreetOnTop, Layout::Attention,          Layout::CompanyOnly,
-                               Layout::NoStreet,    Layout::LongStreet,         Layout::StreetIsCompany,
-                               Layout::OlderModify};
+constexpr Layout kLayouts[] = {Layout::AddedInHost,
+                               Layout::AddedWithoutStreet,
+                               Layout::CompanyOnTop,
+                               Layout::StreetOnTop,
+                               Layout::Attention,
+                               Layout::CompanyOnly,
+                               Layout::NoStreet,
+                               Layout::LongStreet,
+                               Layout::StreetIsCompany,
+                               Layout::OlderModify,
+                               Layout::EarlierWithoutStreet,
+                               Layout::EarlierWithStreets};
 
 constexpr std::string_view kLongStreet = "1400 Commonwealth Avenue, Building C, Suite 1207, Rear Entrance";
 
@@ -51,6 +65,7 @@ enum class Change {
     QuickBooksFirstStreet,
     QuickBooksSecondStreet,
     RenamedThenHostStreet,  ///< the company renamed in QuickBooks and fetched, then the street changed in the host
+    HostStreetThenPhone,    ///< the street changed in the host, then the phone in QuickBooks, which is then the newer
 };
 constexpr Change kChanges[] = {Change::None,
                                Change::HostCompany,
@@ -59,7 +74,8 @@ constexpr Change kChanges[] = {Change::None,
                                Change::QuickBooksCompany,
                                Change::QuickBooksFirstStreet,
                                Change::QuickBooksSecondStreet,
-                               Change::RenamedThenHostStreet};
+                               Change::RenamedThenHostStreet,
+                               Change::HostStreetThenPhone};
 
 struct Sequence {
     const char* name;
@@ -102,7 +118,8 @@ struct Record {
     std::string id;       ///< QuickBooks' ListID
     Held host, quickBooks;
     bool isHostNewer = false;
-    bool isModified = false;  ///< by a send since the start
+    DateTime changedInQuickBooks;  ///< in UTC, by a user or a send
+    bool isModified = false;       ///< by a send since the start
     /// Which of the host's two street columns hold a value, though an empty one: a send leaves QuickBooks' line where
     /// the host's is Null.
     std::array<bool, 2> hostHolds{};
@@ -153,7 +170,8 @@ protected:
         record.host.company = record.quickBooks.company = firm;
         record.addressees = {firm, record.name};
         const bool inHost = layout == Layout::AddedInHost || layout == Layout::AddedWithoutStreet ||
-                            layout == Layout::LongStreet || layout == Layout::StreetIsCompany;
+                            layout == Layout::LongStreet || layout == Layout::StreetIsCompany ||
+                            layout == Layout::EarlierWithoutStreet || layout == Layout::EarlierWithStreets;
         Streets streets;
         std::vector<std::string> lines;
         switch (layout) {
@@ -181,6 +199,8 @@ protected:
                 streets = {"5 Foundry Lane"};
                 lines = {IsVendor() ? firm + "\r\n5 Foundry Lane" : "5 Foundry Lane", "5 Foundry Lane"};
                 break;
+            case Layout::EarlierWithoutStreet: break;
+            case Layout::EarlierWithStreets: streets = {"5 Foundry Lane", "Floor 2"}; break;
         }
         record.host.streets = record.quickBooks.streets = streets;
         for (std::size_t line = 0; line < streets.size() && line < 2; ++line) record.hostHolds[line] = true;
@@ -231,6 +251,18 @@ protected:
         }
     }
 
+    /// What an earlier version's modify wrote over what the add wrote.
+    void Age(const Record& record) {
+        const std::string first = fmt::format("{}/Addr1", Block());
+        const std::string second = fmt::format("{}/Addr2", Block());
+        const std::string firm = CompanyOf(record.name);
+        if (record.layout == Layout::EarlierWithoutStreet) {
+            company.Change(record.id, {{first, IsVendor() ? firm + "\r\n" : "."}});
+        } else if (record.layout == Layout::EarlierWithStreets && IsVendor()) {
+            company.Change(record.id, {{first, firm + "\r\n5 Foundry Lane"}, {second, "Floor 2"}});
+        }
+    }
+
     void ApplyMode() {
         m_isModeApplied = true;
         trip::ApplyOptions(*this, TheMode());
@@ -269,6 +301,7 @@ protected:
         system.Advance(std::chrono::hours(1));
         company.Change(record.id, fields);
         record.isHostNewer = false;
+        record.changedInQuickBooks = HostNow();
     }
 
     void SetStreet(Streets& streets, std::size_t line, const std::string& value) {
@@ -299,6 +332,12 @@ protected:
                 HostEdit(record, "address1", "14 Quay Street");
                 SetStreet(record.host.streets, 0, "14 Quay Street");
                 record.hostHolds[0] = true;
+                break;
+            case Change::HostStreetThenPhone:
+                HostEdit(record, "address1", "14 Quay Street");
+                SetStreet(record.host.streets, 0, "14 Quay Street");
+                record.hostHolds[0] = true;
+                QuickBooksEdit(record, {{"Phone", "555-0142"}});
                 break;
             case Change::QuickBooksCompany:
                 QuickBooksEdit(record, {{"CompanyName", renamed}});
@@ -337,6 +376,8 @@ protected:
             }
         }
         record.isModified = true;
+        record.isHostNewer = false;
+        record.changedInQuickBooks = HostNow();
     }
 
     void Fetched(Record& record) {
@@ -353,7 +394,9 @@ protected:
             record.hostHolds[line] = true;
         }
         record.host.company = record.quickBooks.company;
-        record.isHostNewer = false;
+        // The fetch stamps the host's row with the day alone, which is the newer where QuickBooks' record was changed
+        // on an earlier day.
+        record.isHostNewer = HostNow().Date() > record.changedInQuickBooks;
     }
 
     Streets HostStreets(const Record& record) {
@@ -366,15 +409,20 @@ protected:
     /// street by the company and the name, as either side has them, and by the street that the host holds below it.
     [[nodiscard]] bool IsKept(const Record& record) const {
         if (!IsVendor()) return false;
-        // A fetch with the options off, which takes QuickBooks' address over a first street that the host's user has
-        // changed since the last fetch, cannot tell a company line from a street that names the company, nor the old
-        // line of a company renamed in QuickBooks from a street.
+        // A fetch that takes QuickBooks' address over a first street that the host's user has changed since the last
+        // fetch, with the options off or where QuickBooks' record is the newer, cannot tell a company line from a
+        // street that names the company, nor the old line of a company renamed in QuickBooks from a street.
+        const bool fetchesFirst = !GetParam().sequence->steps.front();
         const bool overwritesHostStreet =
-            TheMode() == Mode::Off && !GetParam().sequence->steps.front() &&
+            TheMode() == Mode::Off && fetchesFirst &&
             (record.change == Change::HostFirstStreet || record.change == Change::RenamedThenHostStreet);
         if (overwritesHostStreet && (record.layout == Layout::StreetIsCompany ||
                                      record.layout == Layout::CompanyOnTop || record.layout == Layout::CompanyOnly))
             return true;
+        const bool overwritesUnderNewerQuickBooks = record.change == Change::HostStreetThenPhone &&
+                                                    TheMode() != Mode::SavedNeverOverwrite &&
+                                                    (fetchesFirst || TheMode() != Mode::Off);
+        if (overwritesUnderNewerQuickBooks && record.layout == Layout::StreetIsCompany) return true;
         // Nor, from the second fetch on, the old line of a company renamed in QuickBooks where no street stands below.
         return record.layout == Layout::CompanyOnly && record.change == Change::QuickBooksCompany;
     }
@@ -387,7 +435,13 @@ protected:
             faults.push_back(
                 fmt::format("the host holds {}, not {}", Shown(host), Shown(Trimmed(record.host.streets))));
         if (record.layout == Layout::OlderModify && !record.isModified) return faults;
-        const Streets lines = QuickBooksLines(record);
+        // The company and the first street that an earlier version's modify joined in one line are two lines.
+        Streets lines;
+        for (const std::string& line : QuickBooksLines(record)) {
+            for (const std::string& part : Split(line, "\r\n")) {
+                if (!part.empty()) lines.push_back(part);
+            }
+        }
         // QuickBooks holds no empty line, and a line cut to its length.
         Streets expected;
         for (const std::string& street : record.quickBooks.streets) {
@@ -424,15 +478,31 @@ private:
 };
 
 std::string ChangeName(Change change) {
-    static const char* const names[] = {"none",       "host-company", "host-street", "host-street2",
-                                        "qb-company", "qb-street",    "qb-street2",  "qb-company-then-host-street"};
+    static const char* const names[] = {"none",
+                                        "host-company",
+                                        "host-street",
+                                        "host-street2",
+                                        "qb-company",
+                                        "qb-street",
+                                        "qb-street2",
+                                        "qb-company-then-host-street",
+                                        "host-street-then-qb-phone"};
     return names[static_cast<int>(change)];
 }
 
 std::string LayoutName(Layout layout) {
-    static const char* const names[] = {"added-in-host",     "added-without-street", "company-on-top", "street-on-top",
-                                        "attention",         "company-only",         "no-street",      "long-street",
-                                        "street-is-company", "older-modify"};
+    static const char* const names[] = {"added-in-host",
+                                        "added-without-street",
+                                        "company-on-top",
+                                        "street-on-top",
+                                        "attention",
+                                        "company-only",
+                                        "no-street",
+                                        "long-street",
+                                        "street-is-company",
+                                        "older-modify",
+                                        "earlier-without-street",
+                                        "earlier-with-streets"};
     return names[static_cast<int>(layout)];
 }
 
@@ -453,6 +523,8 @@ TEST_P(AddressTable, HoldsWhatWasTypedLast) {
     ASSERT_TRUE(Send(Table()) && Fetch(Table()));
     for (Record& record : records) {
         Link(record);
+        record.changedInQuickBooks = HostNow();
+        Age(record);
         Rename(record);
     }
     ASSERT_TRUE(Fetch(Table()));

@@ -918,6 +918,43 @@ void PlayAfterAnEdit(OfficeWorld& world, const std::function<void()>& edit, cons
 // QuickBooks user deletes it, moves it under another item or renames it; the next send of invoices adds it again at the
 // top level. Whichever sends and fetches follow, in whatever order, QuickBooks holds one such item and no numbered twin
 // of it, and the host one job code of each item.
+/// An earlier version's modify wrote a vendor's company and its street into the first line, joined by a line break,
+/// and so a vendor without a street got its company and the break alone there. A street that the host's user types
+/// under it then stays, and the next modify writes the company and the street each into a line of its own.
+TEST_P(OfficeRun, KeepsAVendorsStreetTypedUnderTheCompanyLineThatAnEarlierVersionWrote) {
+    if (IsAustralian()) GTEST_SKIP() << "the qbXML way never joined the lines";
+    ASSERT_TRUE(RunOffice());
+    const std::string vendors[] = {"Staff Reimbursements", "Alder Lighting Design", "Bayside Reprographics"};
+    for (const std::string& name : vendors) {
+        const Element vendor = company.Find("Vendor", name);
+        ASSERT_TRUE(vendor) << name;
+        ASSERT_EQ(vendor.Text("VendorAddress/Addr2"), "") << name;
+        company.Change(IdOf(vendor), {{"VendorAddress/Addr1", vendor.Text("CompanyName") + "\r\n"}});
+    }
+    const auto addressOf = [&](const std::string& name) {
+        return office.db.Open(
+            Sql{"SELECT address.address_id, address1, address2 FROM address INNER JOIN contact ON "
+                "contact.contact_id = address.contact_id WHERE contact.contact_name = ? AND "
+                "address.mailing_flag = 1",
+                name});
+    };
+    office.Change({"address", "address_id", addressOf("Alder Lighting Design").Text("address_id")},
+                  {{"address1", "7 Mill Rd"}});
+
+    ASSERT_TRUE(Fetch(enVendors));
+    EXPECT_EQ(addressOf("Alder Lighting Design").Text("address1"), "7 Mill Rd");
+    ASSERT_TRUE(RunOffice());
+    for (const std::string& name : vendors) {
+        const bool hasStreet = name == "Alder Lighting Design";
+        const Recordset held = addressOf(name);
+        EXPECT_EQ(held.Text("address1") + "|" + held.Text("address2"), hasStreet ? "7 Mill Rd|" : "|") << name;
+        const Element address = company.Find("Vendor", name)["VendorAddress"];
+        EXPECT_EQ(address.Text("Addr1") + "|" + address.Text("Addr2"),
+                  company.Find("Vendor", name).Text("CompanyName") + (hasStreet ? "|7 Mill Rd" : "|"))
+            << name;
+    }
+}
+
 TEST_P(OfficeRun, KeepsOneItemAndOneJobCodeOfASpecialItemThatQuickBooksLost) {
     const Order kOrders[] = {
         {"invoices sent alone, then a fetch and a send", {{true, enInvoices}, {false, enAll}, {true, enAll}}},

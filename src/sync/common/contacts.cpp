@@ -103,6 +103,55 @@ bool HasStreetsBelowForModify(const AddressLines& lines, std::initializer_list<s
     return misses(lines.second, lines.third) < misses(lines.first, lines.second);
 }
 
+bool JoinsCompanyAndStreet(std::string_view line) {
+    return line.find_first_of("\r\n") != std::string_view::npos;
+}
+
+std::string_view JoinedCompany(std::string_view line) {
+    return line.substr(0, line.find_first_of("\r\n"));
+}
+
+std::string_view JoinedStreet(std::string_view line) {
+    const std::size_t lineBreak = line.find_first_of("\r\n");
+    if (lineBreak == std::string_view::npos) return {};
+    // The cut of a long company may leave the break half.
+    return line.substr(lineBreak + (line.substr(lineBreak).starts_with("\r\n") ? 2 : 1));
+}
+
+void FillModifiedStreets(RequestElement address, const Element& record, std::string_view addressField,
+                         const StreetsToSend& host) {
+    const Element held = record[addressField];
+    const std::string first = held.Text("Addr1");
+    const AddressLines lines = AddressLinesOf(held);
+    const std::string name = record.Text("Name");
+    const std::string quickBooksCompany = record.Text("CompanyName");
+    const std::initializer_list<std::string_view> names = {name, quickBooksCompany, host.company};
+    const auto clean = [&](const Value& text) { return text.IsNull() ? Value() : Value(host.clean(text.Text())); };
+    const std::string street = host.street.Text();
+    const std::string street2 = host.street2.Text();
+    const bool joinsStreet = host.mayJoinStreet && JoinsCompanyAndStreet(first);
+    if (joinsStreet || HasStreetsBelowForModify(lines, names, street, street2)) {
+        const bool renamesCompany = !host.company.empty() && !NamesAddressee(first, {host.company}) &&
+                                    NamesAddressee(first, {quickBooksCompany});
+        if (joinsStreet || renamesCompany) address["Addr1"].SetCut(host.clean(host.company));
+        address["Addr2"].SetCutIfPresent(clean(host.street));
+        address["Addr3"].SetCutIfPresent(clean(host.street2));
+        const bool hasNoLine =
+            lines.first.empty() && lines.second.empty() && lines.third.empty() && street.empty() && street2.empty();
+        if (host.needsALine && hasNoLine) address["Addr1"].Set(kNoAddressLine);
+        return;
+    }
+    if (host.needsALine) {
+        if (host.street.IsNull() && host.street2.IsNull()) return;
+        address["Addr1"].SetCut(street.empty() && street2.empty() ? std::string(kNoAddressLine) : host.clean(street));
+    } else {
+        address["Addr1"].SetCutIfPresent(clean(host.street));
+    }
+    // The copy of the first line that an earlier modify wrote below it goes.
+    const bool repeats = !lines.first.empty() && EqualsNoCase(lines.first, lines.second);
+    address["Addr2"].SetCutIfPresent(repeats ? Value(clean(host.street2).Text()) : clean(host.street2));
+}
+
 Value FindCommunication(Connection& db, const ContactAddress& owner, std::string_view kind) {
     return db.Scalar("SELECT description" + FromCommunications(owner, kind));
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/database.h"
+#include "platform/qbxml/request.h"
 #include "platform/qbxml/response.h"
 
 namespace plqb {
@@ -69,6 +70,40 @@ bool HasStreetsBelow(const AddressLines& lines, std::initializer_list<std::strin
 /// modify wrote again below it, so the streets stand from the first line down.
 bool HasStreetsBelowForModify(const AddressLines& lines, std::initializer_list<std::string_view> names,
                               std::string_view street, std::string_view street2);
+
+/// Whether the line is what an earlier version's vendor modify wrote into the first line: the company, and the street
+/// on a line of its own within it, as far as the line holds them. No QuickBooks user types a line break into a line, so
+/// a line that holds one is such a line whatever company it names, also a company renamed since.
+bool JoinsCompanyAndStreet(std::string_view line);
+
+/// Of such a line, the company before the break.
+std::string_view JoinedCompany(std::string_view line);
+
+/// Of such a line, the street after the break. Where nothing follows the break, the vendor had no street when the line
+/// was written: there is no street in it, as in a line that QuickBooks' answer leaves out.
+std::string_view JoinedStreet(std::string_view line);
+
+/// What a modify of a client or a vendor writes into QuickBooks' address lines, from the host's row.
+struct StreetsToSend {
+    std::string company;    ///< as the host holds it
+    Value street, street2;  ///< as the host holds them; Null where it holds none
+    /// What the send makes of a text before it cuts it to a line.
+    std::string (*clean)(std::string_view);
+    /// A customer's: QuickBooks takes no city without a line above it, so where no line is left the first is the
+    /// placeholder.
+    bool needsALine = false;
+    /// A vendor's: an earlier version's modify joined its company and its first street in the first line.
+    bool mayJoinStreet = false;
+};
+
+/// A modify writes the street lines where the fetch reads them (`HasStreetsBelowForModify`), those that the host holds
+/// empty too, so that no line that the host no longer has stays in QuickBooks to come back as a street; a street that
+/// the host does not hold (Null) leaves QuickBooks' line as it is. Below an addressee it leaves that line as QuickBooks
+/// has it, unless the host renamed the company that it names; a first line that joins the company and the street
+/// becomes the company's alone. `record` is the client or the vendor as QuickBooks holds it, and `addressField` its
+/// address.
+void FillModifiedStreets(RequestElement address, const Element& record, std::string_view addressField,
+                         const StreetsToSend& host);
 
 /// The kinds of row in the host table `communications`.
 namespace communication {

@@ -14,10 +14,4 @@ bool HasStreetsBelow(const Element& customer, const HeldAddress& held) {
                            {customer.Text("CompanyName"), customer.Text("Name"), held.company}, held.street);
 }
 
-bool HasStreetsBelowForModify(const Element& customer, const Recordset& row) {
-    return HasStreetsBelowForModify(AddressLinesOf(customer["BillAddress"]),
-                                    {customer.Text("CompanyName"), customer.Text("Name"), row.Text("ClientCompany")},
-                                    row.Text("ClientStreet"), row.Text("ClientStreet2"));
-}
-
 }  // namespace plqb

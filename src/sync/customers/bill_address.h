@@ -1,6 +1,6 @@
 #pragma once
 
-// Where a customer's bill address holds its streets, as the import reads them and the modify writes them.
+// Where a customer's bill address holds its streets, as the import reads them.
 
 #include <string>
 #include <string_view>
@@ -22,8 +22,5 @@ struct HeldAddress {
 /// puts them in the second and third lines, below the company or the placeholder. The addressee is the company, as
 /// QuickBooks has it or the host had it, or the customer's name.
 bool HasStreetsBelow(const Element& customer, const HeldAddress& held);
-
-/// The same for a modify of the customer from the send row (`HasStreetsBelowForModify`).
-bool HasStreetsBelowForModify(const Element& customer, const Recordset& row);
 
 }  // namespace plqb

@@ -10,7 +10,6 @@
 #include "services/state.h"
 #include "sync/common/contacts.h"
 #include "sync/common/links.h"
-#include "sync/customers/bill_address.h"
 #include "sync/customers/customers.h"
 #include "ui/messages.h"
 
@@ -44,50 +43,15 @@ void FillNames(RequestElement customer, const Recordset& row) {
     if (!IsBlank(row.Text("ClientMainSalt"))) customer["Salutation"].Set(row.Text("ClientMainSalt"));
 }
 
-/// Whether a modify renames the company that QuickBooks' first line names. The add wrote the company there, above the
-/// streets, and a fetch knows that line from a street typed in QuickBooks only by the company's name; so the line
-/// follows a rename made in the host.
-bool RenamesCompanyLine(const Recordset& row, const Element& customer) {
-    const std::string company = row.Text("ClientCompany");
-    const std::string first = customer.Text("BillAddress/Addr1");
-    return !company.empty() && !NamesAddressee(first, {company}) &&
-           NamesAddressee(first, {customer.Text("CompanyName")});
-}
-
-/// A street line as the send writes it: empty where the host holds it empty, so that no line that the host no longer
-/// has stays in QuickBooks to come back as a street. A street that the host does not hold (Null) leaves QuickBooks'
-/// line as it is, for nobody emptied it.
-Value StreetLine(const Recordset& row, std::string_view column) {
-    return row.IsNull(column) ? Value() : Value(BlankVerticalTabs(row.Text(column)));
-}
-
-/// A modify writes the street lines where the fetch reads them (`HasStreetsBelowForModify`). Below an addressee it
-/// leaves that line as QuickBooks has it, unless the host renamed the company that it names. QuickBooks takes no city
-/// without a line above it.
-void FillModifiedStreets(RequestElement address, const Recordset& row, const Element& customer) {
-    const AddressLines lines = AddressLinesOf(customer["BillAddress"]);
-    if (HasStreetsBelowForModify(customer, row)) {
-        if (RenamesCompanyLine(row, customer)) address["Addr1"].SetCut(BlankVerticalTabs(row.Text("ClientCompany")));
-        address["Addr2"].SetCutIfPresent(StreetLine(row, "ClientStreet"));
-        address["Addr3"].SetCutIfPresent(StreetLine(row, "ClientStreet2"));
-        const bool hasNoLine = lines.first.empty() && lines.second.empty() && lines.third.empty() &&
-                               row.Text("ClientStreet").empty() && row.Text("ClientStreet2").empty();
-        if (hasNoLine) address["Addr1"].Set(kNoAddressLine);
-    } else if (!row.IsNull("ClientStreet") || !row.IsNull("ClientStreet2")) {
-        const std::string street = row.Text("ClientStreet");
-        address["Addr1"].SetCut(street.empty() && row.Text("ClientStreet2").empty() ? std::string(kNoAddressLine)
-                                                                                    : BlankVerticalTabs(street));
-        // The copy of the first line that an earlier modify wrote below it goes.
-        const bool repeats = !lines.first.empty() && EqualsNoCase(lines.first, lines.second);
-        address["Addr2"].SetCutIfPresent(repeats ? Value(StreetLine(row, "ClientStreet2").Text())
-                                                 : StreetLine(row, "ClientStreet2"));
-    }
-}
-
 /// `customer` is the record that a modify changes; none for an add.
 void FillBillAddress(RequestElement address, const Recordset& row, const Element* customer) {
     if (customer != nullptr) {
-        FillModifiedStreets(address, row, *customer);
+        FillModifiedStreets(address, *customer, "BillAddress",
+                            {.company = row.Text("ClientCompany"),
+                             .street = row["ClientStreet"],
+                             .street2 = row["ClientStreet2"],
+                             .clean = BlankVerticalTabs,
+                             .needsALine = true});
     } else {
         if (!row.Text("ClientCompany").empty()) address["Addr1"].SetCut(BlankVerticalTabs(row.Text("ClientCompany")));
         if (!row.IsNull("ClientStreet")) address["Addr2"].SetCut(BlankVerticalTabs(row.Text("ClientStreet")));

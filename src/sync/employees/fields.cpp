@@ -228,34 +228,18 @@ private:
         return IsBlank(m_row.Text("EmpName")) ? Clean(m_isVendor ? "EmpCompany" : "EmpStreet") : Street("EmpStreet");
     }
 
-    /// A modify writes the street lines where the fetch reads them, those that the host holds empty too, so that no
-    /// line that the host no longer has stays in QuickBooks to come back as a street; a street that the host does not
-    /// hold (Null) leaves QuickBooks' line as it is. A vendor's streets stand below an addressee where QuickBooks has
-    /// them so (`HasStreetsBelowForModify`), or where an earlier modify wrote the company and the street into the
-    /// first line; that line becomes the company's alone.
+    /// An employee's streets stand from the first line down.
     void FillModifiedStreets(RequestElement address) const {
-        const std::string street = Street("EmpStreet").Text();
-        const std::string street2 = Street("EmpStreet2").Text();
-        const Element& record = *m_request.record;
-        const Element held = record[NameOf(m_request.staff, "Address")];
-        const std::string company = m_row.Text("EmpCompany");
-        const bool joinsStreet = m_isVendor && JoinsCompanyAndStreet(held.Text("Addr1"), record, company);
-        if (joinsStreet ||
-            (m_isVendor &&
-             HasStreetsBelowForModify(AddressLinesOf(held), {record.Text("Name"), record.Text("CompanyName"), company},
-                                      street, street2))) {
-            if (joinsStreet || (!company.empty() && !NamesAddressee(held.Text("Addr1"), {company}) &&
-                                NamesAddressee(held.Text("Addr1"), {record.Text("CompanyName")})))
-                address["Addr1"].SetCut(RemoveVerticalTabs(company));
-            address["Addr2"].SetCutIfPresent(Street("EmpStreet"));
-            address["Addr3"].SetCutIfPresent(Street("EmpStreet2"));
-        } else {
-            address["Addr1"].SetCutIfPresent(m_isVendor ? Street("EmpStreet") : m_row["EmpStreet"]);
-            // The copy of the first line that an earlier modify wrote below it goes.
-            const AddressLines lines = AddressLinesOf(held);
-            const bool repeats = m_isVendor && !lines.first.empty() && EqualsNoCase(lines.first, lines.second);
-            address["Addr2"].SetCutIfPresent(repeats ? Value(street2) : Street("EmpStreet2"));
+        if (m_isVendor) {
+            return plqb::FillModifiedStreets(address, *m_request.record, "VendorAddress",
+                                             {.company = m_row.Text("EmpCompany"),
+                                              .street = Street("EmpStreet"),
+                                              .street2 = Street("EmpStreet2"),
+                                              .clean = RemoveVerticalTabs,
+                                              .mayJoinStreet = true});
         }
+        address["Addr1"].SetCutIfPresent(m_row["EmpStreet"]);
+        address["Addr2"].SetCutIfPresent(Street("EmpStreet2"));
     }
 
     void FillAddress(RequestElement address) const {
@@ -330,14 +314,6 @@ std::string VendorFirstLine(std::string_view company, std::string_view street) {
 
 bool IsVendorAddressee(std::string_view line, const Element& vendor, std::string_view heldCompany) {
     return NamesAddressee(line, {vendor.Text("Name"), vendor.Text("CompanyName"), heldCompany});
-}
-
-bool JoinsCompanyAndStreet(std::string_view line, const Element& vendor, std::string_view heldCompany) {
-    const std::size_t lineBreak = line.find("\r\n");
-    if (lineBreak == std::string_view::npos) return false;
-    const std::string second = vendor.Text("VendorAddress/Addr2");
-    return IsVendorAddressee(line.substr(0, lineBreak), vendor, heldCompany) ||
-           (!second.empty() && EqualsNoCase(line.substr(lineBreak + 2), second));
 }
 
 bool VendorStreetsBelow(const Element& vendor, std::string_view heldCompany, std::string_view heldStreet) {

@@ -36,11 +36,6 @@ std::string VendorFirstLine(std::string_view company, std::string_view street);
 /// so the company that the host held before the import names the vendor as well.
 bool IsVendorAddressee(std::string_view line, const Element& vendor, std::string_view heldCompany);
 
-/// Whether the line is what an earlier version's modify wrote into the first line: a company, and the street on a line
-/// of its own within it. The company names the vendor, or the street is the one that the modify left below: a company
-/// renamed in QuickBooks since names nobody.
-bool JoinsCompanyAndStreet(std::string_view line, const Element& vendor, std::string_view heldCompany);
-
 /// Whether a vendor's streets stand below an addressee in QuickBooks' first line, as a fetch reads them
 /// (`HasStreetsBelow`), with the company and the first street that the host holds.
 bool VendorStreetsBelow(const Element& vendor, std::string_view heldCompany, std::string_view heldStreet);

@@ -85,17 +85,16 @@ void FillContact(Recordset& contact, const Element& record, const PersonNames& n
 }
 
 /// An earlier version's vendor modify put the company above the street in the first line, and what follows the company
-/// there is the street. Where that line is what such a modify made of the street held, the street stays as the host
-/// holds it: whole where the line cut it. A second line that repeats the street is the line that the street stood in
-/// before the modify moved it up, and no second street. False when the first line is no such line.
-bool FillStreetBelowCompany(Recordset& row, const Element& vendor, const Element& address,
-                            const std::string& heldCompany) {
+/// there is the street; where nothing follows it, QuickBooks holds no first street and the host keeps its own. Where
+/// that line is what such a modify made of the street held, the street stays as the host holds it: whole where the
+/// line cut it. A second line that repeats the street is the line that the street stood in before the modify moved it
+/// up, and no second street. False when the first line is no such line.
+bool FillStreetBelowCompany(Recordset& row, const Element& address) {
     const std::string first = address.Text("Addr1");
-    if (!JoinsCompanyAndStreet(first, vendor, heldCompany)) return false;
-    const std::size_t lineBreak = first.find("\r\n");
+    if (!JoinsCompanyAndStreet(first)) return false;
     const std::string held = row.Text("address1");
-    const bool keepsHeld = first == VendorFirstLine(first.substr(0, lineBreak), held);
-    const std::string street = keepsHeld ? held : first.substr(lineBreak + 2);
+    const bool keepsHeld = JoinedStreet(first).empty() || first == VendorFirstLine(JoinedCompany(first), held);
+    const std::string street = keepsHeld ? held : std::string(JoinedStreet(first));
     if (!keepsHeld) row.SetCut("address1", street);
     if (!EqualsNoCase(address.Text("Addr2"), street))
         row.SetCutIfPresent("address2", ValueToKeep(row["address2"], address.Get("Addr2"), kAddressLineLength));
@@ -107,7 +106,7 @@ bool FillStreetBelowCompany(Recordset& row, const Element& vendor, const Element
 /// twice. A line that is what a send cut of the host's street there keeps the host's street.
 void FillStreets(Recordset& row, const Element& record, const Element& address, Staff staff,
                  const std::string& heldCompany) {
-    if (staff == Staff::Vendor && FillStreetBelowCompany(row, record, address, heldCompany)) return;
+    if (staff == Staff::Vendor && FillStreetBelowCompany(row, address)) return;
 
     const bool startsWithName = staff == Staff::Vendor && VendorStreetsBelow(record, heldCompany, row.Text("address1"));
     if (startsWithName && !address.Has("Addr2")) return;
