@@ -1058,6 +1058,8 @@ TEST_P(OfficeBillEdit, KeepsTheRowsOfABillThatNoFetchWasWrittenDownToHaveAdded) 
                     // Nor did an earlier version write down the lines of which a fetch made slips or rows.
                     world.office.db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamValue = ?", IdOf(bill)});
                 }
+                // Nor what the lines charged.
+                world.office.db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName LIKE 'QBLINECHARGES_%'"});
                 const std::string old = LineOfIn(world, number, description);
                 ASSERT_FALSE(old.empty());
                 const auto held = [&](const std::string& link) {
@@ -1302,6 +1304,47 @@ TEST_P(OfficeBillEdit, KeepsOutTheCopyOfALineBesideItsRowThatTheHostChanged) {
                     EXPECT_EQ(world.simulation.RowCounts(), counts) << "a second round changes nothing";
                 }
             }
+        }
+    }
+}
+
+// Earlier versions wrote down nothing of what a fetched line charged. On such an office a copy of "Large format scans"
+// comes in beside the row whose cost the host changed, as the row tells it alone, until a fetch of vendor bills has
+// met the line again: from then on it is kept out.
+TEST_P(OfficeBillEdit, TellsTheCopyOfALineThatAnEarlierVersionFetchedOnceAFetchOfVendorBillsMetIt) {
+    if (GetParam() == std::string_view("CA") || GetParam() == std::string_view("UK"))
+        GTEST_SKIP() << "The American edition stands for the SDK way.";
+    constexpr std::string_view kScans = "Large format scans";
+    for (const bool isMetAgain : {false, true}) {
+        SCOPED_TRACE(isMetAgain ? "met again by a fetch of vendor bills" : "not met since");
+        OfficeWorld world(GetParam());
+        ASSERT_TRUE(world.RunOffice());
+        Connection& db = world.office.db;
+        db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName LIKE 'QBLINECHARGES_%'"});
+        SetBillOptions(world, "_OptMostRecent");
+        if (isMetAgain) {
+            ASSERT_TRUE(world.Fetch(enVendorBill));
+        }
+        const std::string number = BillOfLine(world, kScans);
+        const std::string old = LineOfIn(world, number, kScans);
+        const std::string copy =
+            EditLineOf(world, number, kScans, [](const Element& line) { return Again(line, false); });
+        world.system.Advance(std::chrono::minutes(1));
+        db.Execute(Sql{"UPDATE ExpenseLog SET ELCost = 111, ELChgAmt = 111, LastUpdated = ? WHERE QBLinkID = ?",
+                       world.system.Now() + std::chrono::hours(5), old});
+
+        ASSERT_TRUE(world.Fetch(enVendorBill));
+        ASSERT_TRUE(world.Fetch(enExpenseLog));
+
+        EXPECT_EQ(db.Scalar(Sql{"SELECT ELCost FROM ExpenseLog WHERE QBLinkID = ?", old}).Money(), 111)
+            << "the host's row stays as the host made it";
+        const double copyHeld = CountIn(world, Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?", copy}) +
+                                BillableSlipsOf(world, copy);
+        if (isMetAgain) {
+            EXPECT_EQ(copyHeld, 0) << "the copy is kept out";
+            EXPECT_THAT(world.Log(), HasSubstr("Skipping the line with TxnLineID = '" + copy + "'"));
+        } else {
+            EXPECT_GT(copyHeld, 0) << "the copy comes in beside the row";
         }
     }
 }
