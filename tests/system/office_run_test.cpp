@@ -1023,6 +1023,16 @@ std::string BillOfExpenseLine(const OfficeWorld& world, const std::string& memo)
     return {};
 }
 
+/// The id of the bill that has the line of that description or memo.
+std::string BillOfLine(const OfficeWorld& world, std::string_view description) {
+    for (const Element& bill : world.company.All("Bill")) {
+        for (const Element& line : bill.Children()) {
+            if (line.Text("Desc") == description || line.Text("Memo") == description) return IdOf(bill);
+        }
+    }
+    return {};
+}
+
 double CountIn(OfficeWorld& world, const Sql& query) {
     return world.office.db.Scalar(query).Double();
 }
@@ -1085,6 +1095,8 @@ TEST_P(OfficeBillEdit, KeepsTheRowsOfABillThatNoFetchWasWrittenDownToHaveAdded) 
                     // Nor did an earlier version write down the lines of which a fetch made slips or rows.
                     world.office.db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamValue = ?", IdOf(bill)});
                 }
+                // Nor what the lines charged.
+                world.office.db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName LIKE 'QBLINECHARGES_%'"});
                 const std::string old = LineOfIn(world, number, description);
                 ASSERT_FALSE(old.empty());
                 const auto held = [&](const std::string& link) {
@@ -1197,6 +1209,179 @@ TEST_P(OfficeBillEdit, KeepsOutTheCopyOfAnExpenseLineWhoseRowTheOptionsKeep) {
             EXPECT_EQ(rows(copy), 0) << "the copy is kept out";
             EXPECT_EQ(BillableSlipsOf(world, old) + BillableSlipsOf(world, copy), world.IsAustralian() ? 0 : 1);
             EXPECT_THAT(world.Log(), HasSubstr("Skipping the line with TxnLineID = '" + copy + "'"));
+        }
+    }
+}
+
+// A fetch brought the one-line bill's "Large format scans" of 120 and R-2207's "Plan prints": a row each, and on the
+// SDK way a slip each. QuickBooks' user replaces the line by a copy that charges the same or otherwise, or removes it;
+// the host's user then changes the row's cost, units, markup or description, or nothing, and leaves the slip. Where
+// the row stays, a copy that charges what the line did is kept out beside it, with its log line, whatever the host
+// changed of the row; one that charges otherwise comes in. After both fetches the money of each line is held once where
+// the copy charges the same, the row keeps what the host gave it, and a second round changes nothing.
+TEST_P(OfficeBillEdit, KeepsOutTheCopyOfALineBesideItsRowThatTheHostChanged) {
+    if (GetParam() == std::string_view("CA") || GetParam() == std::string_view("UK"))
+        GTEST_SKIP() << "The American edition stands for the SDK way.";
+    enum class HostEdit { Cost, Units, Markup, Description, Nothing };
+    const struct {
+        std::string_view name;
+        HostEdit edit;
+        std::optional<SqlLiteral<2>> change;  ///< given the time of the change, and the row's key
+    } kHostEdits[] = {
+        {"cost", HostEdit::Cost,
+         SqlLiteral<2>{"UPDATE ExpenseLog SET ELCost = ELCost - 1, ELChgAmt = ELUnits * (ELCost - 1), LastUpdated = ? "
+                       "WHERE ELID = ?"}},
+        {"units", HostEdit::Units,
+         SqlLiteral<2>{
+             "UPDATE ExpenseLog SET ELUnits = ELUnits + 1, ELChgAmt = (ELUnits + 1) * ELCost, LastUpdated = ? WHERE "
+             "ELID = ?"}},
+        {"markup", HostEdit::Markup,
+         SqlLiteral<2>{"UPDATE ExpenseLog SET ELMarkup = 10, LastUpdated = ? WHERE ELID = ?"}},
+        {"description", HostEdit::Description,
+         SqlLiteral<2>{
+             "UPDATE ExpenseLog SET ELDescription = 'Checked with the printer', LastUpdated = ? WHERE ELID = ?"}},
+        {"nothing", HostEdit::Nothing, std::nullopt},
+    };
+    enum class QuickBooksEdit { Copy, CopyOtherwise, Remove };
+    const struct {
+        std::string_view name;
+        QuickBooksEdit edit;
+    } kQuickBooksEdits[] = {{"a copy", QuickBooksEdit::Copy},
+                            {"a copy that charges otherwise", QuickBooksEdit::CopyOtherwise},
+                            {"removed", QuickBooksEdit::Remove}};
+    for (const std::string description : {"Large format scans", "Plan prints"}) {
+        const bool isItemLine = description == "Plan prints";
+        for (const auto& [qbName, qbEdit] : kQuickBooksEdits) {
+            // The last line of a bill cannot leave it by the sample QuickBooks' change.
+            if (qbEdit == QuickBooksEdit::Remove && !isItemLine) continue;
+            for (const auto& [hostName, hostEdit, change] : kHostEdits) {
+                for (const std::string_view option : {"", "_OptMostRecent", "_OptNever"}) {
+                    SCOPED_TRACE(fmt::format("{}; {}; the host changed {}; options {}", description, qbName, hostName,
+                                             option.empty() ? "off" : option));
+                    OfficeWorld world(GetParam());
+                    ASSERT_TRUE(world.RunOffice());
+                    Connection& db = world.office.db;
+                    const std::string number = BillOfLine(world, description);
+                    const std::string old = LineOfIn(world, number, description);
+                    ASSERT_FALSE(old.empty());
+                    const std::string key =
+                        db.Scalar(Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ?", old}).Text();
+                    ASSERT_FALSE(key.empty()) << "the fetch made the line's row";
+                    ASSERT_EQ(BillableSlipsOf(world, old), world.IsAustralian() ? 0 : 1);
+
+                    const std::string copy = EditLineOf(world, number, description, [&](const Element& line) {
+                        switch (qbEdit) {
+                            case QuickBooksEdit::Copy: return std::optional(Again(line, false));
+                            case QuickBooksEdit::CopyOtherwise:
+                                return std::optional(isItemLine ? Again(line, false, {{"Quantity", 5}})
+                                                                : Again(line, false, {{"Amount", 130}}));
+                            case QuickBooksEdit::Remove: break;
+                        }
+                        return std::optional<sandbox::RecordField>();
+                    });
+                    // The host stamps its change, in UTC, after QuickBooks'.
+                    if (change) {
+                        world.system.Advance(std::chrono::minutes(1));
+                        db.Execute(Sql{*change, world.system.Now() + std::chrono::hours(5), key});
+                    }
+                    const Recordset changed = db.Open(Sql{"SELECT * FROM ExpenseLog WHERE ELID = ?", key});
+                    const std::vector<Value> given{changed["ELCost"], changed["ELUnits"], changed["ELMarkup"],
+                                                   changed["ELDescription"]};
+                    SetBillOptions(world, option);
+
+                    const auto fetch = [&] {
+                        ASSERT_TRUE(world.Fetch(enVendorBill));
+                        ASSERT_TRUE(world.Fetch(enExpenseLog));
+                    };
+                    fetch();
+
+                    const auto rows = [&](const std::string& link) {
+                        return CountIn(world, Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?", link});
+                    };
+                    const auto held = [&](const std::string& link) {
+                        return rows(link) + BillableSlipsOf(world, link);
+                    };
+                    const bool isRowKept = hostEdit == HostEdit::Markup || option == "_OptNever" ||
+                                           (option == "_OptMostRecent" && hostEdit != HostEdit::Nothing);
+                    EXPECT_EQ(rows(old), isRowKept ? 1 : 0) << "the row of the line that is gone";
+                    EXPECT_LE(BillableSlipsOf(world, old), 1);
+                    if (isRowKept) {
+                        const Recordset kept = db.Open(Sql{"SELECT * FROM ExpenseLog WHERE ELID = ?", key});
+                        ASSERT_FALSE(kept.Eof());
+                        EXPECT_EQ((std::vector<Value>{kept["ELCost"], kept["ELUnits"], kept["ELMarkup"],
+                                                      kept["ELDescription"]}),
+                                  given)
+                            << "with what the host gave it";
+                    } else {
+                        EXPECT_EQ(BillableSlipsOf(world, old), 0) << "the slip goes with its row";
+                    }
+                    if (!copy.empty()) {
+                        EXPECT_LE(rows(copy), 1);
+                        EXPECT_LE(BillableSlipsOf(world, copy), 1);
+                        // Under never-overwrite the fetch of vendor bills passes over the bill, and the qbXML fetch
+                        // of the expense log reads no item lines of bills: neither meets the copy.
+                        const bool isMet = !world.IsAustralian() || !isItemLine || option != "_OptNever";
+                        const std::string skipped = "Skipping the line with TxnLineID = '" + copy + "'";
+                        if (!isRowKept) {
+                            EXPECT_EQ(rows(copy), 1) << "the copy holds the line";
+                            EXPECT_EQ(BillableSlipsOf(world, copy), world.IsAustralian() ? 0 : 1);
+                        } else if (qbEdit == QuickBooksEdit::Copy) {
+                            EXPECT_EQ(held(copy), 0) << "the copy is kept out beside the row";
+                            if (isMet) {
+                                EXPECT_THAT(world.Log(), HasSubstr(skipped));
+                            }
+                        } else {
+                            EXPECT_EQ(held(copy) > 0, isMet) << "the copy comes in beside the row";
+                            EXPECT_THAT(world.Log(), Not(HasSubstr(skipped)));
+                        }
+                    }
+
+                    const auto counts = world.simulation.RowCounts();
+                    fetch();
+                    EXPECT_EQ(world.simulation.RowCounts(), counts) << "a second round changes nothing";
+                }
+            }
+        }
+    }
+}
+
+// Earlier versions wrote down nothing of what a fetched line charged. On such an office a copy of "Large format scans"
+// comes in beside the row whose cost the host changed, as the row tells it alone, until a fetch of vendor bills has
+// met the line again: from then on it is kept out.
+TEST_P(OfficeBillEdit, TellsTheCopyOfALineThatAnEarlierVersionFetchedOnceAFetchOfVendorBillsMetIt) {
+    if (GetParam() == std::string_view("CA") || GetParam() == std::string_view("UK"))
+        GTEST_SKIP() << "The American edition stands for the SDK way.";
+    constexpr std::string_view kScans = "Large format scans";
+    for (const bool isMetAgain : {false, true}) {
+        SCOPED_TRACE(isMetAgain ? "met again by a fetch of vendor bills" : "not met since");
+        OfficeWorld world(GetParam());
+        ASSERT_TRUE(world.RunOffice());
+        Connection& db = world.office.db;
+        db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName LIKE 'QBLINECHARGES_%'"});
+        SetBillOptions(world, "_OptMostRecent");
+        if (isMetAgain) {
+            ASSERT_TRUE(world.Fetch(enVendorBill));
+        }
+        const std::string number = BillOfLine(world, kScans);
+        const std::string old = LineOfIn(world, number, kScans);
+        const std::string copy =
+            EditLineOf(world, number, kScans, [](const Element& line) { return Again(line, false); });
+        world.system.Advance(std::chrono::minutes(1));
+        db.Execute(Sql{"UPDATE ExpenseLog SET ELCost = 111, ELChgAmt = 111, LastUpdated = ? WHERE QBLinkID = ?",
+                       world.system.Now() + std::chrono::hours(5), old});
+
+        ASSERT_TRUE(world.Fetch(enVendorBill));
+        ASSERT_TRUE(world.Fetch(enExpenseLog));
+
+        EXPECT_EQ(db.Scalar(Sql{"SELECT ELCost FROM ExpenseLog WHERE QBLinkID = ?", old}).Money(), 111)
+            << "the host's row stays as the host made it";
+        const double copyHeld = CountIn(world, Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?", copy}) +
+                                BillableSlipsOf(world, copy);
+        if (isMetAgain) {
+            EXPECT_EQ(copyHeld, 0) << "the copy is kept out";
+            EXPECT_THAT(world.Log(), HasSubstr("Skipping the line with TxnLineID = '" + copy + "'"));
+        } else {
+            EXPECT_GT(copyHeld, 0) << "the copy comes in beside the row";
         }
     }
 }

@@ -307,9 +307,10 @@ bool RowsOfGoneLines::KeepsOutMovedLine(const LineTable& table, const std::strin
     return isKeptOut;
 }
 
-bool RowsOfGoneLines::KeepsOutCopy(const LineTable& table, const Charge& charge, const std::string& lineId) {
+bool RowsOfGoneLines::KeepsOutCopy(const LineTable& table, const Charge& charge, const Element& line) {
+    const std::string lineId = line.Text("TxnLineID");
     for (BillRow& row : m_staying) {
-        if (row.table != &table || !row.replacedBy.empty() || !TakesPlaceOf(charge, row)) continue;
+        if (row.table != &table || !row.replacedBy.empty() || !IsCopyOf(line, charge, row)) continue;
         // The row that stays holds the line's money even where its line has no slip: a slip of the copy would hold it
         // again.
         const bool hasSlip = HasSlip(m_job.db, row.lineId);
@@ -325,15 +326,48 @@ bool RowsOfGoneLines::KeepsOutCopy(const LineTable& table, const Charge& charge,
     return false;
 }
 
-void RowsOfGoneLines::RemoveRowReplacedBy(const LineTable& table, const Charge& charge, const std::string& lineId) {
+void RowsOfGoneLines::RemoveRowReplacedBy(const LineTable& table, const Charge& charge, const Element& line) {
     if (m_holding != BillHolding::ExpenseRows) return;
+    const std::string lineId = line.Text("TxnLineID");
     for (BillRow& row : m_leaving) {
-        if (row.table != &table || !row.replacedBy.empty() || !TakesPlaceOf(charge, row)) continue;
+        if (row.table != &table || !row.replacedBy.empty() || !IsCopyOf(line, charge, row)) continue;
         row.replacedBy = lineId;
         m_job.db.Execute(Sql{row.table->remove, row.key});
         m_notes.push_back(RowNote(row, fmt::format("is deleted, because {}", kOffTheBill.where)));
         return;
     }
+}
+
+std::vector<SentLine>& RowsOfGoneLines::Charged() {
+    if (!m_charged) m_charged = m_bill.isNew ? std::vector<SentLine>() : ReadChargedLines(m_job.db, IdOf(m_bill.bill));
+    return *m_charged;
+}
+
+bool RowsOfGoneLines::IsCopyOf(const Element& line, const Charge& charge, const BillRow& row) {
+    if (TakesPlaceOf(charge, row)) return true;
+    const auto charged = std::ranges::find(Charged(), row.lineId, &SentLine::lineId);
+    return charged != Charged().end() && ChargesAsRecordedLine(line, *charged);
+}
+
+void RowsOfGoneLines::NoteCharge(const Element& line) {
+    SentLine met = ChargeRecordOf(line);
+    if (met.lineId.empty()) return;
+    const auto charged = std::ranges::find(Charged(), met.lineId, &SentLine::lineId);
+    if (charged == Charged().end()) {
+        Charged().push_back(std::move(met));
+    } else if (*charged != met) {
+        // QuickBooks' user changed the line since: a copy of it charges what it charges now.
+        *charged = std::move(met);
+    } else {
+        return;
+    }
+    m_isChargeNoted = true;
+}
+
+void RowsOfGoneLines::RecordCharges() {
+    // A line that has left the bill stays written down, as its row may stay, and its copy come later.
+    if (m_isChargeNoted) RecordChargedLines(m_job.db, IdOf(m_bill.bill), *m_charged);
+    m_isChargeNoted = false;
 }
 
 void RowsOfGoneLines::RemoveRowOfCopy(std::optional<Recordset>& row, const std::string& lineId) {

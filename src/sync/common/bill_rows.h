@@ -13,6 +13,7 @@
 #include "platform/currency.h"
 #include "sync/common/bills.h"
 #include "sync/common/job.h"
+#include "sync/common/sent_lines.h"
 
 namespace plqb {
 
@@ -185,6 +186,8 @@ struct HeldBill {
     /// Whether a fetch added the bill to the host, as `IsFetchedBill` tells. The rows of a bill entered in the host are
     /// the host's.
     bool isFetched;
+    /// Whether this fetch adds the bill to the host: what its lines charge is written down anew.
+    bool isNew = false;
 };
 
 /// What a fetch writes of a bill's lines, and so may remove of a line that has left the bill.
@@ -197,7 +200,8 @@ enum class BillHolding {
 /// The rows of a bill that comes again whose lines are no longer on it. A line replaced in QuickBooks is a new line
 /// beside the row of the old one. The old line's row and slips go together, and only when a fetch made each of them,
 /// nobody in the host changed it since, and the run's options let QuickBooks' change reach it; otherwise they stay, and
-/// a copy of the old line is kept out, so that the money is held once.
+/// a copy of the old line is kept out, so that the money is held once. A copy is told by what the row charges, or by
+/// what its line charged when a fetch of vendor bills last met it, since the host may have changed the row since.
 class RowsOfGoneLines {
 public:
     RowsOfGoneLines(const FetchJob& job, HeldBill bill, BillHolding holding, std::string_view procedure)
@@ -219,11 +223,19 @@ public:
     /// Whether a line that this fetch holds nothing of is the copy of a line whose row stays, and so is not to be
     /// added; each such row keeps one line out, whether or not its line has a slip. A slip that the copy has been given
     /// goes where the old line's slip stays and it may go.
-    bool KeepsOutCopy(const LineTable& table, const Charge& charge, const std::string& lineId);
+    bool KeepsOutCopy(const LineTable& table, const Charge& charge, const Element& line);
 
     /// On the qbXML way the fetch of the expense log removes the row of a line that has left the bill, and that may go,
     /// once a line that is not kept out comes and charges what it did: the copy's row then holds the line.
-    void RemoveRowReplacedBy(const LineTable& table, const Charge& charge, const std::string& lineId);
+    void RemoveRowReplacedBy(const LineTable& table, const Charge& charge, const Element& line);
+
+    /// The fetch of vendor bills met a line of the bill that the host holds a row of: what the line charges is written
+    /// down by `RecordCharges`, where it was not already.
+    void NoteCharge(const Element& line);
+
+    /// Writes down what the lines noted charge, beside what was written down of the bill's other lines. Raises where it
+    /// cannot be written.
+    void RecordCharges();
 
     /// A fetch of the expense log wrote a row of the copy that has just been kept out: the row is closed, and goes
     /// unless the host changed it.
@@ -243,6 +255,9 @@ private:
     /// Removes the row and, where they go with it, the slips of its line, unless it is to stay. True when it went.
     bool RemoveUnlessStaying(BillRow row, const Departure& departure);
     void RemoveSlipsOf(const std::string& lineId, std::string_view because);
+    /// Whether the line charges what the row does, or what the row's line did when a fetch of vendor bills last met it.
+    bool IsCopyOf(const Element& line, const Charge& charge, const BillRow& row);
+    std::vector<SentLine>& Charged();
     [[nodiscard]] std::string CopyNote(const BillRow& row) const;
     [[nodiscard]] std::string RowNote(const BillRow& row, std::string_view because) const;
 
@@ -254,6 +269,8 @@ private:
     std::vector<BillRow> m_staying;
     std::vector<BillRow> m_leaving;  ///< found by the qbXML fetch of the expense log, which leaves them to their copies
     std::vector<std::string> m_notes;
+    std::optional<std::vector<SentLine>> m_charged;  ///< once read
+    bool m_isChargeNoted = false;
 };
 
 }  // namespace plqb

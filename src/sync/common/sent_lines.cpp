@@ -17,6 +17,7 @@ namespace {
 
 /// Kept in PLSTable whatever the settings' mode, as the other links that the library writes there.
 constexpr std::string_view kSentLines = "QBSENTLINES";
+constexpr std::string_view kChargedLines = "QBLINECHARGES";
 constexpr std::string_view kBetweenLines = ",";
 constexpr std::string_view kBetweenParts = "/";
 
@@ -29,10 +30,10 @@ std::string PartKey(std::string_view txnId, std::size_t part) {
     return part == 1 ? std::string(txnId) : fmt::format("{}_{}", txnId, part);
 }
 
-std::vector<SentLine> ReadSentLines(Connection& db, std::string_view txnId) {
+std::vector<SentLine> ReadLines(Connection& db, std::string_view record, std::string_view txnId) {
     std::vector<SentLine> lines;
     for (std::size_t part = 1;; ++part) {
-        const std::string text = ReadTableSetting(db, kSentLines, PartKey(txnId, part));
+        const std::string text = ReadTableSetting(db, record, PartKey(txnId, part));
         if (text.empty()) return lines;
         for (const std::string& each : Split(text, kBetweenLines)) {
             std::vector<std::string> parts = Split(each, kBetweenParts);
@@ -71,6 +72,29 @@ bool ChargesAsRecorded(const Element& line, const SentLine& recorded) {
 
 }  // namespace
 
+SentLine ChargeRecordOf(const Element& line) {
+    const std::string item = line.Text("ItemRef/ListID");
+    return {line.Text("TxnLineID"), item.empty() ? line.Text("AccountRef/ListID") : item,
+            line.Text("CustomerRef/ListID"), line.Text("Quantity"), line.Text("Amount")};
+}
+
+std::vector<SentLine> ReadChargedLines(Connection& db, std::string_view txnId) {
+    return ReadLines(db, kChargedLines, txnId);
+}
+
+void RecordChargedLines(Connection& db, std::string_view txnId, const std::vector<SentLine>& lines) {
+    const std::vector<std::string> parts = PartsOf(lines);
+    for (std::size_t part = 1; part <= parts.size(); ++part) {
+        WriteTableSetting(db, kChargedLines, PartKey(txnId, part), parts[part - 1]);
+    }
+}
+
+bool ChargesAsRecordedLine(const Element& line, const SentLine& recorded) {
+    const SentLine met = ChargeRecordOf(line);
+    return met.itemListId == recorded.itemListId && met.jobListId == recorded.jobListId &&
+           ChargesAsRecorded(line, recorded);
+}
+
 void RecordSentLines(Connection& db, std::string_view txnId, const std::vector<SentLine>& lines,
                      std::string_view procedure) {
     const std::vector<std::string> parts = PartsOf(lines);
@@ -99,7 +123,7 @@ SentLinesOfBill::SentLinesOfBill(Connection& db, const Element& bill, std::strin
       m_billName(std::move(billName)) {}
 
 std::vector<SentLine>& SentLinesOfBill::Recorded() {
-    if (!m_recorded) m_recorded = ReadSentLines(m_db, IdOf(m_bill));
+    if (!m_recorded) m_recorded = ReadLines(m_db, kSentLines, IdOf(m_bill));
     return *m_recorded;
 }
 

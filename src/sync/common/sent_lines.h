@@ -1,8 +1,9 @@
 #pragma once
 
-// The lines that a bill in QuickBooks went out with from the host's slips. A sent slip holds only its line's id, so
-// when QuickBooks deletes the line and adds a copy in its place, only what was written down of the bill says that the
-// copy was the slip's.
+// The lines that a bill in QuickBooks went out with from the host's slips, and what the lines of a bill that the host
+// holds rows of charged. A sent slip holds only its line's id, and a row what the host made of its line, so when
+// QuickBooks deletes the line and adds a copy in its place, only what was written down of the bill says that the copy
+// was the slip's, or the row's.
 
 #include <optional>
 #include <string>
@@ -22,12 +23,28 @@ struct SentLine {
     /// The line's Quantity and Amount as it went out, or as a fetch last met it. Earlier versions wrote down neither.
     std::string quantity;
     std::string amount;
+
+    bool operator==(const SentLine&) const = default;
 };
 
 /// Writes down the lines of a bill that was just added from slips, by the bill's TxnID. A write that fails is logged
 /// under the procedure's name, and raises nothing.
 void RecordSentLines(Connection& db, std::string_view txnId, const std::vector<SentLine>& lines,
                      std::string_view procedure);
+
+/// A line as it charges now, to be written down among the lines of its bill that the host holds rows of. An expense
+/// line's account stands for the item.
+SentLine ChargeRecordOf(const Element& line);
+
+/// The lines of the bill with that TxnID that the host holds rows of, each with what it charged when a fetch of vendor
+/// bills last met it, as written down; nothing for a bill that none was written down of.
+std::vector<SentLine> ReadChargedLines(Connection& db, std::string_view txnId);
+
+/// Writes them down in place of what was. A write that fails raises, and costs the bill as any of its rows would.
+void RecordChargedLines(Connection& db, std::string_view txnId, const std::vector<SentLine>& lines);
+
+/// Whether the line charges what was written down of another line, for the same item or account and the same job.
+bool ChargesAsRecordedLine(const Element& line, const SentLine& recorded);
 
 /// The sent slips of one bill whose lines QuickBooks no longer has on it. Each such slip holds its line's money and
 /// stays, because the host sent it; so one line that takes its place and charges what the slip does, or what the line

@@ -84,8 +84,8 @@ bool BillCopies::IsCopyOfGoneRow(const Element& line) {
     if (projectId.empty()) return false;
     const std::string lineId = line.Text("TxnLineID");
     const auto isKeptOut = [&](const LineTable& table, const Charge& charge) {
-        if (m_gone->KeepsOutCopy(table, charge, lineId)) return true;
-        m_gone->RemoveRowReplacedBy(table, charge, lineId);
+        if (m_gone->KeepsOutCopy(table, charge, line)) return true;
+        m_gone->RemoveRowReplacedBy(table, charge, line);
         return false;
     };
     if (!IsItemLine(line)) {

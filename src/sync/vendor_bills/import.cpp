@@ -99,7 +99,7 @@ private:
     }
 
     HostBill WriteBill(Recordset& row, const Element& bill, const std::string& vendorId, bool isNew) const {
-        HostBill host{.bill = bill, .vendorId = vendorId, .date = DateOr(bill, "TxnDate", m_way)};
+        HostBill host{.bill = bill, .vendorId = vendorId, .date = DateOr(bill, "TxnDate", m_way), .isNew = isNew};
         if (isNew) row.Set("VendorBillID", NewGUID());
         if (!isNew && !row.IsNull("BillDate")) host.heldDate = row["BillDate"].Date().Date();
 

@@ -49,6 +49,8 @@ struct HostBill {
     std::optional<DateTime> heldDate;
     /// Whether a fetch added the bill to the host, rather than the host's user entering it.
     bool isFetched = true;
+    /// Whether this fetch adds it.
+    bool isNew = false;
 };
 
 /// What the lines tell their bill.

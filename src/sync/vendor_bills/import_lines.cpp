@@ -165,7 +165,8 @@ LineImport::LineImport(const FetchJob& job, const ImportWay& way, const HostBill
                                                         .vendorBillId = bill.vendorBillId,
                                                         .number = bill.number,
                                                         .date = bill.heldDate,
-                                                        .isFetched = bill.isFetched},
+                                                        .isFetched = bill.isFetched,
+                                                        .isNew = bill.isNew},
                                                BillHolding::RowsAndSlips, "Move Vendor Bills to PL")),
       m_sentLines(job.db, bill.bill, bill.vendorBillId, "Move Vendor Bills to PL", "Bill No. " + bill.number) {}
 
@@ -176,6 +177,7 @@ void LineImport::RemoveRowsOfGoneLines() {
 }
 
 void LineImport::ReportRowsOfGoneLines() {
+    m_gone->RecordCharges();
     m_gone->Report();
     m_sentLines.Finish();
 }
@@ -228,6 +230,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
     if (table.hasSlips) AdoptHeldSlip(line);
     (item->isActivity ? m_heldTimeEntries : m_heldExpenses).Adopt(line);
     std::optional<Recordset> row = OpenLine(db, table, lineId);
+    if (row) m_gone->NoteCharge(line);
     // The slip that went out as the line holds its money, also where the host keeps no twin of it to take the line.
     if (!row && IsSentLine(db, table, lineId)) {
         m_sentLines.Note(line);
@@ -258,7 +261,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
 
         const Charge charge = ChargeOfItemLine(db, line, *item, projectId, m_way.lineDefaults);
 
-        if (!row && m_gone->KeepsOutCopy(table, charge, lineId)) return;
+        if (!row && m_gone->KeepsOutCopy(table, charge, line)) return;
         // The sent slip whose line this one replaced holds its money, as it held the line before.
         if (!row && m_sentLines.KeepsOut(line)) {
             outcome.isAnyInHost = true;
@@ -272,6 +275,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
             WriteExpense(*row, isNew, charge, m_bill, lineId, false);
         }
         row->Update();
+        if (isNew) m_gone->NoteCharge(line);
         if (isNew && !m_bill.isFetched) RecordLine(lineId);
     } catch (const Error& error) {
         if (row) row->CancelUpdate();
@@ -292,6 +296,7 @@ void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) {
         // The row joins the bill whatever else happens, as that of an item line does: once the line is replaced, the
         // bill's rows are where its copy is told by, also where the options keep the row as it is.
         outcome.isAnyInHost = true;
+        m_gone->NoteCharge(line);
         if (row->Text("VendorBillID") != m_bill.vendorBillId) JoinBill(row, kExpenses, lineId);
         if (m_job.options.KeepsRow(*row, kLastUpdated, m_bill.bill)) return;
     }
@@ -301,7 +306,7 @@ void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) {
     if (row && IsBilled(*row, kExpenses)) return;
 
     const Charge charge = ChargeOfExpenseLine(db, line, projectId);
-    if ((!row || isOnlyFetched) && m_gone->KeepsOutCopy(kExpenses, charge, lineId)) {
+    if ((!row || isOnlyFetched) && m_gone->KeepsOutCopy(kExpenses, charge, line)) {
         if (row) m_gone->RemoveRowOfCopy(row, lineId);
         return;
     }
@@ -309,6 +314,7 @@ void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) {
     if (isNew) row = db.NewRow(kExpenses.name);
     WriteExpense(*row, isNew, charge, m_bill, lineId, true);
     row->Update();
+    if (isNew) m_gone->NoteCharge(line);
     if (isNew && !m_bill.isFetched) RecordLine(lineId);
     outcome.isAnySaved = true;
 }
