@@ -992,13 +992,14 @@ TEST_P(OfficeRun, KeepsOneItemAndOneJobCodeOfASpecialItemThatQuickBooksLost) {
 /// The host's link to that QuickBooks record cannot be saved, or QuickBooks' answer to its add is lost.
 struct AddFault {
     std::string_view name;
-    std::function<void(OfficeWorld& world, bool& struck)> plan;  ///< none where nothing goes wrong
+    std::function<void(OfficeWorld& world, std::string_view add, bool& struck)>
+        plan;  ///< none where nothing goes wrong
 };
 
 const AddFault kAddFaults[] = {
     {"nothing goes wrong", {}},
     {"the new link cannot be saved",
-     [](OfficeWorld& world, bool& struck) {
+     [](OfficeWorld& world, std::string_view, bool& struck) {
          FailStatement([](const sandbox::Statement& statement) {
              return statement.Contains("UPDATE pref_job_codes SET QBLinkID") ||
                     statement.Contains("UPDATE Activity SET QBLinkID") ||
@@ -1007,8 +1008,8 @@ const AddFault kAddFaults[] = {
          })(world, 1, struck);
      }},
     {"the answer to the add is lost",
-     [](OfficeWorld& world, bool& struck) {
-         world.company.On("ItemServiceAddRq").LoseAnswer();
+     [](OfficeWorld& world, std::string_view add, bool& struck) {
+         world.company.On(std::string(add)).LoseAnswer();
          struck = true;
      }},
 };
@@ -1058,7 +1059,7 @@ TEST_P(OfficeRun, LinksTheCodeOfASpecialItemThatQuickBooksLostOnceTheAddIsKnown)
                 world.office.db.Execute(Sql{"UPDATE invoice SET modify_date = ?", later});
 
                 bool struck = false;
-                if (fault) fault(world, struck);
+                if (fault) fault(world, "ItemServiceAddRq", struck);
                 EXPECT_EQ(world.Send(enInvoices), !fault);
                 EXPECT_EQ(struck, static_cast<bool>(fault)) << "the fault came";
                 CallOff(world);
@@ -1848,6 +1849,41 @@ TEST_P(OfficeRun, KeepsOneRetainerAccountAndItemWhereQuickBooksLostThem) {
                 EXPECT_EQ(record ? record.Text("Name") : "", "Retainer Charges");
             }
         }
+    }
+}
+
+// The same where the new link of the retainer charge item's expense code cannot be saved, or the answer to the item's
+// add is lost: the next send of payments links the code to the item that QuickBooks holds, and no send adds a numbered
+// twin of it.
+TEST_P(OfficeRun, LinksTheCodeOfTheRetainerChargeItemOnceItsAddIsKnown) {
+    const std::string item(kRetainerChargeItem);
+    const Sql codes = IsAustralian() ? Sql{"SELECT QBLinkID FROM Expense WHERE ExpCode = ?", item}
+                                     : Sql{"SELECT QBLinkID FROM account_code WHERE name = ?", item};
+    for (const auto& [faultName, fault] : kAddFaults) {
+        if (!fault) continue;
+        SCOPED_TRACE(faultName);
+        OfficeWorld world(GetParam());
+        ASSERT_TRUE(world.RunOffice());
+        world.system.Advance(std::chrono::minutes(1));
+        world.company.Remove(IdOf(world.company.Find("ItemOtherCharge", item)));
+        world.office.db.Execute(
+            Sql{"UPDATE transaction_table SET modify_date = ?", world.system.Now() + std::chrono::hours(5)});
+
+        bool struck = false;
+        fault(world, "ItemOtherChargeAddRq", struck);
+        EXPECT_FALSE(world.Send(enPayments));
+        EXPECT_TRUE(struck);
+        CallOff(world);
+        const Element added = world.company.Find("ItemOtherCharge", item);
+        ASSERT_TRUE(added);
+        ASSERT_TRUE(world.Send(enPayments));
+        for (const Recordset& row : world.office.db.Open(codes)) EXPECT_EQ(row.Text("QBLinkID"), IdOf(added));
+
+        for (int round = 0; round < 2; ++round) ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
+        for (const Element& record : world.company.All("ItemOtherCharge")) {
+            EXPECT_NE(record.Text("Name"), "1" + item);
+        }
+        for (const Recordset& row : world.office.db.Open(codes)) EXPECT_EQ(row.Text("QBLinkID"), IdOf(added));
     }
 }
 
