@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <vector>
+
 #include "services/errors.h"
 #include "services/log.h"
 #include "services/session.h"
@@ -34,29 +36,43 @@ std::string ProcessRequest(const MessageSet& document) {
     return g_objRequestProcessor->ProcessRequest(g_strTicket, document.ToXml());
 }
 
-Response Query_QBXML(const MessageSet& document) {
-    Response response = ResponseSet::Parse(ProcessRequest(document)).At(0);
+namespace {
+
+/// The responses to all of the document's requests. Raises unless the first answers the first request.
+std::vector<Response> QueryAll_QBXML(const MessageSet& document) {
+    const ResponseSet answers = ResponseSet::Parse(ProcessRequest(document));
     std::string expected(document.NameOf(0));
     expected.back() = 's';
-    if (response.element.Name() != expected) {
+    if (answers.At(0).element.Name() != expected) {
         throw Error(errors::kAnswerNotUnderstood, fmt::format("QuickBooks' answer holds no {}.", expected));
     }
-    return response;
+    return {answers.begin(), answers.end()};
+}
+
+}  // namespace
+
+Response Query_QBXML(const MessageSet& document) {
+    return QueryAll_QBXML(document).front();
 }
 
 Response MoveTOQB_UsingQBXML(const MessageSet& document) {
+    return MoveAllTOQB_UsingQBXML(document).front();
+}
+
+std::vector<Response> MoveAllTOQB_UsingQBXML(const MessageSet& document) {
     try {
-        Response response = Query_QBXML(document);
+        std::vector<Response> responses = QueryAll_QBXML(document);
+        Response& response = responses.front();
         if (document.NameOf(0).ends_with("AddRq")) {
             if (response.IsOk()) NewIdOf(response);
         } else if (response.statusCode == status::kCannotModify) {
             response.statusCode = status::kOk;
         }
-        return response;
+        return responses;
     } catch (const Error& error) {
         gp_ShowError(error, "MoveTOQB_UsingQBXML");
         LogError(fmt::format("No usable answer from QuickBooks to {}.", document.NameOf(0)), error);
-        return {.statusCode = status::kNoAnswer, .statusMessage = error.Description(), .statusSeverity = "Error"};
+        return {{.statusCode = status::kNoAnswer, .statusMessage = error.Description(), .statusSeverity = "Error"}};
     }
 }
 

@@ -3,6 +3,7 @@
 // Sends requests over the session that is open. Nothing here connects.
 
 #include <string>
+#include <vector>
 
 #include "platform/qbxml/request.h"
 #include "platform/qbxml/response.h"
@@ -42,6 +43,10 @@ inline constexpr int kNoAnswer = -1;
 /// reported and logged here, and comes back as `status::kNoAnswer`. A successful add always has a record with an id.
 /// For a modify, `status::kCannotModify` counts as success.
 Response MoveTOQB_UsingQBXML(const MessageSet& document);
+
+/// The same for a document of several requests, where QuickBooks answers each on its own: the responses to all of
+/// them, in their order, of which only the first is judged as above. Without a usable answer, there is one response.
+std::vector<Response> MoveAllTOQB_UsingQBXML(const MessageSet& document);
 
 /// Whether that success is QuickBooks' refusal of a modify with `status::kCannotModify`: nothing was changed.
 bool IsRefusalTakenAsDone(const Response& response);

@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 
+#include "services/keys.h"
 #include "support/sabotage.h"
 #include "sync/common/retainer_items.h"
 #include "sync/invoices/export_items.h"
@@ -914,6 +915,46 @@ void PlayAfterAnEdit(OfficeWorld& world, const std::function<void()>& edit, cons
     for (int round = 0; round < 2; ++round) ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
 }
 
+/// The keys of the host's job codes at the top level that are named `name`: on the Australian way its rows in the older
+/// table, where a fetch keeps them.
+std::vector<std::string> TopLevelCodes(OfficeWorld& world, const std::string& name) {
+    std::vector<std::string> keys;
+    for (const Recordset& code : world.office.db.Open(
+             world.IsAustralian()
+                 ? Sql{"SELECT ActivityID AS code FROM Activity WHERE ActivityCode = ? AND (ActivitySub IS NULL OR "
+                       "ActivitySub = '')",
+                       name}
+                 : Sql{"SELECT pref_job_code_id AS code FROM pref_job_codes WHERE description = ? AND (parent_id IS "
+                       "NULL OR parent_id = ?)",
+                       name, kZeroKey})) {
+        keys.push_back(code.Text("code"));
+    }
+    return keys;
+}
+
+std::string LinkOfCode(OfficeWorld& world, const std::string& key) {
+    return world.office.db
+        .Scalar(world.IsAustralian() ? Sql{"SELECT QBLinkID FROM Activity WHERE ActivityID = ?", key}
+                                     : Sql{"SELECT QBLinkID FROM pref_job_codes WHERE pref_job_code_id = ?", key})
+        .Text();
+}
+
+/// Every job code of "Adjustment" stands for an item that QuickBooks holds, and one code at the top level for the one
+/// that QuickBooks holds there under the name.
+void ExpectOneCodeOfTheSpecialItem(OfficeWorld& world) {
+    const std::string name(kAdjustmentItem);
+    for (const Recordset& code : world.office.db.Open(
+             world.IsAustralian()
+                 ? Sql{"SELECT QBLinkID FROM Activity WHERE ActivityCode = ? OR ActivitySub = ?", name, name}
+                 : Sql{"SELECT QBLinkID FROM pref_job_codes WHERE description = ?", name})) {
+        EXPECT_TRUE(world.company.Find("ItemService", code.Text("QBLinkID")))
+            << "a job code of an item that QuickBooks has";
+    }
+    const std::vector<std::string> codes = TopLevelCodes(world, name);
+    ASSERT_THAT(codes, SizeIs(1)) << "one job code of the item at the top level";
+    EXPECT_EQ(LinkOfCode(world, codes.front()), IdOf(world.company.Find("ItemService", name)));
+}
+
 // "Adjustment" is a special item of invoices, which the first round brought into the host as a company job code. A
 // QuickBooks user deletes it, moves it under another item or renames it; the next send of invoices adds it again at the
 // top level. Whichever sends and fetches follow, in whatever order, QuickBooks holds one such item and no numbered twin
@@ -972,17 +1013,116 @@ TEST_P(OfficeRun, KeepsOneItemAndOneJobCodeOfASpecialItemThatQuickBooksLost) {
                     const Element adjustment = world.company.Find("ItemService", std::string(kAdjustmentItem));
                     ASSERT_TRUE(adjustment);
                     edit(world.company, IdOf(adjustment));
+                    // Changed in the host, so that the send of invoices has rows, and prepares the items, on every way.
+                    world.office.db.Execute(
+                        Sql{"UPDATE invoice SET modify_date = ?", world.system.Now() + std::chrono::hours(5)});
                 },
                 steps);
             if (HasFatalFailure()) return;
 
-            EXPECT_LE(ExpectNoTwinOfTheSpecialItem(world), 1U);
-            if (!world.IsAustralian()) {
-                for (const Recordset& code : world.office.db.Open(Sql{
-                         "SELECT QBLinkID FROM pref_job_codes WHERE description = ?", std::string(kAdjustmentItem)})) {
-                    EXPECT_TRUE(world.company.Find("ItemService", code.Text("QBLinkID")))
-                        << "a job code of an item that QuickBooks has";
+            EXPECT_EQ(ExpectNoTwinOfTheSpecialItem(world), 1U);
+            ExpectOneCodeOfTheSpecialItem(world);
+        }
+    }
+}
+
+/// The host's link to that QuickBooks record cannot be saved, or QuickBooks' answer to its add is lost.
+struct AddFault {
+    std::string_view name;
+    std::function<void(OfficeWorld& world, std::string_view add, bool& struck)>
+        plan;  ///< none where nothing goes wrong
+};
+
+const AddFault kAddFaults[] = {
+    {"nothing goes wrong", {}},
+    {"the new link cannot be saved",
+     [](OfficeWorld& world, std::string_view, bool& struck) {
+         FailStatement([](const sandbox::Statement& statement) {
+             return statement.Contains("UPDATE pref_job_codes SET QBLinkID") ||
+                    statement.Contains("UPDATE Activity SET QBLinkID") ||
+                    statement.Contains("UPDATE Expense SET QBLinkID") ||
+                    statement.Contains("UPDATE account_code SET QBLinkID");
+         })(world, 1, struck);
+     }},
+    {"the answer to the add is lost",
+     [](OfficeWorld& world, std::string_view add, bool& struck) {
+         world.company.On(std::string(add)).LoseAnswer();
+         struck = true;
+     }},
+};
+
+// The next send of invoices adds "Adjustment" again once a QuickBooks user has lost it, and the host's job code of it
+// follows the new item. A code that the host's user gave the name while it stood for a live item is not taken for it
+// where the code of the deleted item is there.
+// Where the new link cannot be saved, or the answer to the add is lost, the run fails, and the next send of invoices,
+// to which QuickBooks answers that the name is in use, finds the item and links the code then, so that no send adds a
+// numbered twin of it.
+TEST_P(OfficeRun, LinksTheCodeOfASpecialItemThatQuickBooksLostOnceTheAddIsKnown) {
+    const std::string name(kAdjustmentItem);
+    for (const auto& [editName, edit] : kSpecialItemEdits) {
+        for (const bool isNameGivenInHost : {false, true}) {
+            if (isNameGivenInHost && editName != kSpecialItemEdits[0].name) continue;
+            for (const auto& [faultName, fault] : kAddFaults) {
+                SCOPED_TRACE(fmt::format("{}; {}; {}", editName,
+                                         isNameGivenInHost ? "the code of Survey Work renamed in the host" : "",
+                                         faultName));
+                OfficeWorld world(GetParam());
+                ASSERT_TRUE(world.RunOffice());
+                world.system.Advance(std::chrono::minutes(1));
+                const std::string lost = IdOf(world.company.Find("ItemService", name));
+                const std::string survey = IdOf(world.company.Find("ItemService", "Survey Work"));
+                const std::vector<std::string> codes = TopLevelCodes(world, name);
+                ASSERT_THAT(codes, SizeIs(1));
+                std::string special = codes.front();
+                // Whose key comes after the renamed code's, which the relink meets first then.
+                const std::string last =
+                    world.IsAustralian() ? "~Adjustment:" : "{FFFFFFFF-0000-0000-0000-000000000000}";
+                world.office.db.Execute(
+                    world.IsAustralian()
+                        ? Sql{"UPDATE Activity SET ActivityID = ? WHERE ActivityID = ?", last, special}
+                        : Sql{"UPDATE pref_job_codes SET pref_job_code_id = ? WHERE pref_job_code_id = ?", last,
+                              special});
+                special = last;
+                const DateTime later = world.system.Now() + std::chrono::hours(5);
+                if (isNameGivenInHost) {
+                    world.office.db.Execute(
+                        world.IsAustralian()
+                            ? Sql{"UPDATE Activity SET ActivityCode = ?, LastUpdated = ? WHERE QBLinkID = ?", name,
+                                  later, survey}
+                            : Sql{"UPDATE pref_job_codes SET description = ?, modify_date = ? WHERE QBLinkID = ?", name,
+                                  later, survey});
                 }
+                edit(world.company, lost);
+                world.office.db.Execute(Sql{"UPDATE invoice SET modify_date = ?", later});
+
+                bool struck = false;
+                if (fault) fault(world, "ItemServiceAddRq", struck);
+                EXPECT_EQ(world.Send(enInvoices), !fault);
+                EXPECT_EQ(struck, static_cast<bool>(fault)) << "the fault came";
+                CallOff(world);
+                const Element added = world.company.Find("ItemService", name);
+                ASSERT_TRUE(added);
+                ASSERT_NE(IdOf(added), lost);
+                if (faultName == kAddFaults[1].name) {
+                    EXPECT_THAT(world.Log(), HasSubstr("Host ID = " + special + ", QuickBooks ID = " + IdOf(added)));
+                }
+                if (fault) {
+                    EXPECT_NE(LinkOfCode(world, special), IdOf(added));
+                    ASSERT_TRUE(world.Send(enInvoices));
+                }
+                EXPECT_EQ(LinkOfCode(world, special), IdOf(added)) << "the code of the special item follows it";
+                if (isNameGivenInHost) {
+                    for (const std::string& code : TopLevelCodes(world, name)) {
+                        if (code != special) {
+                            EXPECT_EQ(LinkOfCode(world, code), survey) << "the renamed code stays";
+                        }
+                    }
+                }
+
+                for (int round = 0; round < 2; ++round) ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
+                EXPECT_EQ(ExpectNoTwinOfTheSpecialItem(world), 1U);
+                EXPECT_EQ(LinkOfCode(world, special), IdOf(added));
+                if (!isNameGivenInHost) ExpectOneCodeOfTheSpecialItem(world);
             }
         }
     }
@@ -1931,6 +2071,41 @@ TEST_P(OfficeRun, KeepsOneRetainerAccountAndItemWhereQuickBooksLostThem) {
                 EXPECT_EQ(record ? record.Text("Name") : "", "Retainer Charges");
             }
         }
+    }
+}
+
+// The same where the new link of the retainer charge item's expense code cannot be saved, or the answer to the item's
+// add is lost: the next send of payments links the code to the item that QuickBooks holds, and no send adds a numbered
+// twin of it.
+TEST_P(OfficeRun, LinksTheCodeOfTheRetainerChargeItemOnceItsAddIsKnown) {
+    const std::string item(kRetainerChargeItem);
+    const Sql codes = IsAustralian() ? Sql{"SELECT QBLinkID FROM Expense WHERE ExpCode = ?", item}
+                                     : Sql{"SELECT QBLinkID FROM account_code WHERE name = ?", item};
+    for (const auto& [faultName, fault] : kAddFaults) {
+        if (!fault) continue;
+        SCOPED_TRACE(faultName);
+        OfficeWorld world(GetParam());
+        ASSERT_TRUE(world.RunOffice());
+        world.system.Advance(std::chrono::minutes(1));
+        world.company.Remove(IdOf(world.company.Find("ItemOtherCharge", item)));
+        world.office.db.Execute(
+            Sql{"UPDATE transaction_table SET modify_date = ?", world.system.Now() + std::chrono::hours(5)});
+
+        bool struck = false;
+        fault(world, "ItemOtherChargeAddRq", struck);
+        EXPECT_FALSE(world.Send(enPayments));
+        EXPECT_TRUE(struck);
+        CallOff(world);
+        const Element added = world.company.Find("ItemOtherCharge", item);
+        ASSERT_TRUE(added);
+        ASSERT_TRUE(world.Send(enPayments));
+        for (const Recordset& row : world.office.db.Open(codes)) EXPECT_EQ(row.Text("QBLinkID"), IdOf(added));
+
+        for (int round = 0; round < 2; ++round) ASSERT_TRUE(world.Send(enAll) && world.Fetch(enAll));
+        for (const Element& record : world.company.All("ItemOtherCharge")) {
+            EXPECT_NE(record.Text("Name"), "1" + item);
+        }
+        for (const Recordset& row : world.office.db.Open(codes)) EXPECT_EQ(row.Text("QBLinkID"), IdOf(added));
     }
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
-// Some sends name records that the host knows nothing of: an account, special items, payment methods. Nothing is
-// remembered about them and nothing is asked. Every run adds them again, and QuickBooks refuses those that it has.
+// Some sends name records that the host may know nothing of: an account, special items, payment methods. Nothing is
+// asked before their adds: every run adds them again, and QuickBooks refuses those that it has. Where the host holds a
+// row of such a record's name, that row follows the record that QuickBooks holds of the name now.
 
+#include <cstddef>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "platform/database.h"
 #include "platform/qbxml/request.h"
@@ -27,9 +31,9 @@ struct Preparation {
 
     bool showsHourglass = false;
 
-    /// Sees each answer before the first is judged: on the SDK way those to all of the adds, in their order, on the
-    /// qbXML way the first one's.
-    std::function<void(const Response& answer)> onAnswer;
+    /// Sees the answer to each of the adds, by the number of its request from 0, before the first is judged. Where the
+    /// document had no usable answer, it sees that one response alone.
+    std::function<void(const Response& answer, std::size_t request)> onAnswer;
 };
 
 /// The host rows that may stand for a record that a preparation adds, by its name.
@@ -41,11 +45,20 @@ struct NamedRows {
 };
 
 /// QuickBooks takes a record that a preparation adds as new only when it has none of that name at the top level: the
-/// one that a fetch made the host's row of was deleted there, moved or renamed. The first row of that name that is
-/// linked to another record and stands for one at the top level stands for the new record from now on, or the next
-/// fetch would make a second row of it, and the send of the row's own table would add the old one again as a numbered
-/// twin. A row of the old record's new place or name then comes with the next fetch. Any other answer changes nothing.
-void FollowNewRecord(Connection& db, const Response& answer, const NamedRows& rows);
+/// one that a fetch made the host's row of was deleted there, moved or renamed. In each table, a row of that name that
+/// stands for one at the top level then stands for the new record from now on, or the next fetch would make a second
+/// row of it, and the send of the row's own table would add the old one again as a numbered twin. A row of the old
+/// record's new place or name then comes with the next fetch. Each row's record is asked for by its id, in the order of
+/// the keys: the first row whose record is gone is taken, else the first whose record QuickBooks holds under another
+/// name or place, so that a row that the host's user gave the name while it stood for another record is passed over
+/// where the one that QuickBooks lost is there.
+///
+/// Where QuickBooks answers that the name is in use, a run before may have added the record and lost its answer, or
+/// not saved the link: QuickBooks' record of the name is asked for, and a table none of whose rows of the name stands
+/// for it follows it in the same way. Any other answer changes nothing. A link that cannot be saved is logged with both
+/// ids, and the error raised again.
+void FollowNewRecord(Connection& db, const Response& answer, std::string_view name,
+                     const std::vector<NamedRows>& tables);
 
 /// Whether QuickBooks has the first record now. When not, the user has been told. Never raises.
 bool Prepare(const Preparation& preparation);

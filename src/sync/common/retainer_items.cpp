@@ -68,8 +68,8 @@ bool Add(Connection& db, const RetainerStyle& style, const Step& step,
                           .onRefusal = showRefusal,
                           .alsoMeansExists = step.alsoMeansExists,
                           .showsHourglass = true,
-                          .onAnswer = [&](const Response& answer) {
-                              for (const NamedRows& rows : step.hostRows) FollowNewRecord(db, answer, rows);
+                          .onAnswer = [&](const Response& answer, std::size_t) {
+                              FollowNewRecord(db, answer, step.name, step.hostRows);
                           }});
 }
 

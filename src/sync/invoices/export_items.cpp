@@ -161,15 +161,19 @@ void FillSalesTaxItem(RequestElement request, const SpecialItem& item, const std
     request["TaxVendorRef/ListID"].Set(vendor);
 }
 
-void AppendItems(MessageSet& set) {
+/// Gives the names of the adds, in their order.
+std::vector<std::string> AppendItems(MessageSet& set) {
     const AccountRows accounts = ReadAccounts();
+    std::vector<std::string> names;
     for (const SpecialItem& item : SpecialItems()) {
         if (const std::string vendor = TaxVendorOf(item.row, accounts); vendor.empty()) {
             FillServiceItem(AppendAdd(set, "ItemService"), item, g_strQBCountry == "CA");
         } else {
             FillSalesTaxItem(AppendAdd(set, "ItemSalesTax"), item, vendor);
         }
+        names.push_back(item.name);
     }
+    return names;
 }
 
 /// Goes out at once, in a document of its own, and is not judged.
@@ -179,25 +183,25 @@ void AddSalesTaxItem_QBXML(const SpecialItem& item, const std::string& vendor) {
     MoveTOQB_UsingQBXML(document);
 }
 
-void AppendItems_QBXML(MessageSet& document) {
+/// Gives the names of the adds in the document, in their order.
+std::vector<std::string> AppendItems_QBXML(MessageSet& document) {
     const AccountRows accounts = ReadAccounts();
+    std::vector<std::string> names;
     for (const SpecialItem& item : SpecialItems_QBXML()) {
         if (const std::string vendor = TaxVendorOf(item.row, accounts); vendor.empty()) {
             const auto append = document.Count() == 0 ? AppendAdd_QBXML : AppendAdd;  // only the first has a requestID
             FillServiceItem(append(document, "ItemService"), item, true);
+            names.push_back(item.name);
         } else {
             AddSalesTaxItem_QBXML(item, vendor);
         }
     }
+    return names;
 }
 
 void ShowRefusal(const Response& response) {
     if (response.statusCode != status::kInvalidReference) return ShowQBError(response);
     MsgBox(InvalidAccountText(response, "\"Sync Settings \"  Screen."));
-}
-
-Preparation ItemPreparation(void (*append)(MessageSet&)) {
-    return {.report = {"ValidateInvRelatedItems"}, .fill = append, .onRefusal = ShowRefusal, .showsHourglass = true};
 }
 
 /// Whether the company job code has no parent that QuickBooks could hold its item under: it has none, its parent names
@@ -216,12 +220,31 @@ bool HasNoParentItem(Connection& db, const std::string& code) {
     return false;
 }
 
-/// The host's company job code of a special item that QuickBooks lost stands for the one added in its place. A code of
-/// that name under another code stands for a sub-item of its own, unless its parents come round in a ring or end in no
-/// code.
-void FollowNewSpecialItem(Connection& db, const Response& answer) {
-    if (answer.element.Name() != "ItemServiceAddRs") return;
-    FollowNewRecord(db, answer, {"pref_job_codes", "pref_job_code_id", "description", HasNoParentItem});
+/// The older table keeps a sub-item's name in the column of sub-items.
+bool IsTopLevelActivity(Connection& db, const std::string& key) {
+    const Value sub = db.Scalar(Sql{"SELECT ActivitySub FROM Activity WHERE ActivityID = ?", key});
+    return sub.IsNull() || sub.Text().empty();
+}
+
+/// A code of that name under another code stands for a sub-item of its own, unless its parents come round in a ring or
+/// end in no code.
+constexpr NamedRows kCompanyCodeRows{"pref_job_codes", "pref_job_code_id", "description", HasNoParentItem};
+constexpr NamedRows kOlderActivityRows{"Activity", "ActivityID", "ActivityCode", IsTopLevelActivity};
+
+/// The host's job code of a special item that QuickBooks lost stands for the one added in its place, where this way's
+/// fetch and send of job codes keep it.
+bool ValidateItems(Connection& db, std::vector<std::string> (*append)(MessageSet&),
+                   bool (*prepare)(const Preparation& preparation), const std::vector<NamedRows>& codeRows) {
+    std::vector<std::string> names;
+    return prepare({.report = {"ValidateInvRelatedItems"},
+                    .fill = [&](MessageSet& set) { names = append(set); },
+                    .onRefusal = ShowRefusal,
+                    .showsHourglass = true,
+                    .onAnswer =
+                        [&](const Response& answer, std::size_t request) {
+                            if (answer.element.Name() != "ItemServiceAddRs" || request >= names.size()) return;
+                            FollowNewRecord(db, answer, names[request], codeRows);
+                        }});
 }
 
 }  // namespace
@@ -239,13 +262,13 @@ std::string FallbackItem() {
 }
 
 bool ValidateInvRelatedItems(Connection& db) {
-    Preparation preparation = ItemPreparation(AppendItems);
-    preparation.onAnswer = [&db](const Response& answer) { FollowNewSpecialItem(db, answer); };
-    return Prepare(preparation);
+    return ValidateItems(db, AppendItems, Prepare, {kCompanyCodeRows});
 }
 
-bool ValidateInvRelatedItems_QBXML() {
-    return Prepare_QBXML(ItemPreparation(AppendItems_QBXML));
+bool ValidateInvRelatedItems_QBXML(Connection& db) {
+    return ValidateItems(db, AppendItems_QBXML,
+                         [](const Preparation& preparation) { return Prepare_QBXML(preparation); },
+                         {kOlderActivityRows, kCompanyCodeRows});
 }
 
 std::string InvalidAccountText(const Response& response, std::string_view settings) {

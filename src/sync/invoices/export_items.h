@@ -29,9 +29,10 @@ std::string LateFeeItem();
 std::string FallbackItem();
 
 /// Adds the special items. False, after a box, unless QuickBooks takes or has the first of them. A company job code
-/// that stood for a special item that QuickBooks has lost stands for the one added in its place.
+/// that stood for a special item that QuickBooks has lost stands for the one added in its place, and on the qbXML way
+/// also its row in the older table `Activity`.
 bool ValidateInvRelatedItems(Connection& db);
-bool ValidateInvRelatedItems_QBXML();
+bool ValidateInvRelatedItems_QBXML(Connection& db);
 
 /// The text for an invalid reference, which sends the user to `settings` for a valid account.
 std::string InvalidAccountText(const Response& response, std::string_view settings);

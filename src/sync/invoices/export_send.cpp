@@ -186,7 +186,7 @@ SyncStatus MoveInvoicesToQB(const SendJob& job) {
 
 SyncStatus MoveInvoicesToQB_QBXML(const SendJob& job) {
     const SendLoop loop =
-        InvoiceLoop([&job] { return CreateRetainerItemsInQB_QBXML(job.db) && ValidateInvRelatedItems_QBXML(); });
+        InvoiceLoop([&job] { return CreateRetainerItemsInQB_QBXML(job.db) && ValidateInvRelatedItems_QBXML(job.db); });
     return RunSend(job, loop, SendRow_QBXML);
 }
 
