@@ -2976,8 +2976,9 @@ void HostNamelessEmployee(Trip& trip, Draw& draw) {
 /// An employee added in QuickBooks with one of the two names.
 void QuickBooksNamelessEmployee(Trip& trip, Draw& draw) {
     const std::string number = std::to_string(draw.Below(1000));
-    const Element employee = draw.Below(2) == 0 ? trip.company.Add("Employee", {{"LastName", "Haldane" + number}})
-                                                : trip.company.Add("Employee", {{"FirstName", "Noor" + number}});
+    const RecordFields fields = draw.Below(2) == 0 ? RecordFields{{"LastName", "Haldane" + number}}
+                                                   : RecordFields{{"FirstName", "Noor" + number}};
+    const Element employee = trip.company.Add("Employee", fields);
     trip.Touched(IdOf(employee), {enEmployees});
 }
 
