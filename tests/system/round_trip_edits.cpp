@@ -128,13 +128,17 @@ void QuickBooksPhone(Trip& trip, Draw& draw) {
     trip.Watch(contact.empty() ? id : contact, std::move(watch));
 }
 
-/// An employee's city, state and postal code typed in the host or in QuickBooks. The British edition takes no county
-/// of an employee.
-void PlaceOfEmployee(Trip& trip, Draw& draw, bool isTypedInHost) {
+/// A vendor's or an employee's city, state and postal code typed in the host or in QuickBooks. The British edition
+/// takes no county of an employee; QuickBooks takes no city of a vendor without a line above it.
+void PlaceOfPerson(Trip& trip, Draw& draw, std::string_view kind, bool isTypedInHost) {
     const std::vector<std::vector<std::string>> places = {
         {"Bath", "Somerset", "BA1 1AA"}, {"Saint-Étienne", "Loire", "42000"}, {"Wellington", "WGN", "6011"}};
-    std::vector<std::string> place = draw.Of(places);
-    const bool hasState = trip.country != "UK";
+    const std::vector<std::string> place = draw.Of(places);
+    const bool isVendor = kind == "Vendor";
+    const std::string block = isVendor ? "VendorAddress" : "EmployeeAddress";
+    const std::string of = isVendor ? "vendor" : "employee";
+    const enTables table = TableOfPerson(kind);
+    const bool hasState = isVendor || trip.country != "UK";
     const auto hostPlace = [&trip, hasState](const std::string& contact) {
         const Recordset row = trip.office.db.Open(
             Sql{"SELECT city, state, zip FROM address WHERE contact_id = ? AND mailing_flag = 1", contact});
@@ -142,17 +146,17 @@ void PlaceOfEmployee(Trip& trip, Draw& draw, bool isTypedInHost) {
         return hasState ? Lines({row.Text("city"), row.Text("state"), row.Text("zip")})
                         : Lines({row.Text("city"), row.Text("zip")});
     };
-    const std::string state = "EmployeeAddress/" + StateLine(trip.country);
-    const auto quickBooksPlace = [&trip, state, hasState](const std::string& id) {
-        const Element employee = trip.company.Find("Employee", id);
-        if (!employee) return std::vector<std::string>{};
-        const std::string city = employee.Text("EmployeeAddress/City");
-        const std::string zip = employee.Text("EmployeeAddress/PostalCode");
-        return hasState ? Lines({city, employee.Text(state), zip}) : Lines({city, zip});
+    const std::string state = block + "/" + StateLine(trip.country);
+    const auto quickBooksPlace = [&trip, kind = std::string(kind), block, state, hasState](const std::string& id) {
+        const Element record = trip.company.Find(kind, id);
+        if (!record) return std::vector<std::string>{};
+        const std::string city = record.Text(block + "/City");
+        const std::string zip = record.Text(block + "/PostalCode");
+        return hasState ? Lines({city, record.Text(state), zip}) : Lines({city, zip});
     };
     const std::vector<std::string> typed = hasState ? place : Lines({place[0], place[2]});
     if (isTypedInHost) {
-        const std::vector<Person> people = People(trip, "Employee");
+        const std::vector<Person> people = People(trip, kind);
         if (people.empty()) return;
         const Person& person = people[draw.Below(people.size())];
         if (person.address.empty()) return;
@@ -161,41 +165,59 @@ void PlaceOfEmployee(Trip& trip, Draw& draw, bool isTypedInHost) {
         trip.office.db.Execute(
             Sql{"UPDATE contact SET modify_date = ? WHERE contact_id = ?", trip.HostNow(), person.contact});
         trip.Protect("contact", person.contact);
-        trip.Touched(person.contact, {enEmployees}, person.link);
-        trip.Watch(
-            person.contact,
-            {.what = "the city, state and postal code of employee " + person.name + ", typed in the host",
-             .isTypedInHost = true,
-             .table = enEmployees,
-             .wasLinked = !person.link.empty(),
-             .typed = typed,
-             .here = [hostPlace, contact = person.contact] { return hostPlace(contact); },
-             .there = [&trip, quickBooksPlace,
-                       contact = person.contact] { return quickBooksPlace(LinkOfPerson(trip, "Employee", contact)); },
-             .link = person.link,
-             .edit = "city of employee"});
+        trip.Touched(person.contact, {table}, person.link);
+        trip.Watch(person.contact,
+                   {.what = "the city, state and postal code of " + of + " " + person.name + ", typed in the host",
+                    .isTypedInHost = true,
+                    .table = table,
+                    .wasLinked = !person.link.empty(),
+                    .typed = typed,
+                    .here = [hostPlace, contact = person.contact] { return hostPlace(contact); },
+                    .there = [&trip, quickBooksPlace, kind = person.kind,
+                              contact = person.contact] { return quickBooksPlace(LinkOfPerson(trip, kind, contact)); },
+                    .link = person.link,
+                    .edit = "city of " + of});
         return;
     }
-    const std::vector<Element> employees = trip.company.All("Employee");
-    if (employees.empty()) return;
-    const Element& employee = employees[draw.Below(employees.size())];
-    const std::string id = IdOf(employee);
-    RecordFields fields = {{"EmployeeAddress/City", place[0]}, {"EmployeeAddress/PostalCode", place[2]}};
+    const std::vector<Element> records = trip.company.All(kind);
+    if (records.empty()) return;
+    const Element& record = records[draw.Below(records.size())];
+    const std::string id = IdOf(record);
+    RecordFields fields = {{block + "/City", place[0]}};
     if (hasState) fields.push_back({state, place[1]});
+    fields.push_back({block + "/PostalCode", place[2]});
+    const bool isCityAlone = isVendor && !record.Has(block + "/Addr1");
+    if (isCityAlone) fields.push_back({block + "/Addr1", record.Text("Name")});
     ChangeInQuickBooks(trip, id, fields);
-    const std::string contact = ContactOfRecord(trip, "Employee", id);
-    trip.Touched(id, {enEmployees});
+    const std::string contact = ContactOfRecord(trip, kind, id);
+    trip.Touched(id, {table});
+    if (isCityAlone) {
+        trip.TouchedUntilSettled(id);
+        trip.Unwatch(contact.empty() ? id : contact);
+        return;
+    }
     trip::Watch watch{
-        .what = "the city, state and postal code of employee " + employee.Text("Name") + ", typed in QuickBooks",
+        .what = "the city, state and postal code of " + of + " " + record.Text("Name") + ", typed in QuickBooks",
         .isTypedInHost = false,
-        .table = enEmployees,
+        .table = table,
         .wasLinked = !contact.empty(),
         .typed = typed,
         .here = [quickBooksPlace, id] { return quickBooksPlace(id); },
         .link = id,
-        .edit = "city of employee"};
-    // The Australian fetch writes an employee into the older table of staff and vendors.
-    if (!trip.IsAustralian() && !contact.empty()) watch.there = [hostPlace, contact] { return hostPlace(contact); };
+        .edit = "city of " + of};
+    // The Australian fetch writes a vendor into the older table of staff and vendors, and takes no place of an
+    // employee there.
+    if (trip.IsAustralian() && isVendor) {
+        watch.wasLinked = trip.office.db.Exists(Sql{"SELECT * FROM Employee WHERE QBLinkID = ?", id});
+        watch.there = [&trip, id] {
+            const Recordset row =
+                trip.office.db.Open(Sql{"SELECT EmpCity, EmpState, EmpZip FROM Employee WHERE QBLinkID = ?", id});
+            return row.Eof() ? std::vector<std::string>{}
+                             : Lines({row.Text("EmpCity"), row.Text("EmpState"), row.Text("EmpZip")});
+        };
+    } else if (!trip.IsAustralian() && !contact.empty()) {
+        watch.there = [hostPlace, contact] { return hostPlace(contact); };
+    }
     trip.Watch(contact.empty() ? id : contact, std::move(watch));
 }
 
@@ -468,89 +490,6 @@ void QuickBooksStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
             std::erase(held, std::string());
             return held;
         };
-    }
-    trip.Watch(contact.empty() ? id : contact, std::move(watch));
-}
-
-/// A vendor's city, state and postal code typed in the host or in QuickBooks.
-void CityOfVendor(Trip& trip, Draw& draw, bool isTypedInHost) {
-    const std::vector<std::vector<std::string>> places = {
-        {"Bath", "Somerset", "BA1 1AA"}, {"Saint-Étienne", "Loire", "42000"}, {"Wellington", "WGN", "6011"}};
-    const std::vector<std::string> place = draw.Of(places);
-    const auto hostPlace = [&trip](const std::string& contact) {
-        const Recordset row = trip.office.db.Open(
-            Sql{"SELECT city, state, zip FROM address WHERE contact_id = ? AND mailing_flag = 1", contact});
-        return row.Eof() ? std::vector<std::string>{} : Lines({row.Text("city"), row.Text("state"), row.Text("zip")});
-    };
-    const std::string state = "VendorAddress/" + StateLine(trip.country);
-    const auto quickBooksPlace = [&trip, state](const std::string& id) {
-        const Element vendor = trip.company.Find("Vendor", id);
-        if (!vendor) return std::vector<std::string>{};
-        return Lines({vendor.Text("VendorAddress/City"), vendor.Text(state), vendor.Text("VendorAddress/PostalCode")});
-    };
-    if (isTypedInHost) {
-        const auto vendors = Contacts(trip, "Vendor");
-        if (vendors.empty()) return;
-        const auto& [contact, name] = vendors[draw.Below(vendors.size())];
-        const std::string address = AddressOf(trip, contact, true);
-        if (address.empty()) return;
-        trip.office.db.Execute(Sql{"UPDATE address SET city = ?, state = ?, zip = ? WHERE address_id = ?", place[0],
-                                   place[1], place[2], address});
-        trip.office.db.Execute(Sql{"UPDATE contact SET modify_date = ? WHERE contact_id = ?", trip.HostNow(), contact});
-        const std::string link = trip.office.Read({"contact", "contact_id", contact}).Text("QB_ID");
-        trip.Touched(contact, {enVendors}, link);
-        trip.Protect("contact", contact);
-        trip.Watch(contact,
-                   {.what = "the city, state and postal code of vendor " + name + ", typed in the host",
-                    .isTypedInHost = true,
-                    .table = enVendors,
-                    .wasLinked = !link.empty(),
-                    .typed = place,
-                    .here = [hostPlace, contact] { return hostPlace(contact); },
-                    .there =
-                        [&trip, quickBooksPlace, contact] {
-                            return quickBooksPlace(trip.office.Read({"contact", "contact_id", contact}).Text("QB_ID"));
-                        },
-                    .link = link,
-                    .edit = "city of vendor"});
-        return;
-    }
-    const std::vector<Element> vendors = trip.company.All("Vendor");
-    if (vendors.empty()) return;
-    const Element& vendor = vendors[draw.Below(vendors.size())];
-    const std::string id = IdOf(vendor);
-    // QuickBooks takes no city without a line above it.
-    RecordFields fields = {{"VendorAddress/City", place[0]}, {state, place[1]}, {"VendorAddress/PostalCode", place[2]}};
-    if (!vendor.Has("VendorAddress/Addr1")) fields.push_back({"VendorAddress/Addr1", vendor.Text("Name")});
-    ChangeInQuickBooks(trip, id, fields);
-    const std::string contact =
-        trip.office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE QB_ID = ?", id}).Or(std::string()).Text();
-    trip.Touched(id, {enVendors});
-    if (!vendor.Has("VendorAddress/Addr1")) {
-        trip.TouchedUntilSettled(id);
-        trip.Unwatch(contact.empty() ? id : contact);
-        return;
-    }
-    trip::Watch watch{
-        .what = "the city, state and postal code of vendor " + vendor.Text("Name") + ", typed in QuickBooks",
-        .isTypedInHost = false,
-        .table = enVendors,
-        .wasLinked = !contact.empty(),
-        .typed = place,
-        .here = [quickBooksPlace, id] { return quickBooksPlace(id); },
-        .link = id,
-        .edit = "city of vendor"};
-    // The Australian fetch writes a vendor into the older table of staff and vendors.
-    if (trip.IsAustralian()) {
-        watch.wasLinked = trip.office.db.Exists(Sql{"SELECT * FROM Employee WHERE QBLinkID = ?", id});
-        watch.there = [&trip, id] {
-            const Recordset row =
-                trip.office.db.Open(Sql{"SELECT EmpCity, EmpState, EmpZip FROM Employee WHERE QBLinkID = ?", id});
-            return row.Eof() ? std::vector<std::string>{}
-                             : Lines({row.Text("EmpCity"), row.Text("EmpState"), row.Text("EmpZip")});
-        };
-    } else if (!contact.empty()) {
-        watch.there = [hostPlace, contact] { return hostPlace(contact); };
     }
     trip.Watch(contact.empty() ? id : contact, std::move(watch));
 }
@@ -1906,8 +1845,8 @@ const EditKind kEdits[] = {
     // Where a replaced line's copy must come in or stay out by what it charges, and where the options change.
     {"qb-bill-line-recharged", QuickBooksRechargedLine, 2},
     {"save-options", SaveOptions},
-    {"host-city-of-vendor", [](Trip& trip, Draw& draw) { CityOfVendor(trip, draw, true); }},
-    {"qb-city-of-vendor", [](Trip& trip, Draw& draw) { CityOfVendor(trip, draw, false); }},
+    {"host-city-of-vendor", [](Trip& trip, Draw& draw) { PlaceOfPerson(trip, draw, "Vendor", true); }},
+    {"qb-city-of-vendor", [](Trip& trip, Draw& draw) { PlaceOfPerson(trip, draw, "Vendor", false); }},
     // Where a send must break a ring of parents that QuickBooks lost, a fetch must know a line of a long bill or of a
     // bill that is left without lines, a name reads as numbered, or a special item of invoices is deleted.
     {"host-ring-of-parents", HostRingOfParents, 2},
@@ -1921,8 +1860,8 @@ const EditKind kEdits[] = {
     {"qb-time-entry", QuickBooksTimeEntry},
     {"host-phone", HostPhone},
     {"qb-phone", QuickBooksPhone},
-    {"host-place-of-employee", [](Trip& trip, Draw& draw) { PlaceOfEmployee(trip, draw, true); }},
-    {"qb-place-of-employee", [](Trip& trip, Draw& draw) { PlaceOfEmployee(trip, draw, false); }},
+    {"host-place-of-employee", [](Trip& trip, Draw& draw) { PlaceOfPerson(trip, draw, "Employee", true); }},
+    {"qb-place-of-employee", [](Trip& trip, Draw& draw) { PlaceOfPerson(trip, draw, "Employee", false); }},
     {"host-street-of-project", [](Trip& trip, Draw& draw) { ProjectStreet(trip, draw, true); }},
     {"qb-street-of-job", [](Trip& trip, Draw& draw) { ProjectStreet(trip, draw, false); }},
 };
