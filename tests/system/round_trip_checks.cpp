@@ -603,13 +603,10 @@ void Trip::CheckItemsHeldOnce(const std::string& step) {
     for (const char* kind : {"ItemService", "ItemOtherCharge"}) {
         for (const Element& item : company.All(kind)) items.emplace(item.Text("FullName"), kind);
     }
-    static const std::regex numbered("(.*:)?[0-9]+ ?(.+)");
     for (const auto& [name, kind] : items) {
-        std::smatch parts;
-        if (!std::regex_match(name, parts, numbered)) continue;
-        const std::string twin = parts[1].str() + parts[2].str();
-        if (twin != name && items.contains(twin))
-            Fail("no send makes a numbered twin of an item", fmt::format("{} {} beside {}", kind, name, twin), step);
+        const std::optional<std::string> twin = NameNumbered(name);
+        if (twin && items.contains(*twin))
+            Fail("no send makes a numbered twin of an item", fmt::format("{} {} beside {}", kind, name, *twin), step);
     }
     if (IsAustralian()) return;
     for (const Recordset& row : office.db.Open(
