@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: demo test test-wine dll pictures sandbox bench fuzz soak format format-check tidy clean
+.PHONY: demo test test-wine dll pictures sandbox bench fuzz soak soak-fast format format-check tidy clean
 
 demo: sandbox
 	@tools/demo
@@ -70,18 +70,21 @@ fuzz:
 
 # The random round trip of the sample office for SEEDS (first-last) of ROUNDS rounds, in SOAK_WORKERS processes, for
 # at most SOAK_SECONDS. Each failure's seed and shortest steps land in build/soak/, each process's output in
-# build/soak/part-N.log. Fails where any seed failed.
+# build/soak/part-N.log. Fails where any seed failed. `soak` plays it under the sanitizers; `soak-fast` optimised and
+# without them, several times as fast, for thousands of seeds.
 SEEDS ?= 1-2000
 ROUNDS ?= 8
 SOAK_SECONDS ?= 600
 SOAK_WORKERS ?= 4
-soak:
+soak: SOAK_PRESET := check
+soak-fast: SOAK_PRESET := fast
+soak soak-fast:
 	@tools/need $(PACKAGES) $(TEST_PACKAGES)
-	cmake --preset check
-	cmake --build --preset check -j $(JOBS) --target soak
+	cmake --preset $(SOAK_PRESET)
+	cmake --build --preset $(SOAK_PRESET) -j $(JOBS) --target soak
 	rm -rf build/soak && mkdir -p build/soak
 	@for part in $$(seq 1 $(SOAK_WORKERS)); do \
-	    build/check/tests/soak --seeds $(SEEDS) --rounds $(ROUNDS) --seconds $(SOAK_SECONDS) \
+	    build/$(SOAK_PRESET)/tests/soak --seeds $(SEEDS) --rounds $(ROUNDS) --seconds $(SOAK_SECONDS) \
 	        --part $$part/$(SOAK_WORKERS) --out build/soak > build/soak/part-$$part.log 2>&1 & \
 	done; wait
 	@tools/soak-summary build/soak $(SOAK_WORKERS)

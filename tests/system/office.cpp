@@ -265,11 +265,18 @@ const SpecialItemEdit kSpecialItemEdits[3] = {
      }},
 };
 
+std::optional<std::string> NameNumbered(const std::string& name) {
+    static const std::regex numbered("(.*:)?[0-9]+ ?(.+)");
+    std::smatch parts;
+    if (!std::regex_match(name, parts, numbered)) return std::nullopt;
+    return parts[1].str() + parts[2].str();
+}
+
 std::size_t ExpectNoTwinOfTheSpecialItem(OfficeWorld& world) {
-    static const std::regex numbered("[0-9]+ ?Adjustments?");
     std::size_t atTop = 0;
     for (const Element& item : world.company.All("ItemService")) {
-        EXPECT_FALSE(std::regex_match(item.Text("Name"), numbered)) << item.Text("FullName");
+        const std::optional<std::string> numbered = NameNumbered(item.Text("Name"));
+        EXPECT_FALSE(numbered == "Adjustment" || numbered == "Adjustments") << item.Text("FullName");
         if (item.Text("FullName") == kAdjustmentItem) ++atTop;
         const double codes =
             world.office.db

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -40,6 +41,11 @@ struct SpecialItemEdit {
     std::function<void(sandbox::Company&, const std::string& item)> edit;
 };
 extern const SpecialItemEdit kSpecialItemEdits[3];
+
+/// The name that a numbered twin stands beside: digits in front of a name, with or without a blank between them, as a
+/// send's retry and a user number a name that is in use ("1Adjustment", "1 Adjustment"), under the same parents in a
+/// full name ("Write-offs:2 Adjustment" numbers "Write-offs:Adjustment"). Nothing of a name without a number in front.
+std::optional<std::string> NameNumbered(const std::string& name);
 
 /// After an edit of "Adjustment" and the rounds that follow it: QuickBooks holds no numbered twin of the item, and the
 /// host at most one job code of each item. Gives how many items of that name QuickBooks holds at the top level.

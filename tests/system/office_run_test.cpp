@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <set>
 
 #include "services/keys.h"
@@ -2046,10 +2045,9 @@ TEST_P(OfficeRun, KeepsOneRetainerAccountAndItemWhereQuickBooksLostThem) {
             if (HasFatalFailure()) return;
 
             const auto expectOne = [&](std::string_view kind, std::string_view name, const Sql& rows) {
-                const std::regex numbered("[0-9]+" + std::string(name));
                 std::size_t held = 0;
                 for (const Element& record : world.company.All(kind)) {
-                    EXPECT_FALSE(std::regex_match(record.Text("Name"), numbered)) << record.Text("FullName");
+                    EXPECT_FALSE(NameNumbered(record.Text("Name")) == name) << record.Text("FullName");
                     if (record.Text("FullName") == name) ++held;
                 }
                 EXPECT_EQ(held, 1U) << name;
