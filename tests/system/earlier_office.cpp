@@ -18,26 +18,6 @@ constexpr std::size_t kAddressLine = 41;
 /// What a value of `PLSTable` holds.
 constexpr std::size_t kSettingValue = 255;
 
-/// What the users of the office typed before the round: a vendor in QuickBooks whom the round's fetch numbers in the
-/// host, for a host employee has the name; and a host vendor whom the round's add numbers in QuickBooks, for the add of
-/// employees gave QuickBooks the name first. The employee "Tom Béranger" is numbered at his add, too: QuickBooks has
-/// the vendor's name when he comes.
-void EnterWhatUsersTyped(OfficeWorld& world) {
-    world.company.Add("Vendor", {{"Name", "Tom Béranger"},
-                                 {"FirstName", "Tom"},
-                                 {"LastName", "Béranger"},
-                                 {"VendorAddress/Addr1", "3 Rope Walk"},
-                                 {"VendorAddress/City", "Portland"}});
-    const HostRow maya = world.office.AddVendor("Maya Lindqvist");
-    world.office.db.Execute(
-        Sql{"UPDATE address SET company_name = NULL, address1 = '40 Chandler Row', city = 'Portland' "
-            "WHERE contact_id = ? AND mailing_flag = 1",
-            maya.key});
-    // A client without a street, whose add writes its company into the first line.
-    world.office.AddClient("Quarry Arts Council", {{"company_name", "Quarry Arts Council"}},
-                           {{"company_name", "Quarry Arts Council"}, {"city", "Bangor"}});
-}
-
 /// The rows of `PLSTable` whose names begin so, by the rest of the name.
 std::map<std::string, std::string> SettingsNamed(OfficeWorld& world, const std::string& prefix) {
     std::map<std::string, std::string> settings;
@@ -121,9 +101,27 @@ void MarkCustomersWithoutStreets(OfficeWorld& world) {
 
 }  // namespace
 
-bool StartAsEarlierVersionsLeftIt(OfficeWorld& world) {
-    EnterWhatUsersTyped(world);
-    const bool succeeded = world.RunOffice();
+/// What the users of the office typed before its first round: a vendor in QuickBooks whom the round's fetch numbers in
+/// the host, for a host employee has the name; and a host vendor whom the round's add numbers in QuickBooks, for the
+/// add of employees gave QuickBooks the name first. The employee "Tom Béranger" is numbered at his add, too: QuickBooks
+/// has the vendor's name when he comes.
+void EnterWhatEarlierUsersTyped(OfficeWorld& world) {
+    world.company.Add("Vendor", {{"Name", "Tom Béranger"},
+                                 {"FirstName", "Tom"},
+                                 {"LastName", "Béranger"},
+                                 {"VendorAddress/Addr1", "3 Rope Walk"},
+                                 {"VendorAddress/City", "Portland"}});
+    const HostRow maya = world.office.AddVendor("Maya Lindqvist");
+    world.office.db.Execute(
+        Sql{"UPDATE address SET company_name = NULL, address1 = '40 Chandler Row', city = 'Portland' "
+            "WHERE contact_id = ? AND mailing_flag = 1",
+            maya.key});
+    // A client without a street, whose add writes its company into the first line.
+    world.office.AddClient("Quarry Arts Council", {{"company_name", "Quarry Arts Council"}},
+                           {{"company_name", "Quarry Arts Council"}, {"city", "Bangor"}});
+}
+
+void LeaveAsEarlierVersionsWrote(OfficeWorld& world) {
     ForgetWhatThisVersionWritesDown(world);
     WriteSentLinesAsEarlierVersions(world);
     MarkBillsAsEarlierFetches(world);
@@ -131,6 +129,12 @@ bool StartAsEarlierVersionsLeftIt(OfficeWorld& world) {
         JoinVendorsFirstLines(world);
         MarkCustomersWithoutStreets(world);
     }
+}
+
+bool StartAsEarlierVersionsLeftIt(OfficeWorld& world) {
+    EnterWhatEarlierUsersTyped(world);
+    const bool succeeded = world.RunOffice();
+    LeaveAsEarlierVersionsWrote(world);
     return succeeded;
 }
 

@@ -23,4 +23,9 @@ class OfficeWorld;
 /// Nothing else of either side changes. Gives whether every transfer of the round succeeded.
 bool StartAsEarlierVersionsLeftIt(OfficeWorld& world);
 
+/// The two halves of that, for a caller that plays the round itself: what the users typed before it, and what the
+/// earlier version wrote after it.
+void EnterWhatEarlierUsersTyped(OfficeWorld& world);
+void LeaveAsEarlierVersionsWrote(OfficeWorld& world);
+
 }  // namespace plqb
