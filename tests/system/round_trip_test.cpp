@@ -33,7 +33,7 @@ std::string SeedName(const testing::TestParamInfo<std::uint64_t>& seed) {
 INSTANTIATE_TEST_SUITE_P(, RoundTrip,
                          testing::Values(52, 268, 37, 25,
                                          12,  // AU: off, most recent, saved most recent, saved never, IsSync
-                                         34, 9, 99, 20, 13,   // CA, in the same order
+                                         34, 9, 24, 20, 13,   // CA, in the same order
                                          19, 120, 7, 2, 44,   // UK
                                          74, 8, 294, 6, 15),  // US
                          SeedName);
