@@ -76,7 +76,7 @@ void Trip::Check(const Holdings& before, bool isSend, const std::vector<enTables
     CheckWatches(isSend, tables, step);
     CheckUntouched(before, after, step);
     for (const std::string& unsound : UnsoundAddresses(after, "an address")) {
-        if (!IsTypedTwice(unsound)) Fail("no street line moves, doubles or nests", unsound, step);
+        if (!IsTypedTwice(unsound)) Fail(kStreetsSound, unsound, step);
     }
     // What nothing may overwrite has not travelled: it still may, once the options change.
     if (!IsNeverOverwrite()) Release(isSend, tables);
@@ -84,8 +84,7 @@ void Trip::Check(const Holdings& before, bool isSend, const std::vector<enTables
 
 void Trip::CheckProtected(const Holdings& after, const std::string& step) {
     // Once reported, a row is gone: the model gives it once.
-    for (const std::string& row : LostProtected(after))
-        Fail("nothing that the host made or changed is deleted", row, step);
+    for (const std::string& row : LostProtected(after)) Fail(kKeptRows, row, step);
 }
 
 void Trip::CheckLinks(const std::string& step) {
@@ -103,8 +102,7 @@ void Trip::CheckLinks(const std::string& step) {
         }
         for (const auto& [link, count] : held) {
             if (count > 1) {
-                Fail("no two host rows share a link",
-                     fmt::format("{} rows of {}.{} hold {}", count, table, column, Describe(link)), step);
+                Fail(kLinkedOnce, fmt::format("{} rows of {}.{} hold {}", count, table, column, Describe(link)), step);
             }
         }
     }
@@ -170,7 +168,7 @@ void Trip::CheckBillLines(const std::string& step) {
             const int slips = HeldSlips(id);
             if (rows > 0) m_rowed.insert(id);
             if (rows > 1 || slips > 1) {
-                Fail("a bill line is held by one row and one billable slip",
+                Fail(kLineHeldOnce,
                      fmt::format("line {} of bill {}: {} rows, {} billable slips", id, bill.Text("RefNumber"), rows,
                                  slips),
                      step);
@@ -450,15 +448,13 @@ void Trip::CheckHostsHand(const std::string& id, const HeldMoney& money, const s
         const bool isRow = !key.starts_with("time_expense ");
         const bool isTaken = before == m_holdersBefore.end() || money.takes[isRow ? 0 : 1];
         if ((before != m_holdersBefore.end() && is.Is(before->second)) || (isTaken && is.Is(taken))) continue;
-        Fail(
-            "a row or billable slip that the host's user made or changed holds what was typed there, or what a "
-            "fetch that may take its line's change charges",
-            fmt::format("{} of line {} of {} holds {} on {}; it held {} on {}, and the line charges {} on {}", key, id,
-                        Describe(m_lines.at(id).bill), is.money.ToDouble(), is.project,
-                        before == m_holdersBefore.end() ? 0.0 : before->second.money.ToDouble(),
-                        before == m_holdersBefore.end() ? "nothing" : before->second.project, taken.money.ToDouble(),
-                        taken.project),
-            step);
+        Fail(kHostsHand,
+             fmt::format("{} of line {} of {} holds {} on {}; it held {} on {}, and the line charges {} on {}", key, id,
+                         Describe(m_lines.at(id).bill), is.money.ToDouble(), is.project,
+                         before == m_holdersBefore.end() ? 0.0 : before->second.money.ToDouble(),
+                         before == m_holdersBefore.end() ? "nothing" : before->second.project, taken.money.ToDouble(),
+                         taken.project),
+             step);
     }
 }
 
@@ -576,13 +572,11 @@ void Trip::CheckBillMoney(bool isSend, const std::vector<enTables>& tables, cons
     for (const auto& [bill, projects] : sums) {
         for (const auto& [project, sum] : projects) {
             if (sum.rows == sum.charged && sum.slips == sum.billable) continue;
-            Fail(
-                "the host holds of each bill and project, on rows and billable slips, what QuickBooks' bill "
-                "charges",
-                fmt::format("{} for {}: rows hold {}, billable slips {}; its lines charge {} and, billable, {}",
-                            Describe(bill), project, sum.rows.ToDouble(), sum.slips.ToDouble(), sum.charged.ToDouble(),
-                            sum.billable.ToDouble()),
-                step);
+            Fail(kBillHeld,
+                 fmt::format("{} for {}: rows hold {}, billable slips {}; its lines charge {} and, billable, {}",
+                             Describe(bill), project, sum.rows.ToDouble(), sum.slips.ToDouble(), sum.charged.ToDouble(),
+                             sum.billable.ToDouble()),
+                 step);
         }
     }
 }
@@ -610,7 +604,7 @@ void Trip::CheckPayments(const std::string& step) {
                       .Or(0)
                       .Money();
         if (held > m_booked[link]) {
-            Fail("a booked payment holds no more than QuickBooks' amount",
+            Fail(kPaymentHeld,
                  fmt::format("{}: the host holds {}, QuickBooks held {}", Describe(link), held.ToDouble(),
                              m_booked[link].ToDouble()),
                  step);
@@ -625,8 +619,7 @@ void Trip::CheckItemsHeldOnce(const std::string& step) {
     }
     for (const auto& [name, kind] : items) {
         const std::optional<std::string> twin = NameNumbered(name);
-        if (twin && items.contains(*twin))
-            Fail("no send makes a numbered twin of an item", fmt::format("{} {} beside {}", kind, name, *twin), step);
+        if (twin && items.contains(*twin)) Fail(kNoTwin, fmt::format("{} {} beside {}", kind, name, *twin), step);
     }
     if (IsAustralian()) return;
     for (const Recordset& row : office.db.Open(
@@ -634,7 +627,7 @@ void Trip::CheckItemsHeldOnce(const std::string& step) {
                  "GROUP BY description",
                  std::string(kZeroKey)})) {
         if (row["codes"].Int() > 1) {
-            Fail("no send makes a numbered twin of an item",
+            Fail(kNoTwin,
                  fmt::format("{} job codes \"{}\" at the top level", row["codes"].Int(), row.Text("description")),
                  step);
         }

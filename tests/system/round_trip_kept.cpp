@@ -137,31 +137,13 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     about.group == "Customer" && about.field == "/Name" && digits != 0 && digits != std::string::npos &&
                     about.was.substr(digits) == about.is && Contains(about.follows, about.is);
          }},
-        {"On the SDK way a vendor's modify writes its company and its first street into one line of QuickBooks' 41 "
-         "characters, so that a long company cuts the street there; the host keeps the street whole",
-         [](const Plan& plan, const Failure& failure) {
-             const About& about = failure.about;
-             if (!IsSdk(plan) || failure.invariant != kReaches || about.edit != "street of vendor" ||
-                 about.typedIn != "host" || about.typed.empty() || about.held.empty())
-                 return false;
-             const std::string line = about.company + "\r\n" + about.typed.front();
-             const std::string& first = about.held.front();
-             const auto characters = std::ranges::count_if(first, [](char c) { return (c & 0xC0) != 0x80; });
-             const bool cut = first.size() < line.size() && line.starts_with(first) && characters == 41;
-             const bool rest = std::ranges::all_of(about.typed.begin() + 1, about.typed.end(), [&](const auto& typed) {
-                 return typed.empty() || std::ranges::any_of(about.held, [&](const std::string& held) {
-                            return held.find(typed) != std::string::npos;
-                        });
-             });
-             return cut && rest;
-         }},
-        {"On the SDK way a customer's modify writes \".\" into the first line of its address where the host holds no "
-         "street, also over the company line that an add wrote there",
+        {"On the SDK way a customer's modify writes \".\" into the first line of its address where neither side holds "
+         "one",
          [](const Plan& plan, const Failure& failure) {
              const About& about = failure.about;
              return IsSdk(plan) && failure.invariant == kUntouched && about.side == "QuickBooks" &&
-                    about.group == "Customer" && about.field.ends_with("BillAddress/Addr1") && about.is == "." &&
-                    std::ranges::all_of(about.follows, &std::string::empty);
+                    about.group == "Customer" && about.field.ends_with("BillAddress/Addr1") && about.was.empty() &&
+                    about.is == "." && std::ranges::all_of(about.follows, &std::string::empty);
          }},
         {"A line emptied in QuickBooks stays in the host: a fetch keeps the host's line where the answer has none, "
          "also "

@@ -70,6 +70,17 @@ constexpr const char* kSlipsAgree = "a time slip and its time entry hold the sam
 constexpr const char* kInvoicePaid = "each invoice holds in the host as paid and as open what QuickBooks holds";
 constexpr const char* kLineMoney =
     "each row and billable slip of a bill line holds its quantity, amount and billable flag";
+constexpr const char* kStreetsSound = "no street line moves, doubles or nests";
+constexpr const char* kKeptRows = "nothing that the host made or changed is deleted";
+constexpr const char* kLinkedOnce = "no two host rows share a link";
+constexpr const char* kLineHeldOnce = "a bill line is held by one row and one billable slip";
+constexpr const char* kHostsHand =
+    "a row or billable slip that the host's user made or changed holds what was typed there, or what a fetch that may "
+    "take its line's change charges";
+constexpr const char* kBillHeld =
+    "the host holds of each bill and project, on rows and billable slips, what QuickBooks' bill charges";
+constexpr const char* kPaymentHeld = "a booked payment holds no more than QuickBooks' amount";
+constexpr const char* kNoTwin = "no send makes a numbered twin of an item";
 constexpr const char* kCustomerRemoved = "its line's customer removed in QuickBooks";
 
 // ---- The model of what each side should hold

@@ -61,13 +61,6 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
                        .before = {"Hillcrest"}};
     About renameLost = rename;
     renameLost.held = {"Northgate"};
-    const About cut{.edit = "street of vendor",
-                    .typedIn = "host",
-                    .typed = {"21 Harbour View", ""},
-                    .held = {"Tidewater Surveys and Soundings Ltd\r\n21 H"},
-                    .company = "Tidewater Surveys and Soundings Ltd"};
-    About notCut = cut;
-    notCut.held = {"Tidewater Surveys and Soundings Ltd"};
     const About emptied{.edit = "street of customer",
                         .typedIn = "QuickBooks",
                         .typed = {"21 Harbour View"},
@@ -104,6 +97,8 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
         .side = "QuickBooks", .group = "Customer", .field = "BillAddress/Addr1", .is = ".", .follows = {"", ""}};
     About dotOverStreet = dot;
     dotOverStreet.follows = {"2 Ferry Road", ""};
+    About dotOverCompany = dot;
+    dotOverCompany.was = "Harbor Museum Friends";
     const About otherwise{.facts = {"copy charges otherwise", "changed in the host"}};
     const About same{.facts = {"copy charges the same", "changed in the host", "invoiced"}};
     const About invoiced{.facts = {"copy charges otherwise", "invoiced"}};
@@ -203,13 +198,13 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
         Failure next;
     } cases[] = {
         {"renamed in the host", us, failure(reaches, rename), failure(reaches, renameLost)},
-        {"long company cuts the street", us, failure(reaches, cut), failure(reaches, notCut)},
         {"line emptied in QuickBooks", us, failure(reaches, emptied), failure(reaches, emptiedOtherwise)},
         {"older tables follow", au, failure(untouched, older), failure(untouched, olderOtherwise)},
         {"older table of activities follows", au, failure(untouched, olderRate),
          failure(untouched, olderRateOtherwise)},
         {"numbered name freed", au, failure(untouched, numbered), failure(untouched, renumbered)},
         {"dot without a street", us, failure(untouched, dot), failure(untouched, dotOverStreet)},
+        {"dot without any line", us, failure(untouched, dot), failure(untouched, dotOverCompany)},
         {"host's hand on a replaced line", us, failure(replaced, otherwise), failure(replaced, same)},
         {"replaced line invoiced", us, failure(replaced, invoiced), failure(replaced, About{.facts = {"invoiced"}})},
         {"never-overwrite keeps a replaced line", never, failure(replaced, About{.facts = {"copy charges otherwise"}}),
