@@ -384,6 +384,12 @@ private:
     /// no first name: it follows that name, also one that QuickBooks' user typed and a fetch brought to the host.
     bool IsFirstNameOfVendorsName(const std::string& group, const std::string& key, const std::string& field,
                                   const std::string& value);
+    /// Whether the host's name of a vendor is QuickBooks' name where it was that name with numbers in front, as an
+    /// earlier version's fetch numbered it beside an employee of the name without writing that down: such a number
+    /// stands only while another contact, an employee, has QuickBooks' name, and the fetch lets QuickBooks' name in
+    /// once none has.
+    bool IsNumberGoneWithItsEmployee(const std::string& group, const std::string& key, const std::string& field,
+                                     const std::string& was, const std::string& value);
     /// Whether a rate or a price is what it follows: QuickBooks' price of an item the host's rate of its job code, as
     /// a send of the job codes gives it, also of an item that QuickBooks had first; and a project's job code the rate
     /// of the company's, as a fetch of the job codes passes it on.
