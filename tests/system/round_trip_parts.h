@@ -411,6 +411,12 @@ private:
     /// The record of that id, as a user would name it.
     std::string Describe(const std::string& id);
     static std::pair<std::string, std::string> ChargeOf(const Element& line);
+    /// Of a line that left its bill, and a copy in its place whose row or slip the host holds: the line that the copy
+    /// may be taken for by a fetch, which cannot tell two copies of one charge apart. Another line of the same item
+    /// and job that left the bill and still holds its money, whose own copy of that charge the fetch kept out; or else
+    /// the line itself. The lines are those that the bill holds now.
+    std::pair<std::string, SeenLine> LineThatMayOwnCopy(const std::string& id, const SeenLine& gone,
+                                                        const Element& copy, const std::vector<Element>& lines);
     /// Notes every bill line that QuickBooks holds now; `isTaken` after a step that took QuickBooks' bills.
     void NoteLines(bool isTaken);
     int HeldRows(const std::string& id);
