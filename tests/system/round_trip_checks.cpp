@@ -157,6 +157,30 @@ int Trip::HeldSlips(const std::string& id) {
             .Int());
 }
 
+std::pair<std::string, Trip::SeenLine> Trip::LineThatMayOwnCopy(const std::string& id, const SeenLine& gone,
+                                                                const Element& copy,
+                                                                const std::vector<Element>& lines) {
+    const std::string charged = ChargeOf(copy).first;
+    const auto isOnBill = [&](const std::string& lineId) {
+        return std::ranges::any_of(lines, [&](const Element& line) { return line.Text("TxnLineID") == lineId; });
+    };
+    for (const auto& [otherId, other] : m_lines) {
+        if (otherId == id || other.bill != gone.bill || other.kind != gone.kind || other.what != gone.what ||
+            m_reportedGone.contains(otherId) || isOnBill(otherId) || HeldRows(otherId) + HeldSlips(otherId) == 0)
+            continue;
+        // Its own copy, of the same charge, holds nothing.
+        const bool ownCopyKeptOut = std::ranges::any_of(lines, [&](const Element& line) {
+            const std::string lineId = line.Text("TxnLineID");
+            const auto seen = m_lines.find(lineId);
+            const bool isNew = seen == m_lines.end() || seen->second.first > other.last;
+            return lineId != copy.Text("TxnLineID") && isNew && line.Name() == other.kind &&
+                   ChargeOf(line).first == charged && HeldRows(lineId) + HeldSlips(lineId) == 0;
+        });
+        if (ownCopyKeptOut) return {otherId, other};
+    }
+    return {id, gone};
+}
+
 void Trip::CheckBillLines(const std::string& step) {
     std::map<std::string, std::vector<Element>> now;  // by bill
     for (const Element& bill : company.All("Bill")) {
@@ -194,36 +218,43 @@ void Trip::CheckBillLines(const std::string& step) {
             // A copy's row or slip is one line's money: where two gone lines of the same item and job each have a
             // copy, a fetch cannot tell whose copy is whose, and the one that it keeps out may be the other's.
             if (copyRows + copySlips == 0 || m_blamedCopies.contains(copyId)) continue;
-            m_reportedGone.insert(id);
+            // Nor can it tell a copy from another that charges the same: where one of them is kept out, and another
+            // line of the same item and job that left the bill holds its money, the copy let in may be that line's.
+            const auto [blamedId, blamed] = LineThatMayOwnCopy(id, gone, copy, lines->second);
+            const int blamedRows = HeldRows(blamedId);
+            const int blamedSlips = HeldSlips(blamedId);
+            m_reportedGone.insert(blamedId);
             m_blamedCopies.insert(copyId);
             About about;
-            about.facts.insert(charged == gone.taken ? "copy charges the same" : "copy charges otherwise");
-            if (office.db.Exists(Sql{"SELECT * FROM time_expense WHERE QBLinkID = ? AND invoice_id IS NOT NULL", id}))
+            about.facts.insert(charged == blamed.taken ? "copy charges the same" : "copy charges otherwise");
+            if (office.db.Exists(
+                    Sql{"SELECT * FROM time_expense WHERE QBLinkID = ? AND invoice_id IS NOT NULL", blamedId}))
                 about.facts.insert("invoiced");
             const std::pair<const char*, Sql> held[] = {
-                {"time_expense", Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", id}},
-                {"TimeEntry", Sql{"SELECT TEID FROM TimeEntry WHERE QBLinkID = ?", id}},
-                {"ExpenseLog", Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ?", id}}};
+                {"time_expense", Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", blamedId}},
+                {"TimeEntry", Sql{"SELECT TEID FROM TimeEntry WHERE QBLinkID = ?", blamedId}},
+                {"ExpenseLog", Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ?", blamedId}}};
             for (const auto& [table, query] : held) {
                 for (const std::string& row : Column(query)) {
                     if (IsProtected(table, row)) about.facts.insert("changed in the host");
                 }
             }
-            if (gone.kind == "ExpenseLineRet") about.facts.insert("expense line");
-            if (office.db.Exists(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ? AND ExpID = 'FROMQB:'", id}))
+            if (blamed.kind == "ExpenseLineRet") about.facts.insert("expense line");
+            if (office.db.Exists(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ? AND ExpID = 'FROMQB:'", blamedId}))
                 about.facts.insert("booked to the placeholder expense code");
-            if (m_vendorBillsFetched > gone.last) about.facts.insert("vendor bills fetched since");
-            if (!m_rowed.contains(id) && rows == 0) about.facts.insert("its line never had a row");
+            if (m_vendorBillsFetched > blamed.last) about.facts.insert("vendor bills fetched since");
+            if (!m_rowed.contains(blamedId) && blamedRows == 0) about.facts.insert("its line never had a row");
             // Of a slip that an earlier version sent: what tells the copy until a fetch met its line.
-            if (const auto sent = m_sentByEarlierVersions.find(id);
-                sent != m_sentByEarlierVersions.end() && (m_linesFetched < 0 || m_linesFetched > gone.last)) {
+            if (const auto sent = m_sentByEarlierVersions.find(blamedId);
+                sent != m_sentByEarlierVersions.end() && (m_linesFetched < 0 || m_linesFetched > blamed.last)) {
                 about.facts.insert(sent->second ? "its slip sent by an earlier version, which wrote down its line "
                                                   "without what it charges, and no fetch met the line since"
                                                 : "its slip sent by an earlier version, which did not write down its "
                                                   "line, and no fetch met the line since");
             }
-            for (const Recordset& slip : office.db.Open(Sql{
-                     "SELECT hours, bill_rate FROM time_expense WHERE QBLinkID = ? AND charge_status_id = 1", id})) {
+            for (const Recordset& slip : office.db.Open(
+                     Sql{"SELECT hours, bill_rate FROM time_expense WHERE QBLinkID = ? AND charge_status_id = 1",
+                         blamedId})) {
                 const double hours = slip["hours"].Or(0).Double();
                 const Currency amount = slip["bill_rate"].Or(0).Money() * hours;
                 if (std::abs(copy.Get("Quantity").Or(1).Double() - hours) > 1e-9 ||
@@ -231,19 +262,19 @@ void Trip::CheckBillLines(const std::string& step) {
                     about.facts.insert("copy charges otherwise than its slip");
             }
             if (copySlips > 0) about.facts.insert("its copy holds a slip");
-            if (office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", gone.bill}) &&
-                !office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + gone.bill}))
+            if (office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", blamed.bill}) &&
+                !office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + blamed.bill}))
                 about.facts.insert("on a bill entered in the host");
-            if (!office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDLINE_" + id}))
+            if (!office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDLINE_" + blamedId}))
                 about.facts.insert("no record that a fetch made its row");
             const bool rowsMadeSince = std::ranges::none_of(held, [&](const auto& each) {
                 return std::ranges::any_of(Column(each.second), [&](const std::string& row) {
                     return IsRowAtStart(std::string(each.first) + " " + row);
                 });
             });
-            if (rows > 0 && rowsMadeSince) about.facts.insert("its row was made since the start");
+            if (blamedRows > 0 && rowsMadeSince) about.facts.insert("its row was made since the start");
             for (const std::string& slip :
-                 Column(Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", id})) {
+                 Column(Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", blamedId})) {
                 if (IsSlipMadeInHost(slip)) about.facts.insert("its slip was made in the host");
             }
             std::string facts;
@@ -251,7 +282,8 @@ void Trip::CheckBillLines(const std::string& step) {
             Fail(kReplacedOnce,
                  fmt::format("line {} of bill {}, gone, holds {} rows and {} billable slips; its copy {} holds {} "
                              "and {}{}",
-                             id, Describe(gone.bill), rows, slips, copyId, copyRows, copySlips, facts),
+                             blamedId, Describe(blamed.bill), blamedRows, blamedSlips, copyId, copyRows, copySlips,
+                             facts),
                  step, std::move(about));
             break;
         }
@@ -833,6 +865,7 @@ void Trip::CheckUntouched(const Holdings& before, const Holdings& after, const s
                     if (isOther && (IsSameHeldValue(field, text, value) || IsRateFollowed(group, key, field, value)))
                         continue;
                     if (!isHost && IsFirstNameOfVendorsName(group, key, field, value)) continue;
+                    if (isHost && IsNumberGoneWithItsEmployee(group, key, field, text, value)) continue;
                     if (value != text) {
                         Fail(kUntouched,
                              fmt::format("{} {} {} was \"{}\", is \"{}\"", isHost ? "host" : "QuickBooks", group,

@@ -248,6 +248,24 @@ bool Trip::IsFirstNameOfVendorsName(const std::string& group, const std::string&
     return value == Left(contact.Text("contact_name"), MaxLengthAt("VendorAddRq/VendorAdd/FirstName"));
 }
 
+bool Trip::IsNumberGoneWithItsEmployee(const std::string& group, const std::string& key, const std::string& field,
+                                       const std::string& was, const std::string& value) {
+    if (group != "contact" || (field != "contact_name" && field != "clc_contact_name_display") || value.empty() ||
+        was.size() <= value.size() || !was.ends_with(value))
+        return false;
+    const std::string number = was.substr(0, was.size() - value.size());
+    if (!std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; })) return false;
+    const Recordset contact =
+        office.db.Open(Sql{"SELECT QB_ID FROM contact WHERE contact_id = ? AND contact_type = 'Vendor'", key});
+    if (contact.Eof() || office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBNUMBEREDNAME_" + key}))
+        return false;
+    const Element vendor = company.Find("Vendor", contact.Text("QB_ID"));
+    return vendor && vendor.Text("Name") == value &&
+           !office.db.Exists(Sql{"SELECT * FROM contact WHERE contact_type = 'Employee' AND contact_name = ? AND "
+                                 "contact_id <> ?",
+                                 value, key});
+}
+
 bool Trip::IsRateFollowed(const std::string& group, const std::string& key, const std::string& field,
                           const std::string& value) {
     if (!IsRate(field)) return false;

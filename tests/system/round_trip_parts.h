@@ -395,6 +395,12 @@ private:
     /// no first name: it follows that name, also one that QuickBooks' user typed and a fetch brought to the host.
     bool IsFirstNameOfVendorsName(const std::string& group, const std::string& key, const std::string& field,
                                   const std::string& value);
+    /// Whether the host's name of a vendor is QuickBooks' name where it was that name with numbers in front, as an
+    /// earlier version's fetch numbered it beside an employee of the name without writing that down: such a number
+    /// stands only while another contact, an employee, has QuickBooks' name, and the fetch lets QuickBooks' name in
+    /// once none has.
+    bool IsNumberGoneWithItsEmployee(const std::string& group, const std::string& key, const std::string& field,
+                                     const std::string& was, const std::string& value);
     /// Whether a rate or a price is what it follows: QuickBooks' price of an item the host's rate of its job code, as
     /// a send of the job codes gives it, also of an item that QuickBooks had first; and a project's job code the rate
     /// of the company's, as a fetch of the job codes passes it on.
@@ -416,6 +422,12 @@ private:
     /// The record of that id, as a user would name it.
     std::string Describe(const std::string& id);
     static std::pair<std::string, std::string> ChargeOf(const Element& line);
+    /// Of a line that left its bill, and a copy in its place whose row or slip the host holds: the line that the copy
+    /// may be taken for by a fetch, which cannot tell two copies of one charge apart. Another line of the same item
+    /// and job that left the bill and still holds its money, whose own copy of that charge the fetch kept out; or else
+    /// the line itself. The lines are those that the bill holds now.
+    std::pair<std::string, SeenLine> LineThatMayOwnCopy(const std::string& id, const SeenLine& gone,
+                                                        const Element& copy, const std::vector<Element>& lines);
     /// Notes every bill line that QuickBooks holds now; `isTaken` after a step that took QuickBooks' bills.
     void NoteLines(bool isTaken);
     int HeldRows(const std::string& id);

@@ -325,6 +325,18 @@ TEST(RoundTripTie, GoesWithTheTransferThatRunsFirst) {
     }
 }
 
+/// On an office that earlier versions left, two lines of one item and job leave the long bill, each replaced by a copy
+/// of what it charged; the host's user changed the slip of one of them. A fetch cannot tell the two copies apart, so
+/// the one that it keeps out may be the other line's copy, and the copy that it lets in is that of the line whose slip
+/// tells it no longer: the README keeps that copy.
+TEST(RoundTripBillLines, TakeACopyLetInForTheLineThatItCouldBelongTo) {
+    const char* line =
+        "seed 260, CA, off, earlier-office | slip-of-replaced-line@14339540907103054992 > fetch enExpenseCodes | "
+        "host-slip@4025669906654902735 > send enActivities | qb-retyped-line-of-long-bill@6724749506404051387 > fetch "
+        "enClients enClients";
+    for (const trip::Failure& failure : trip::Play(Plan::Parse(line))) ADD_FAILURE() << line << ": " << failure.Text();
+}
+
 /// QuickBooks' user changes a bill line's charge, and before any fetch of bills takes the change, the host's user
 /// changes the line's slip and QuickBooks' user replaces the line by a copy of what it charges now. The host's rows
 /// still charge what the line did before: to them the copy charges otherwise, and comes in beside them, as the README
@@ -375,6 +387,17 @@ TEST(RoundTripBillLines, TakeAnExpenseLineByTheExpenseLogAsItsOptionsLet) {
 TEST(RoundTripBillLines, LeaveTheNewLineOfAHeldBillOutUnderNeverOverwrite) {
     const char* line =
         "seed 1818, AU, saved-never-overwrite | > send enAll | qb-bill-line@17766090490533222964 > fetch enAll";
+    for (const trip::Failure& failure : trip::Play(Plan::Parse(line))) ADD_FAILURE() << line << ": " << failure.Text();
+}
+
+/// On an office that earlier versions left, the vendor "1Tom Béranger" holds the number that their fetch gave it for
+/// a host employee had QuickBooks' name. The host's user takes the employee's first name away, and the fetch of
+/// employees gives him QuickBooks' name "1Tom Béranger": no employee has "Tom Béranger" now, and the fetch of vendors
+/// lets QuickBooks' name in, as the number stands only while one has.
+TEST(RoundTripFields, LetQuickBooksNameInWhereNoEmployeeHasItNow) {
+    const char* line =
+        "seed 248, UK, off, earlier-office | host-employee-without-a-name@13551371713156295606 > fetch enExpenseLog "
+        "enVendorBill | > fetch enAll enAll";
     for (const trip::Failure& failure : trip::Play(Plan::Parse(line))) ADD_FAILURE() << line << ": " << failure.Text();
 }
 
