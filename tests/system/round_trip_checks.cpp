@@ -59,6 +59,9 @@ void Trip::Check(const Holdings& before, bool isSend, const std::vector<enTables
     const Holdings after = HoldingsOf(*this);
     ++m_checks;
     if (!isSend && Carries(tables, false, enVendorBill)) m_vendorBillsFetched = m_checks;
+    if (!isSend && m_linesFetched < 0 && m_earlierChecks >= 0 &&
+        (Carries(tables, false, enVendorBill) || Carries(tables, false, enExpenseLog)))
+        m_linesFetched = m_checks;
     CheckProtected(after, step);
     CheckLinks(step);
     CheckBillLines(step);
@@ -216,6 +219,23 @@ void Trip::CheckBillLines(const std::string& step) {
                 about.facts.insert("booked to the placeholder expense code");
             if (m_vendorBillsFetched > gone.last) about.facts.insert("vendor bills fetched since");
             if (!m_rowed.contains(id) && rows == 0) about.facts.insert("its line never had a row");
+            // Of a slip that an earlier version sent: what tells the copy until a fetch met its line.
+            if (const auto sent = m_sentByEarlierVersions.find(id);
+                sent != m_sentByEarlierVersions.end() && (m_linesFetched < 0 || m_linesFetched > gone.last)) {
+                about.facts.insert(sent->second ? "its slip sent by an earlier version, which wrote down its line "
+                                                  "without what it charges, and no fetch met the line since"
+                                                : "its slip sent by an earlier version, which did not write down its "
+                                                  "line, and no fetch met the line since");
+            }
+            for (const Recordset& slip : office.db.Open(Sql{
+                     "SELECT hours, bill_rate FROM time_expense WHERE QBLinkID = ? AND charge_status_id = 1", id})) {
+                const double hours = slip["hours"].Or(0).Double();
+                const Currency amount = slip["bill_rate"].Or(0).Money() * hours;
+                if (std::abs(copy.Get("Quantity").Or(1).Double() - hours) > 1e-9 ||
+                    std::abs((copy.Get("Amount").Or(0).Money() - amount).ToDouble()) >= 0.005)
+                    about.facts.insert("copy charges otherwise than its slip");
+            }
+            if (copySlips > 0) about.facts.insert("its copy holds a slip");
             if (office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", gone.bill}) &&
                 !office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + gone.bill}))
                 about.facts.insert("on a bill entered in the host");

@@ -1524,6 +1524,14 @@ void QuickBooksRemovedLine(Trip& trip, Draw& draw) {
             isTouchedInHost = isTouchedInHost || trip.IsProtected(table, row);
     }
     if (isTouchedInHost) return;
+    // Nor does a row go that nothing wrote down as a fetch's: a bill's that an earlier version fetched, or one that a
+    // fetch of the expense log made of a line of a bill that the host does not hold.
+    const bool isBillWrittenDown =
+        trip.office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", IdOf(chosen.bill)}) &&
+        trip.office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + IdOf(chosen.bill)});
+    if (!isBillWrittenDown &&
+        !trip.office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDLINE_" + chosen.id}))
+        return;
     const std::string line = chosen.id;
     const std::vector<std::string> gone = {"nothing billable of line " + line};
     // Watched by its line, which a later change of its slip or row in the host names, and linked to its bill.

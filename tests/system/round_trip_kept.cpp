@@ -71,6 +71,22 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     !Has(about, "booked to the placeholder expense code") &&
                     !Has(about, "vendor bills fetched since") && Has(about, "copy charges otherwise");
          }},
+        {"A line that an earlier version of the library wrote down without what it charges is told from its copy by "
+         "its slip alone until a fetch meets it; a slip whose line it did not write down, and whose line is replaced "
+         "before a fetch met it, gives nothing to tell the copy by: the copy gets a row, and on the SDK way from a "
+         "fetch of the expense log a slip, beside the sent slip",
+         [](const Plan& plan, const Failure& failure) {
+             const About& about = failure.about;
+             const bool toldBySlip = Has(about,
+                                         "its slip sent by an earlier version, which wrote down its line without what "
+                                         "it charges, and no fetch met the line since") &&
+                                     Has(about, "copy charges otherwise than its slip");
+             const bool untold = Has(about,
+                                     "its slip sent by an earlier version, which did not write down its line, and no "
+                                     "fetch met the line since");
+             return failure.invariant == kReplacedOnce && (toldBySlip || untold) &&
+                    (IsSdk(plan) || !Has(about, "its copy holds a slip"));
+         }},
         {"A list record deleted in QuickBooks while the host still uses it is added again by the send of its own "
          "table, but the host's other rows that name it keep the old link, and the sends that use them fail with "
          "QuickBooks' invalid reference",

@@ -383,6 +383,9 @@ private:
 
     /// Runs the step's transfers; a failed one is a failure of its own.
     void RunStep(const std::string& text, const std::string& name);
+    /// The first round of an office that earlier versions left, as its user runs it (`RunOffice`), checked as every
+    /// step is; then what those versions wrote in place of what this one did. False where the round failed.
+    bool PlayEarlierVersionsRound();
     void Fail(std::string invariant, std::string record, const std::string& step, About about = {});
     /// The keys of every host table whose first column is a key, but the settings and the phones.
     std::map<std::string, std::set<std::string>> KeysOf();
@@ -546,6 +549,10 @@ private:
     std::vector<Failure> m_failures;
     int m_checks = 0;
     int m_vendorBillsFetched = -1;  ///< the last check after a fetch of vendor bills
+    int m_earlierChecks = -1;       ///< of an office that earlier versions left, the checks of their round
+    int m_linesFetched = -1;  ///< the first check after it that followed a fetch of vendor bills or the expense log
+    /// The bill lines that slips went out as in that round, and whether those versions wrote them down.
+    std::map<std::string, bool> m_sentByEarlierVersions;
     std::map<std::string, SeenLine> m_lines;
     std::set<std::string> m_reportedGone;
     /// The copies on which a gone line that was reported was held.

@@ -108,6 +108,16 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
     const About same{.facts = {"copy charges the same", "changed in the host", "invoiced"}};
     const About invoiced{.facts = {"copy charges otherwise", "invoiced"}};
     const About australian{.facts = {"copy charges otherwise", "expense line"}};
+    const char* writtenDown =
+        "its slip sent by an earlier version, which wrote down its line without what it charges, and no fetch met the "
+        "line since";
+    const About toldBySlip{.facts = {"copy charges the same", writtenDown, "copy charges otherwise than its slip"}};
+    const About notToldBySlip{.facts = {"copy charges the same", writtenDown}};
+    const About untold{.facts = {"copy charges the same",
+                                 "its slip sent by an earlier version, which did not write down its line, and no fetch "
+                                 "met the line since"}};
+    // A fetch that met the line since wrote it down whole.
+    const About metSince{.facts = {"copy charges the same"}};
     About fetchedSince = australian;
     fetchedSince.facts.insert("vendor bills fetched since");
     const About deleted{.boxes = {R"(There is an invalid reference to QuickBooks Item "Courier".  QuickBooks error)"},
@@ -239,6 +249,9 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
          failure(replaced, About{.facts = {"copy charges otherwise", "on a bill entered in the host",
                                            "no record that a fetch made its row", "its row was made since the start"}}),
          failure(replaced, About{.facts = {"copy charges otherwise", "on a bill entered in the host"}})},
+        {"line that an earlier version wrote down, told by its slip", us, failure(replaced, toldBySlip),
+         failure(replaced, notToldBySlip)},
+        {"line that an earlier version did not write down", au, failure(replaced, untold), failure(replaced, metSince)},
         {"record deleted while in use", us, failure(transfers, deleted), failure(transfers, notDeleted)},
         {"time entry edited in the host after its send", us, failure(slips, typedInHost),
          failure(slips, About{.side = "host", .group = "TimeTracking", .field = "Duration"})},
@@ -264,6 +277,10 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
     }
     // The Australian way sends a client's name: its rename is no kept limit there.
     EXPECT_TRUE(trip::KeptBy(au, failure(reaches, rename)).empty());
+    // The Australian way's fetches make no slip of a copy.
+    About untoldWithSlip = untold;
+    untoldWithSlip.facts.insert("its copy holds a slip");
+    EXPECT_TRUE(trip::KeptBy(au, failure(replaced, untoldWithSlip)).empty());
     // The SDK way books a payment's discount on its invoice.
     EXPECT_TRUE(trip::KeptBy(us, failure(paid, discount)).empty());
     // The SDK way's fetch writes the current job codes: a rate that moved there is no kept limit.
@@ -395,10 +412,24 @@ TEST(RoundTripBillLines, WriteARowOfEachLineOfABillNewToTheHost) {
 }
 
 TEST(RoundTripPlan, ReadsBackAsWritten) {
-    for (const std::uint64_t seed : {1, 2, 3, 77}) {
+    // Seed 6 starts from the office that earlier versions left.
+    for (const std::uint64_t seed : {1, 2, 3, 6, 77}) {
         const Plan plan = trip::PlanOf(seed, kRounds);
-        EXPECT_EQ(Plan::Parse(plan.Text()).Text(), plan.Text());
+        const Plan read = Plan::Parse(plan.Text());
+        EXPECT_EQ(read.Text(), plan.Text());
+        EXPECT_EQ(read.isEarlierOffice, plan.isEarlierOffice) << plan.Text();
     }
+    EXPECT_TRUE(trip::PlanOf(6, kRounds).isEarlierOffice);
+    // A plan written before offices that earlier versions left were played reads as it did.
+    const Plan old = Plan::Parse("seed 7, UK, most-recent | host-slip@12 > fetch enAll | > send enAll");
+    EXPECT_FALSE(old.isEarlierOffice);
+    EXPECT_EQ(old.mode, trip::Mode::MostRecent);
+    EXPECT_EQ(old.Text(), "seed 7, UK, most-recent | host-slip@12 > fetch enAll | > send enAll");
+    const Plan earlier = Plan::Parse("seed 7, AU, is-sync, earlier-office | > fetch enVendors");
+    EXPECT_TRUE(earlier.isEarlierOffice);
+    EXPECT_EQ(earlier.mode, trip::Mode::IsSync);
+    ASSERT_EQ(earlier.rounds.size(), 1U);
+    EXPECT_EQ(earlier.rounds[0].step.text, "fetch enVendors");
 }
 
 }  // namespace
