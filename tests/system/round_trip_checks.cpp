@@ -1,6 +1,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <sstream>
 
@@ -1018,7 +1019,11 @@ void Trip::CheckInvoiceLines(bool isSend, const std::vector<enTables>& tables, c
     const auto money = [](double amount) { return Currency::FromDouble(amount).Round(2, Halves::AwayFromZero); };
     for (const Element& invoice : company.All("Invoice")) {
         const std::string id = IdOf(invoice);
-        if (m_heldInvoices.contains(id)) continue;
+        // Only an invoice that the step carried: the host holds it now, and did not before.
+        if (m_heldInvoices.contains(id) ||
+            !office.db.Exists(isAustralian ? Sql{"SELECT * FROM TransactionTable WHERE QBLinkID = ?", id}
+                                           : Sql{"SELECT * FROM invoice WHERE QBLinkID = ?", id}))
+            continue;
         std::vector<Element> lines;
         for (const Element& line : invoice.Children("InvoiceLineRet")) {
             // QuickBooks holds what a line charges as its quantity at its rate, to the cent.
@@ -1051,18 +1056,25 @@ void Trip::CheckInvoiceLines(bool isSend, const std::vector<enTables>& tables, c
                           id};
             std::vector<std::pair<std::string, std::string>> sent;  // quantity and amount of each slip, to the cent
             bool isListed = false;
+            // As QuickBooks holds them: an Australian slip's hours to two places, at its rate to the cent; an SDK
+            // slip's hours to five, at what was invoiced of it an hour, to five.
+            const auto places = [](double number, int count) {
+                const double scale = std::pow(10.0, count);
+                return std::round(number * scale) / scale;
+            };
             for (const Recordset& slip : office.db.Open(slips)) {
-                const double units = slip["units"].Or(0).Double();
-                if (units <= 0) continue;
+                const double hours = slip["units"].Or(0).Double();
+                if (hours <= 0) continue;
+                const double units = places(hours, isAustralian ? 2 : 5);
                 isListed = isListed || std::ranges::any_of(lines, [&](const Element& line) {
                                return !slip.Text("item").empty() && line.Text("ItemRef/ListID") == slip.Text("item");
                            });
                 const bool isCharged =
                     slip["charged"].Or(1).Int() != 0 && (isAustralian || slip["charged"].Or(1).Int() == 1);
-                const Currency amount = !isCharged ? Currency{}
-                                        : !isAustralian && !slip.IsNull("charged")
-                                            ? money(slip["invoiced"].Or(0).Double())
-                                            : money(money(slip["rate"].Or(0).Double()).ToDouble() * units);
+                const double rate = isAustralian             ? money(slip["rate"].Or(0).Double()).ToDouble()
+                                    : slip.IsNull("charged") ? places(slip["rate"].Or(0).Double(), 5)
+                                                             : places(slip["invoiced"].Or(0).Double() / hours, 5);
+                const Currency amount = isCharged ? money(units * rate) : Currency{};
                 sent.emplace_back(fmt::format("{:.2f}", units), amount.ToFixed(2));
             }
             if (!isListed) continue;
