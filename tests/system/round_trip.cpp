@@ -183,6 +183,7 @@ void Trip::RunStep(const std::string& text, const std::string& name) {
     m_at = name;
     const Holdings before = HoldingsOf(*this);
     NoteHoldersBeforeStep();
+    NoteSentBeforeStep();
     m_communicationsBefore = CommunicationsOf();
     const std::size_t boxes = Boxes().size();
     for (const enTables table : tables) {

@@ -1,6 +1,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <sstream>
 
@@ -72,6 +73,9 @@ void Trip::Check(const Holdings& before, bool isSend, const std::vector<enTables
     CheckPostings(isSend, tables, step);
     CheckItemsHeldOnce(step);
     CheckSlips(step);
+    CheckSentSlips(isSend, tables, step);
+    CheckInvoiceLines(isSend, tables, step);
+    CheckDates(step);
     CheckInvoicesPaid(isSend, tables, step);
     CheckWatches(isSend, tables, step);
     CheckUntouched(before, after, step);
@@ -738,6 +742,7 @@ void Trip::CheckPostings(bool isSend, const std::vector<enTables>& tables, const
             return said + fmt::format("{} in all", sum.ToDouble());
         };
         About about{.side = "host", .group = "ReceivePayment", .key = IdOf(payment)};
+        if (IsPaymentChanged(IdOf(payment))) about.facts.insert(kPaymentChanged);
         std::istringstream lines(log);
         for (std::string line; std::getline(lines, line);) {
             if (line.find("Payment " + IdOf(payment) + " ") != std::string::npos) {
@@ -964,6 +969,208 @@ void Trip::CheckSlips(const std::string& step) {
         check(
             "IsBillable", [](const SlipValues& each) { return each.isBillable; },
             [](const SlipValues& each) { return std::string(each.isBillable ? "billable" : "not billable"); });
+        // No edit changes a date: a time entry's goes with it, both ways.
+        if (values.date != entry->second.date) {
+            Fail(kDates,
+                 fmt::format("slip {} is dated {}, its time entry {} {}", key, values.date, Describe(link),
+                             entry->second.date),
+                 step, {.side = "host", .group = "TimeTracking", .key = link, .field = "TxnDate"});
+        }
+    }
+}
+
+void Trip::NoteSentBeforeStep() {
+    m_unsentSlips.clear();
+    for (const std::string& slip : Column(Sql{"SELECT time_expense_id FROM time_expense WHERE slip_type_id <> 1 AND "
+                                              "(QBLinkID IS NULL OR QBLinkID = '')"}))
+        m_unsentSlips.insert(slip);
+    m_heldInvoices.clear();
+    for (const std::string& link :
+         Column(IsAustralian() ? Sql{"SELECT QBLinkID FROM TransactionTable WHERE QBLinkID IS NOT NULL"}
+                               : Sql{"SELECT QBLinkID FROM invoice WHERE QBLinkID IS NOT NULL"}))
+        m_heldInvoices.insert(link);
+}
+
+void Trip::CheckSentSlips(bool isSend, const std::vector<enTables>& tables, const std::string& step) {
+    if (!isSend || !Carries(tables, true, enExpenseLog)) return;
+    std::map<std::string, std::pair<Element, std::size_t>> lines;  // by line id: its bill, and its place there
+    for (const Element& bill : company.All("Bill")) {
+        const std::vector<Element> items = bill.Children("ItemLineRet");
+        for (std::size_t place = 0; place < items.size(); ++place)
+            lines[items[place].Text("TxnLineID")] = {bill, place};
+    }
+    for (const Recordset& slip : office.db.Open(
+             Sql{"SELECT time_expense_id, hours, bill_rate, charge_status_id, slip_date, QBLinkID FROM time_expense "
+                 "WHERE slip_type_id <> 1 AND QBLinkID IS NOT NULL"})) {
+        const std::string key = slip.Text("time_expense_id");
+        const auto found = lines.find(slip.Text("QBLinkID"));
+        if (!m_unsentSlips.contains(key) || found == lines.end()) continue;
+        const auto& [bill, place] = found->second;
+        const Element line = bill.Children("ItemLineRet")[place];
+        const auto differ = [&](const char* field, const std::string& host, const std::string& quickBooks) {
+            if (host == quickBooks) return;
+            Fail(kSentSlips,
+                 fmt::format("slip {} holds {} \"{}\", its line {} of {} \"{}\"", key, field, host,
+                             line.Text("TxnLineID"), Describe(IdOf(bill)), quickBooks),
+                 step,
+                 {.side = "QuickBooks",
+                  .group = "Bill",
+                  .key = IdOf(bill),
+                  .field = field,
+                  .was = host,
+                  .is = quickBooks});
+        };
+        const Value hours = slip["hours"];
+        differ("quantity", hours.IsNull() ? "" : fmt::format("{:.2f}", hours.Double()),
+               line.Text("Quantity").empty() ? "" : fmt::format("{:.2f}", line.Get("Quantity").Double()));
+        differ("amount",
+               (slip["bill_rate"].Or(0).Money() * hours.Or(0).Double()).Round(2, Halves::AwayFromZero).ToFixed(2),
+               line.Get("Amount").Or(0).Money().ToFixed(2));
+        if (!slip.IsNull("charge_status_id"))
+            differ("billable flag", slip["charge_status_id"].Int() == 1 ? "Billable" : "NotBillable",
+                   line.Text("BillableStatus"));
+        // A bill is dated by the last of its slips, on the Australian way by the first.
+        const std::size_t dating = IsAustralian() ? 0 : bill.Children("ItemLineRet").size() - 1;
+        if (place == dating) differ("date", DayOf(slip["slip_date"]), DayOf(bill.Get("TxnDate")));
+    }
+}
+
+void Trip::CheckInvoiceLines(bool isSend, const std::vector<enTables>& tables, const std::string& step) {
+    if (!Carries(tables, isSend, enInvoices)) return;
+    const bool isAustralian = IsAustralian();
+    // The lines of the other side, as quantity and amount to the cent, each to be met once.
+    const auto differ = [&](const std::string& invoice, const std::string& what, About about) {
+        Fail(kInvoiceLines, fmt::format("{}: {}", Describe(invoice), what), step, std::move(about));
+    };
+    const auto money = [](double amount) { return Currency::FromDouble(amount).Round(2, Halves::AwayFromZero); };
+    for (const Element& invoice : company.All("Invoice")) {
+        const std::string id = IdOf(invoice);
+        // Only an invoice that the step carried: the host holds it now, and did not before.
+        if (m_heldInvoices.contains(id) ||
+            !office.db.Exists(isAustralian ? Sql{"SELECT * FROM TransactionTable WHERE QBLinkID = ?", id}
+                                           : Sql{"SELECT * FROM invoice WHERE QBLinkID = ?", id}))
+            continue;
+        std::vector<Element> lines;
+        for (const Element& line : invoice.Children("InvoiceLineRet")) {
+            // QuickBooks holds what a line charges as its quantity at its rate, to the cent.
+            if (line.Has("Rate") && line.Has("Quantity") &&
+                money(line.Get("Rate").Double() * line.Get("Quantity").Double()) != line.Get("Amount").Or(0).Money())
+                differ(id,
+                       fmt::format("its line of {} at {} charges {}", line.Text("Quantity"), line.Text("Rate"),
+                                   line.Text("Amount")),
+                       {.side = "QuickBooks", .group = "Invoice", .key = id, .field = "Amount"});
+            lines.push_back(line);
+        }
+        if (isSend) {
+            // Each time slip of an invoice that the send took goes as a line of its quantity and amount, where the
+            // invoice lists its slips: at the rate invoiced, on the Australian way at its bill rate, to the cent.
+            const Sql slips =
+                isAustralian
+                    ? Sql{"SELECT Entry.TEHours * COALESCE(Entry.WUD, 1) AS units, Entry.TEBillRate AS rate, "
+                          "Entry.TEBill AS charged, NULL AS invoiced, Code.QBLinkID AS item FROM TimeEntry Entry "
+                          "INNER JOIN TransactionTable Invoice ON Invoice.TransactionID = Entry.TransactionID "
+                          "LEFT JOIN project_job_code Job ON Job.project_job_code_id = Entry.ActivityID LEFT JOIN "
+                          "pref_job_codes Code ON Code.pref_job_code_id = Job.pref_job_code_id WHERE "
+                          "Invoice.QBLinkID = ?",
+                          id}
+                    : Sql{"SELECT Slip.hours AS units, Slip.bill_rate AS rate, Slip.charge_status_id AS charged, "
+                          "Slip.invoiced_amount AS invoiced, Code.QBLinkID AS item FROM time_expense Slip INNER JOIN "
+                          "invoice ON invoice.invoice_id = Slip.invoice_id LEFT JOIN project_job_code Job ON "
+                          "Job.project_job_code_id = Slip.job_code_id LEFT JOIN pref_job_codes Code ON "
+                          "Code.pref_job_code_id = Job.pref_job_code_id WHERE Slip.slip_type_id = 1 AND "
+                          "invoice.QBLinkID = ?",
+                          id};
+            std::vector<std::pair<std::string, std::string>> sent;  // quantity and amount of each slip, to the cent
+            bool isListed = false;
+            // As QuickBooks holds them: an Australian slip's hours to two places, at its rate to the cent; an SDK
+            // slip's hours to five, at what was invoiced of it an hour, to five.
+            const auto places = [](double number, int count) {
+                const double scale = std::pow(10.0, count);
+                return std::round(number * scale) / scale;
+            };
+            for (const Recordset& slip : office.db.Open(slips)) {
+                const double hours = slip["units"].Or(0).Double();
+                if (hours <= 0) continue;
+                const double units = places(hours, isAustralian ? 2 : 5);
+                isListed = isListed || std::ranges::any_of(lines, [&](const Element& line) {
+                               return !slip.Text("item").empty() && line.Text("ItemRef/ListID") == slip.Text("item");
+                           });
+                const bool isCharged =
+                    slip["charged"].Or(1).Int() != 0 && (isAustralian || slip["charged"].Or(1).Int() == 1);
+                const double rate = isAustralian             ? money(slip["rate"].Or(0).Double()).ToDouble()
+                                    : slip.IsNull("charged") ? places(slip["rate"].Or(0).Double(), 5)
+                                                             : places(slip["invoiced"].Or(0).Double() / hours, 5);
+                const Currency amount = isCharged ? money(units * rate) : Currency{};
+                sent.emplace_back(fmt::format("{:.2f}", units), amount.ToFixed(2));
+            }
+            if (!isListed) continue;
+            for (const auto& [quantity, amount] : sent) {
+                const auto line = std::ranges::find_if(lines, [&](const Element& each) {
+                    return fmt::format("{:.2f}", each.Get("Quantity").Or(1).Double()) == quantity &&
+                           each.Get("Amount").Or(0).Money().ToFixed(2) == amount;
+                });
+                if (line != lines.end()) {
+                    lines.erase(line);
+                    continue;
+                }
+                differ(id, fmt::format("it holds no line of a slip's {} that charges {}", quantity, amount),
+                       {.side = "QuickBooks", .group = "Invoice", .key = id, .field = "InvoiceLineRet", .was = amount});
+            }
+            continue;
+        }
+        // The Australian fetch writes each line as a detail of the invoice: its units, its rate and its amount.
+        if (!isAustralian) continue;
+        const std::vector<std::string> transactions =
+            Column(Sql{"SELECT TransactionID FROM TransactionTable WHERE QBLinkID = ? AND PayID IS NULL", id});
+        if (transactions.empty()) continue;
+        const std::string& transaction = transactions.front();
+        struct Detail {
+            double units;
+            double rate;
+            Currency amount;
+        };
+        std::vector<Detail> details;
+        for (const Recordset& detail : office.db.Open(Sql{
+                 "SELECT ItemUnits, ItemRate, ManInvDetailAmt FROM ManInvDetail WHERE TransactionID = ?", transaction}))
+            details.push_back({detail["ItemUnits"].Or(1).Double(), detail["ItemRate"].Or(0).Double(),
+                               detail["ManInvDetailAmt"].Or(0).Money()});
+        for (const Element& line : lines) {
+            const Currency amount = line.Get("Amount").Or(0).Money();
+            if (line.Text("ItemRef/ListID").empty() && amount == Currency{}) continue;
+            const double units = line.Get("Quantity").Or(1).Double();
+            const bool isHeld = std::ranges::any_of(details, [&](const Detail& detail) {
+                return detail.amount == amount && std::abs(detail.units - units) < 0.00001 &&
+                       money(detail.rate * units) == amount;
+            });
+            if (!isHeld)
+                differ(
+                    id,
+                    fmt::format("the host holds no detail of its line of {} that charges {}", units, amount.ToFixed(2)),
+                    {.side = "host", .group = "ManInvDetail", .key = transaction, .was = amount.ToFixed(2)});
+        }
+    }
+}
+
+void Trip::CheckDates(const std::string& step) {
+    // No edit changes a date: a bill or an invoice holds the same day on both sides, whichever side made it.
+    const std::pair<const char*, Sql> dated[] = {
+        {"Bill", Sql{"SELECT QBLinkID, BillDate AS day FROM VendorBill WHERE QBLinkID IS NOT NULL"}},
+        {"Invoice", IsAustralian()
+                        ? Sql{"SELECT QBLinkID, InvoiceDate AS day FROM TransactionTable WHERE "
+                              "QBLinkID IS NOT NULL AND PayID IS NULL"}
+                        : Sql{"SELECT QBLinkID, invoice_date AS day FROM invoice WHERE QBLinkID IS NOT NULL"}}};
+    for (const auto& [kind, query] : dated) {
+        for (const Recordset& row : office.db.Open(query)) {
+            const Element record = company.Find(kind, row.Text("QBLinkID"));
+            if (!record || DayOf(row["day"]) == DayOf(record.Get("TxnDate"))) continue;
+            Fail(kDates, fmt::format("{} is dated {} in the host", Describe(IdOf(record)), DayOf(row["day"])), step,
+                 {.side = "host",
+                  .group = kind,
+                  .key = IdOf(record),
+                  .field = "TxnDate",
+                  .was = DayOf(row["day"]),
+                  .is = DayOf(record.Get("TxnDate"))});
+        }
     }
 }
 
@@ -1031,6 +1238,9 @@ void Trip::CheckInvoicesPaid(bool isSend, const std::vector<enTables>& tables, c
             }
         }
         for (const std::string& payment : payments) {
+            // Only what the plan changed or removed in QuickBooks is not followed; any other payment, also one that
+            // the host sent, counts as it stands.
+            if (!IsPaymentChanged(payment)) continue;
             const Element record = company.Find("ReceivePayment", payment);
             const std::string passed = "Payment " + payment +
                                        " was passed over, because what the host booked of it was changed in "

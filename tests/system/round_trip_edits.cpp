@@ -738,16 +738,19 @@ void HostExpenseSlip(Trip& trip, Draw& draw) {
             .Text();
     if (code.empty() || user.empty() || project.empty()) return;
     const int trips = 1 + static_cast<int>(draw.Below(4));
+    const std::string description = fmt::format("Courier run {}", draw.Below(1000));
+    const Currency rate = draw.Money(12, 12);
+    const Currency total = (rate * trips).Round(2, Halves::AwayFromZero);
     const HostRow slip = trip.office.Add("time_expense", "time_expense_id",
                                          {{"slip_type_id", 2},
                                           {"flag_approved", 1},
                                           {"user_id", user},
                                           {"project_id", project},
                                           {"account_code_id", code},
-                                          {"description", fmt::format("Courier run {}", draw.Below(1000))},
+                                          {"description", description},
                                           {"hours", trips},
-                                          {"bill_rate", 18},
-                                          {"total", 18 * trips},
+                                          {"bill_rate", rate},
+                                          {"total", total},
                                           {"charge_status_id", 1},
                                           {"slip_date", trip.HostNow()},
                                           {"modify_date", trip.HostNow()}});
@@ -760,8 +763,8 @@ void HostExpenseSlip(Trip& trip, Draw& draw) {
                          {"ExpID", code},
                          {"ELDescription", "Courier"},
                          {"ELUnits", trips},
-                         {"ELCost", 18},
-                         {"ELChgAmt", 18 * trips},
+                         {"ELCost", rate},
+                         {"ELChgAmt", total},
                          {"ELMarkup", 0},
                          {"ELBillable", -1},
                          {"ELBilled", "N"},
@@ -936,6 +939,7 @@ void QuickBooksPayment(Trip& trip, Draw& draw) {
     } else {
         trip.company.Remove(IdOf(payment));
     }
+    trip.PaymentChanged(IdOf(payment));
     trip.Touched(IdOf(payment), {enPayments, enInvoices});
 }
 
@@ -1285,12 +1289,15 @@ void HostInvoice(Trip& trip, Draw& draw) {
     const Recordset row = trip.office.Read({"time_expense", "time_expense_id", slip});
     const std::string project = row.Text("project_id");
     const Value client = trip.office.db.Scalar(Sql{"SELECT contact_id FROM Project WHERE project_id = ?", project});
+    const std::string number = fmt::format("13-{}", 200 + draw.Below(700));
+    // Written down by some cents, so that the line's rate is not whole.
     const Currency amount =
-        row["total"].IsNull() ? row["bill_rate"].Or(0).Money() * row["hours"].Or(1).Double() : row["total"].Money();
+        (row["total"].IsNull() ? row["bill_rate"].Or(0).Money() * row["hours"].Or(1).Double() : row["total"].Money()) -
+        draw.Money(0, 10);
     const HostRow invoice = trip.office.Add("invoice", "invoice_id",
                                             {{"project_id", project},
                                              {"contact_id", client},
-                                             {"invoice_number", fmt::format("13-{}", 200 + draw.Below(700))},
+                                             {"invoice_number", number},
                                              {"invoice_method", "Hourly Rate"},
                                              {"invoice_date", trip.HostNow()},
                                              {"remit_date", trip.HostNow()},
@@ -1746,18 +1753,21 @@ void HostTimeSlip(Trip& trip, Draw& draw) {
     const double hours =
         how == 1 ? static_cast<double>(was.minutes) / 60 : kTypedHours[draw.Below(std::size(kTypedHours))];
     const bool isBillable = how == 0 ? was.isBillable : !was.isBillable;
+    // A rate with cents, which the slip's invoice bills to the cent.
+    const Currency rate = draw.Money(90, 100);
     const Recordset slip = trip.office.db.Open(Sql{"SELECT * FROM time_expense WHERE time_expense_id = ?", key});
     if (!slip.Eof()) {
         trip.office.db.Execute(
-            Sql{"UPDATE time_expense SET hours = ?, total = ?, charge_status_id = ?, modify_date = ? WHERE "
-                "time_expense_id = ?",
-                hours, slip["bill_rate"].Or(0).Money().ToDouble() * hours, isBillable ? 1 : 0, trip.HostNow(), key});
+            Sql{"UPDATE time_expense SET hours = ?, bill_rate = ?, total = ?, charge_status_id = ?, modify_date = ? "
+                "WHERE time_expense_id = ?",
+                hours, rate, (rate * hours).Round(2, Halves::AwayFromZero), isBillable ? 1 : 0, trip.HostNow(), key});
         trip.Protect("time_expense", key);
     }
     if (trip.IsAustralian()) {
         trip.office.db.Execute(
-            Sql{"UPDATE TimeEntry SET TEHours = ?, aHours = ?, TEBill = ?, LastUpdated = ? WHERE TEID = ?", hours,
-                hours, isBillable ? -1 : 0, trip.HostNow(), key});
+            Sql{"UPDATE TimeEntry SET TEHours = ?, aHours = ?, TEBillRate = ?, TEBill = ?, LastUpdated = ? WHERE "
+                "TEID = ?",
+                hours, hours, rate, isBillable ? -1 : 0, trip.HostNow(), key});
         trip.Protect("TimeEntry", key);
     }
     trip.Touched(key, {enTimeEntries}, link);

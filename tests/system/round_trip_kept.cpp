@@ -163,6 +163,7 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                                         " was passed over, because what the host booked of it was changed in "
                                         "QuickBooks since.";
              return failure.invariant == kPostings && about.group == "ReceivePayment" && !about.key.empty() &&
+                    Has(about, kPaymentChanged) &&
                     std::ranges::any_of(about.logged, [&](const std::string& line) { return line.ends_with(passed); });
          }},
         {"On the Australian way a client renamed in the host to a name that QuickBooks has for another record is not "

@@ -179,25 +179,32 @@ long Trip::MinutesOf(const std::string& duration) {
     return minutes;
 }
 
+std::string DayOf(const Value& date) {
+    return date.IsNull() || date.Text().empty() ? std::string() : date.Date().ToIsoDate();
+}
+
 SlipValues Trip::ValuesOfEntry(const Element& entry) {
     const std::string billable = entry.Text("IsBillable");
-    return {MinutesOf(entry.Text("Duration")), billable.empty() || billable == "true" || billable == "1"};
+    return {MinutesOf(entry.Text("Duration")), billable.empty() || billable == "true" || billable == "1",
+            DayOf(entry.Get("TxnDate"))};
 }
 
 std::map<std::string, std::pair<SlipValues, std::string>> Trip::HostTimeSlips() {
     std::map<std::string, std::pair<SlipValues, std::string>> slips;
-    for (const Recordset& row : office.db.Open(Sql{"SELECT time_expense_id, hours, charge_status_id, QBLinkID FROM "
-                                                   "time_expense WHERE slip_type_id = 1"})) {
-        slips[row.Text("time_expense_id")] = {
-            {std::lround(row["hours"].Or(0.0).Double() * 60), row["charge_status_id"].Or(0).Int() == 1},
-            row.Text("QBLinkID")};
+    for (const Recordset& row : office.db.Open(
+             Sql{"SELECT time_expense_id, hours, charge_status_id, QBLinkID, COALESCE(slip_date, create_date) AS "
+                 "slip_day FROM time_expense WHERE slip_type_id = 1"})) {
+        slips[row.Text("time_expense_id")] = {{std::lround(row["hours"].Or(0.0).Double() * 60),
+                                               row["charge_status_id"].Or(0).Int() == 1, DayOf(row["slip_day"])},
+                                              row.Text("QBLinkID")};
     }
     if (!IsAustralian()) return slips;
-    for (const Recordset& row :
-         office.db.Open(Sql{"SELECT TEID, TEHours, TEBill, QBLinkID FROM TimeEntry WHERE VendorBillID IS NULL"})) {
+    for (const Recordset& row : office.db.Open(
+             Sql{"SELECT TEID, TEHours, TEBill, QBLinkID, TEDate FROM TimeEntry WHERE VendorBillID IS NULL"})) {
         if (office.db.Exists(Sql{"SELECT * FROM time_expense WHERE time_expense_id = ?", row.Text("TEID")})) continue;
-        slips[row.Text("TEID")] = {{std::lround(row["TEHours"].Or(0.0).Double() * 60), row["TEBill"].Or(0).Int() != 0},
-                                   row.Text("QBLinkID")};
+        slips[row.Text("TEID")] = {
+            {std::lround(row["TEHours"].Or(0.0).Double() * 60), row["TEBill"].Or(0).Int() != 0, DayOf(row["TEDate"])},
+            row.Text("QBLinkID")};
     }
     return slips;
 }

@@ -41,6 +41,12 @@ public:
     const T& Of(const std::vector<T>& choices) {
         return choices[Below(choices.size())];
     }
+    /// A rate, a price or an amount of at least `from` and below `from + span`, with cents, so that what travels to the
+    /// cent is tried.
+    Currency Money(int from, int span) {
+        const auto cents = static_cast<std::int64_t>(from) * 100 + static_cast<std::int64_t>(Below(span * 100ULL));
+        return Currency::FromScaled(cents * (Currency::kScale / 100));
+    }
 
 private:
     std::uint64_t m_state;
@@ -82,6 +88,13 @@ constexpr const char* kBillHeld =
 constexpr const char* kPaymentHeld = "a booked payment holds no more than QuickBooks' amount";
 constexpr const char* kNoTwin = "no send makes a numbered twin of an item";
 constexpr const char* kCustomerRemoved = "its line's customer removed in QuickBooks";
+constexpr const char* kSentSlips =
+    "QuickBooks' line of a slip that a send took holds its quantity, amount, billable flag and date";
+constexpr const char* kInvoiceLines =
+    "an invoice that a transfer carried holds on the other side each line's quantity, rate and amount";
+constexpr const char* kDates = "a linked time entry, bill and invoice hold the same date on both sides";
+/// Of a payment's difference: the plan changed or removed the payment in QuickBooks.
+constexpr const char* kPaymentChanged = "changed in QuickBooks by the plan";
 
 // ---- The model of what each side should hold
 
@@ -105,6 +118,9 @@ std::string PriceOf(const Element& item);
 
 /// Whether a field holds the same value as before, by what it is: a phone by its digits, a rate by its cents.
 bool IsSameHeldValue(const std::string& field, const std::string& was, const std::string& is);
+
+/// The day of a date, as "2013-03-04"; nothing where it holds none.
+std::string DayOf(const Value& date);
 
 /// The line of an address that holds its state, as each edition of QuickBooks names it.
 std::string StateLine(const std::string& country);
@@ -147,6 +163,7 @@ struct Watch {
 struct SlipValues {
     long minutes = 0;
     bool isBillable = true;
+    std::string date;  ///< the day, as "2013-03-04"; no edit changes it
     auto operator<=>(const SlipValues&) const = default;
 };
 
@@ -221,6 +238,10 @@ public:
     [[nodiscard]] const std::set<std::string>& DeletedWhileInUse() const { return m_deletedWhileInUse; }
     [[nodiscard]] const std::set<std::string>& DeletedOrMoved() const { return m_deletedOrMoved; }
 
+    /// A payment that the plan changed or removed in QuickBooks, which the host does not follow.
+    void PaymentChanged(const std::string& id) { m_paymentsChanged.insert(id); }
+    [[nodiscard]] bool IsPaymentChanged(const std::string& id) const { return m_paymentsChanged.contains(id); }
+
 private:
     std::function<DateTime()> m_now;
     std::string m_side;                                                 ///< of the edit being played
@@ -235,6 +256,7 @@ private:
     std::map<std::string, TypedSlip> m_typedEntries;  ///< by QuickBooks id: the values last typed in QuickBooks
     std::set<std::string> m_deletedWhileInUse;
     std::set<std::string> m_deletedOrMoved;
+    std::set<std::string> m_paymentsChanged;
 };
 
 // ---- The office as a plan plays it
@@ -516,6 +538,17 @@ private:
     /// Each time slip that the host holds of a time entry holds its hours and its billable flag: time entries go
     /// one way once, a send adding them and a fetch making slips of them, and neither changes one afterwards.
     void CheckSlips(const std::string& step);
+    /// Notes, before a step, the slips that no send took yet and the invoices that the host holds.
+    void NoteSentBeforeStep();
+    /// After a send of the expense log, each slip that it took is held in QuickBooks by its line: of its quantity, of
+    /// its quantity at its rate to the cent, billable as the slip is; and the bill is dated as its dating slip.
+    void CheckSentSlips(bool isSend, const std::vector<enTables>& tables, const std::string& step);
+    /// Of each invoice that a send or a fetch carried at the step: every line of QuickBooks charges its quantity at its
+    /// rate; a send gives each time slip of an invoice that lists them a line of its quantity and amount, and the
+    /// Australian fetch writes a detail of each line with its units, rate and amount.
+    void CheckInvoiceLines(bool isSend, const std::vector<enTables>& tables, const std::string& step);
+    /// A linked bill or invoice holds the same day on both sides.
+    void CheckDates(const std::string& step);
     /// What the host holds as paid of an invoice, by the QuickBooks payment that paid it: a payment's posting counts
     /// what it paid, and a discount's credit what it took off.
     std::map<std::string, Currency> HostPaidBy(const std::string& invoice, const Recordset& row);
@@ -564,6 +597,8 @@ private:
     std::map<std::string, Currency> m_booked;
     std::map<std::string, std::set<std::string>> m_invoiceNumbers;
     std::map<std::string, Communication> m_communicationsBefore;  ///< of the step being played, before its transfers
+    std::set<std::string> m_unsentSlips;   ///< before the step: the expense slips that no send took yet
+    std::set<std::string> m_heldInvoices;  ///< before the step: the links of the invoices that the host holds
 };
 
 /// A client, a vendor or an employee of the host: its contact, the address that its sends read and its fetches write,

@@ -139,9 +139,12 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
         .group = "ReceivePayment",
         .key = "1C4-1071",
         .logged = {"05/02/2024 10:14. Payment 1C4-1071 was passed over, because what the host booked of it was changed "
-                   "in QuickBooks since."}};
+                   "in QuickBooks since."},
+        .facts = {"changed in QuickBooks by the plan"}};
     About otherPassedOver = passedOver;
     otherPassedOver.key = "1C5-1071";
+    About passedOverUnchanged = passedOver;  // logged, but nobody changed the payment in QuickBooks
+    passedOverUnchanged.facts.clear();
 
     const char* slips = "a time slip and its time entry hold the same hours and the same billable flag";
     const About typedInHost{.side = "host",
@@ -227,6 +230,8 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
                  About{.facts = {"copy charges otherwise", "its line never had a row", "changed in the host"}}),
          failure(replaced, About{.facts = {"copy charges the same", "its line never had a row"}})},
         {"payment changed after it was booked", us, failure(postings, passedOver), failure(postings, otherPassedOver)},
+        {"payment passed over that the plan did not change", us, failure(postings, passedOver),
+         failure(postings, passedOverUnchanged)},
         {"Australian payment changed after it was booked", au, failure(postings, passedOver),
          failure(postings, About{.group = "ReceivePayment", .key = "1C4-1071"})},
         {"Australian client renamed to a name in use", au,
