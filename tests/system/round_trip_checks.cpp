@@ -721,6 +721,14 @@ void Trip::CheckWatches(bool isSend, const std::vector<enTables>& tables, const 
             return true;
         }
         const bool travels = !(IsNeverOverwrite() && watch.wasLinked);
+        if (towardsOther && !travels && watch.there && watch.there() != watch.before) {
+            // Nothing may overwrite what the other side held of the record: the edit stays out of it.
+            Fail(kStays,
+                 fmt::format("{}: typed {}, which nothing may overwrite on the other side, where {} is now {}",
+                             watch.what, Joined(watch.typed), Joined(watch.before), Joined(watch.there())),
+                 step, AboutOf(watch, watch.there()));
+            return true;
+        }
         if (towardsOther && travels && !watch.there) return true;
         if (towardsOther && travels && watch.edit == "name of client" && IsNameInUse(watch.typed.front(), watch.link)) {
             return true;  // a name that another record took meanwhile: the send numbers it

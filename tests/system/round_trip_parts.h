@@ -41,6 +41,11 @@ public:
     const T& Of(const std::vector<T>& choices) {
         return choices[Below(choices.size())];
     }
+    /// An amount of money from `least` to below `least + span`, to the cent, so that what keeps only whole units
+    /// shows.
+    double Cents(int least, int span) {
+        return least + static_cast<double>(Below(static_cast<std::size_t>(span) * 100)) / 100;
+    }
 
 private:
     std::uint64_t m_state;
@@ -352,8 +357,9 @@ private:
     /// host made them: the one bill's reference as the host's user typed it, the other's set to "From QuickBooks" by an
     /// earlier version of the library; and slips enough for the expense log to send a long bill.
     void GiveEveryField();
-    /// The phones, places and streets that the sample office lacks on one side or the other: a vendor's phone in each,
-    /// an employee's phone and place in each, and a project's street in the host.
+    /// The phones, e-mail addresses, places and streets that the sample office lacks on one side or the other: a
+    /// vendor's phone in each, an employee's phone, e-mail address and place in each, and a project's street in the
+    /// host.
     void GiveEveryHeldField();
     /// What the sample office lacks for the flags of time slips to travel both ways: a time slip of the host's that is
     /// not billable, and a time entry of QuickBooks' that is not, of a duration that is not of whole hours.
