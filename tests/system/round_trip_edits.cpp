@@ -407,8 +407,10 @@ std::string JobStatusFetched(Trip& trip, const std::string& status) {
 /// A project's status typed in the host, or its job's in QuickBooks.
 void JobStatus(Trip& trip, Draw& draw, bool isTypedInHost) {
     if (isTypedInHost) {
-        const std::vector<std::string> projects =
-            trip.Column(Sql{"SELECT project_id FROM Project ORDER BY project_name, project_id"});
+        // The projects that the sends read: those of the current tables, with an address.
+        const std::vector<std::string> projects = trip.Column(
+            Sql{"SELECT Project.project_id FROM Project INNER JOIN project_address ON "
+                "project_address.project_id = Project.project_id ORDER BY project_name, Project.project_id"});
         if (projects.empty()) return;
         const std::string project = projects[draw.Below(projects.size())];
         const std::vector<std::string> statuses = {"Active", "Completed", "On Hold"};
@@ -520,8 +522,8 @@ std::pair<std::string, bool> PricedCodeOf(Trip& trip, const std::string& id) {
             false};
 }
 
-/// An item's price typed in QuickBooks reaches its job code's rate. The Australian fetch writes it into the older
-/// table of activities.
+/// An item's price typed in QuickBooks reaches its job code's rate, or on the Australian way the older table of
+/// activities, which that way's fetch writes.
 void WatchPrice(Trip& trip, const std::string& id, double price) {
     const std::string code = PricedCodeOf(trip, id).first;
     trip::Watch watch{.what = "the price of item " + id + ", typed in QuickBooks",
@@ -536,7 +538,15 @@ void WatchPrice(Trip& trip, const std::string& id, double price) {
                           },
                       .link = id,
                       .edit = "price of item"};
-    if (!trip.IsAustralian() && !code.empty()) {
+    if (trip.IsAustralian()) {
+        const Sql older{"SELECT AC_BillRate FROM Activity WHERE QBLinkID = ?", id};
+        watch.wasLinked = trip.office.db.Exists(older);
+        watch.there = [&trip, older] {
+            std::vector<std::string> held = trip.Column(older);
+            for (std::string& each : held) each = MoneyText(each);
+            return held;
+        };
+    } else if (!code.empty()) {
         // A fetch of the expense log may give the item a project's code meanwhile, which the price then goes to.
         watch.there = [&trip, id] {
             const auto [priced, isProjects] = PricedCodeOf(trip, id);
