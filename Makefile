@@ -71,7 +71,7 @@ fuzz:
 # The random round trip of the sample office for SEEDS (first-last) of ROUNDS rounds, in SOAK_WORKERS processes, for
 # at most SOAK_SECONDS. Each failure's seed and shortest steps land in build/soak/, each process's output in
 # build/soak/part-N.log. Fails where any seed failed. `soak` plays it under the sanitizers; `soak-fast` optimised and
-# without them, several times as fast, for thousands of seeds.
+# without them, some fifteen times as fast, for thousands of seeds.
 SEEDS ?= 1-2000
 ROUNDS ?= 8
 SOAK_SECONDS ?= 600

@@ -1901,7 +1901,8 @@ TEST_P(OfficeBillEdit, RemovesWhatAFetchMadeOfAnExpenseLineThatQuickBooksAddedTo
 // A fetch of the expense log alone brings R-2207's "Courier to site" while the host does not hold the bill as a vendor
 // bill: a slip, or on the qbXML way a row of ExpenseLog. QuickBooks' user then removes or replaces the line. Whether
 // the expense log or the vendor bills are fetched next, the old line's slip or row goes where nobody in the host
-// changed it and the options let QuickBooks win, and the line's money is held once.
+// changed it and the options let QuickBooks win, and the line's money is held once. So it is too where an earlier
+// version wrote down the line by its TxnLineID alone, not in the rows of its bill.
 TEST_P(OfficeBillEdit, RemovesWhatAFetchOfTheExpenseLogMadeOfALineOfABillThatTheHostDidNotHold) {
     enum class Edit { Remove, Copy, CopyOtherwise };
     const struct {
@@ -1910,21 +1911,32 @@ TEST_P(OfficeBillEdit, RemovesWhatAFetchOfTheExpenseLogMadeOfALineOfABillThatThe
         std::string_view option;
         bool isChangedInHost;
         bool isGone;
+        bool isByLineAlone = false;
     } kCases[] = {
         {"removed", Edit::Remove, "", false, true},
+        {"removed, written down by the line alone", Edit::Remove, "", false, true, true},
+        {"removed, never overwrite, written down by the line alone", Edit::Remove, "_OptNever", false, false, true},
+        {"replaced by a copy, written down by the line alone", Edit::Copy, "", false, true, true},
         {"removed, IsSync", Edit::Remove, "IsSync", false, true},
         {"removed, never overwrite", Edit::Remove, "_OptNever", false, false},
         {"removed, changed in the host", Edit::Remove, "", true, false},
         {"replaced by a copy", Edit::Copy, "", false, true},
         {"replaced by a copy that charges otherwise", Edit::CopyOtherwise, "", false, true},
     };
-    for (const auto& [name, edit, option, isChangedInHost, isGone] : kCases) {
+    for (const auto& [name, edit, option, isChangedInHost, isGone, isByLineAlone] : kCases) {
         for (const bool isExpenseLogNext : {true, false}) {
             SCOPED_TRACE(fmt::format("{}; {} next", name, isExpenseLogNext ? "the expense log" : "vendor bills"));
             OfficeWorld world(GetParam());
             ASSERT_TRUE(world.Fetch(enExpenseLog));
             const std::string old = LineOfIn(world, "R-2207", "Courier to site");
             ASSERT_FALSE(old.empty());
+            if (isByLineAlone) {
+                const std::string bill = IdOf(world.company.Find("Bill", "R-2207"));
+                ASSERT_TRUE(world.office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ? AND ParamValue = ?",
+                                                       "QBFETCHEDLINE_" + old, bill}));
+                world.office.db.Execute(Sql{"DELETE FROM PLSTable WHERE ParamName IN (?, 'PLQB_FETCHEDLINESLISTED')",
+                                            "QBFETCHEDLINES_" + bill});
+            }
             ASSERT_FALSE(world.office.db.Exists(Sql{"SELECT VendorBillID FROM VendorBill WHERE QBLinkID = ?",
                                                     IdOf(world.company.Find("Bill", "R-2207"))}));
             // The qbXML way holds the expense lines of bills in rows of ExpenseLog.

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "platform/text.h"
+#include "system/earlier_office.h"
 #include "system/round_trip_parts.h"
 
 namespace plqb::trip {
@@ -12,7 +14,9 @@ Trip::Trip(const Plan& plan) : OfficeWorld(plan.country), Model([this] { return 
     GiveEveryField();
     GiveEveryFlagOfSlips();
     GiveEveryHeldField();
+    if (plan.isEarlierOffice) EnterWhatEarlierUsersTyped(*this);
     ApplyMode(plan.mode);
+    // What the host's user entered: of an office that earlier versions left, before the round of those versions.
     const std::map<std::string, std::set<std::string>> keys = KeysOf();
     for (const auto& [table, each] : keys) {
         for (const std::string& key : each) Protect(table, key);
@@ -28,8 +32,38 @@ Trip::Trip(const Plan& plan) : OfficeWorld(plan.country), Model([this] { return 
     NoteLines(true);
 }
 
+bool Trip::PlayEarlierVersionsRound() {
+    system.Advance(std::chrono::minutes(7));
+    for (const char* step : {"send enAll", "send enExpenseLog", "fetch enAll"}) {
+        RunStep(step, fmt::format("the first round of earlier versions: {}", step));
+        if (!m_failures.empty()) return false;
+    }
+    LeaveAsEarlierVersionsWrote(*this);
+    m_earlierChecks = m_checks;
+    // Every line that slips went out as in that round, and whether those versions wrote it down whole, without what it
+    // charges, or not at all: past the end of what the row of its bill holds.
+    std::set<std::string> written;
+    for (const Recordset& row : office.db.Open(Sql{"SELECT ParamName, ParamValue FROM PLSTable"})) {
+        if (!row.Text("ParamName").starts_with("QBSENTLINES_")) continue;
+        for (const std::string& line : Split(row.Text("ParamValue"), ",")) written.insert(line);
+    }
+    for (const Recordset& slip : office.db.Open(Sql{"SELECT time_expense_id, QBLinkID FROM time_expense"})) {
+        const std::string id = slip.Text("QBLinkID");
+        if (!IsSlipMadeInHost(slip.Text("time_expense_id")) || id.empty()) continue;
+        for (const Element& bill : company.All("Bill")) {
+            for (const Element& line : bill.Children()) {
+                if (line.Text("TxnLineID") != id) continue;
+                m_sentByEarlierVersions[id] = written.contains(
+                    fmt::format("{}/{}/{}", id, line.Text("ItemRef/ListID"), line.Text("CustomerRef/ListID")));
+            }
+        }
+    }
+    return true;
+}
+
 std::vector<Failure> Trip::Play() {
     try {
+        if (m_plan.isEarlierOffice && !PlayEarlierVersionsRound()) return m_failures;
         for (std::size_t round = 0; round < m_plan.rounds.size(); ++round) {
             const Round& each = m_plan.rounds[round];
             system.Advance(std::chrono::minutes(7));
@@ -152,6 +186,7 @@ void Trip::RunStep(const std::string& text, const std::string& name) {
     m_at = name;
     const Holdings before = HoldingsOf(*this);
     NoteHoldersBeforeStep();
+    NoteSentBeforeStep();
     m_communicationsBefore = CommunicationsOf();
     const std::size_t boxes = Boxes().size();
     for (const enTables table : tables) {

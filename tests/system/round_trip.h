@@ -50,9 +50,13 @@ struct Plan {
     std::uint64_t seed = 0;
     std::string country;
     Mode mode = Mode::Off;
+    /// The office starts as earlier versions of the library left it after a first round
+    /// (`StartAsEarlierVersionsLeftIt`), rather than as the sample office is seeded.
+    bool isEarlierOffice = false;
     std::vector<Round> rounds;
 
-    /// One line that `Parse` reads back: "seed 7, US, most-recent | edit@pick edit@pick > step | ...".
+    /// One line that `Parse` reads back: "seed 7, US, most-recent | edit@pick edit@pick > step | ...", or for an office
+    /// that earlier versions left "seed 7, US, most-recent, earlier-office | ...".
     [[nodiscard]] std::string Text() const;
     static Plan Parse(const std::string& text);
 };

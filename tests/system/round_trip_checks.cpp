@@ -1,6 +1,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <sstream>
 
@@ -59,6 +60,9 @@ void Trip::Check(const Holdings& before, bool isSend, const std::vector<enTables
     const Holdings after = HoldingsOf(*this);
     ++m_checks;
     if (!isSend && Carries(tables, false, enVendorBill)) m_vendorBillsFetched = m_checks;
+    if (!isSend && m_linesFetched < 0 && m_earlierChecks >= 0 &&
+        (Carries(tables, false, enVendorBill) || Carries(tables, false, enExpenseLog)))
+        m_linesFetched = m_checks;
     CheckProtected(after, step);
     CheckLinks(step);
     CheckBillLines(step);
@@ -69,11 +73,14 @@ void Trip::Check(const Holdings& before, bool isSend, const std::vector<enTables
     CheckPostings(isSend, tables, step);
     CheckItemsHeldOnce(step);
     CheckSlips(step);
+    CheckSentSlips(isSend, tables, step);
+    CheckInvoiceLines(isSend, tables, step);
+    CheckDates(step);
     CheckInvoicesPaid(isSend, tables, step);
     CheckWatches(isSend, tables, step);
     CheckUntouched(before, after, step);
     for (const std::string& unsound : UnsoundAddresses(after, "an address")) {
-        if (!IsTypedTwice(unsound)) Fail("no street line moves, doubles or nests", unsound, step);
+        if (!IsTypedTwice(unsound)) Fail(kStreetsSound, unsound, step);
     }
     // What nothing may overwrite has not travelled: it still may, once the options change.
     if (!IsNeverOverwrite()) Release(isSend, tables);
@@ -81,8 +88,7 @@ void Trip::Check(const Holdings& before, bool isSend, const std::vector<enTables
 
 void Trip::CheckProtected(const Holdings& after, const std::string& step) {
     // Once reported, a row is gone: the model gives it once.
-    for (const std::string& row : LostProtected(after))
-        Fail("nothing that the host made or changed is deleted", row, step);
+    for (const std::string& row : LostProtected(after)) Fail(kKeptRows, row, step);
 }
 
 void Trip::CheckLinks(const std::string& step) {
@@ -100,8 +106,7 @@ void Trip::CheckLinks(const std::string& step) {
         }
         for (const auto& [link, count] : held) {
             if (count > 1) {
-                Fail("no two host rows share a link",
-                     fmt::format("{} rows of {}.{} hold {}", count, table, column, Describe(link)), step);
+                Fail(kLinkedOnce, fmt::format("{} rows of {}.{} hold {}", count, table, column, Describe(link)), step);
             }
         }
     }
@@ -156,6 +161,30 @@ int Trip::HeldSlips(const std::string& id) {
             .Int());
 }
 
+std::pair<std::string, Trip::SeenLine> Trip::LineThatMayOwnCopy(const std::string& id, const SeenLine& gone,
+                                                                const Element& copy,
+                                                                const std::vector<Element>& lines) {
+    const std::string charged = ChargeOf(copy).first;
+    const auto isOnBill = [&](const std::string& lineId) {
+        return std::ranges::any_of(lines, [&](const Element& line) { return line.Text("TxnLineID") == lineId; });
+    };
+    for (const auto& [otherId, other] : m_lines) {
+        if (otherId == id || other.bill != gone.bill || other.kind != gone.kind || other.what != gone.what ||
+            m_reportedGone.contains(otherId) || isOnBill(otherId) || HeldRows(otherId) + HeldSlips(otherId) == 0)
+            continue;
+        // Its own copy, of the same charge, holds nothing.
+        const bool ownCopyKeptOut = std::ranges::any_of(lines, [&](const Element& line) {
+            const std::string lineId = line.Text("TxnLineID");
+            const auto seen = m_lines.find(lineId);
+            const bool isNew = seen == m_lines.end() || seen->second.first > other.last;
+            return lineId != copy.Text("TxnLineID") && isNew && line.Name() == other.kind &&
+                   ChargeOf(line).first == charged && HeldRows(lineId) + HeldSlips(lineId) == 0;
+        });
+        if (ownCopyKeptOut) return {otherId, other};
+    }
+    return {id, gone};
+}
+
 void Trip::CheckBillLines(const std::string& step) {
     std::map<std::string, std::vector<Element>> now;  // by bill
     for (const Element& bill : company.All("Bill")) {
@@ -167,7 +196,7 @@ void Trip::CheckBillLines(const std::string& step) {
             const int slips = HeldSlips(id);
             if (rows > 0) m_rowed.insert(id);
             if (rows > 1 || slips > 1) {
-                Fail("a bill line is held by one row and one billable slip",
+                Fail(kLineHeldOnce,
                      fmt::format("line {} of bill {}: {} rows, {} billable slips", id, bill.Text("RefNumber"), rows,
                                  slips),
                      step);
@@ -193,39 +222,63 @@ void Trip::CheckBillLines(const std::string& step) {
             // A copy's row or slip is one line's money: where two gone lines of the same item and job each have a
             // copy, a fetch cannot tell whose copy is whose, and the one that it keeps out may be the other's.
             if (copyRows + copySlips == 0 || m_blamedCopies.contains(copyId)) continue;
-            m_reportedGone.insert(id);
+            // Nor can it tell a copy from another that charges the same: where one of them is kept out, and another
+            // line of the same item and job that left the bill holds its money, the copy let in may be that line's.
+            const auto [blamedId, blamed] = LineThatMayOwnCopy(id, gone, copy, lines->second);
+            const int blamedRows = HeldRows(blamedId);
+            const int blamedSlips = HeldSlips(blamedId);
+            m_reportedGone.insert(blamedId);
             m_blamedCopies.insert(copyId);
             About about;
-            about.facts.insert(charged == gone.taken ? "copy charges the same" : "copy charges otherwise");
-            if (office.db.Exists(Sql{"SELECT * FROM time_expense WHERE QBLinkID = ? AND invoice_id IS NOT NULL", id}))
+            about.facts.insert(charged == blamed.taken ? "copy charges the same" : "copy charges otherwise");
+            if (office.db.Exists(
+                    Sql{"SELECT * FROM time_expense WHERE QBLinkID = ? AND invoice_id IS NOT NULL", blamedId}))
                 about.facts.insert("invoiced");
             const std::pair<const char*, Sql> held[] = {
-                {"time_expense", Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", id}},
-                {"TimeEntry", Sql{"SELECT TEID FROM TimeEntry WHERE QBLinkID = ?", id}},
-                {"ExpenseLog", Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ?", id}}};
+                {"time_expense", Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", blamedId}},
+                {"TimeEntry", Sql{"SELECT TEID FROM TimeEntry WHERE QBLinkID = ?", blamedId}},
+                {"ExpenseLog", Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ?", blamedId}}};
             for (const auto& [table, query] : held) {
                 for (const std::string& row : Column(query)) {
                     if (IsProtected(table, row)) about.facts.insert("changed in the host");
                 }
             }
-            if (gone.kind == "ExpenseLineRet") about.facts.insert("expense line");
-            if (office.db.Exists(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ? AND ExpID = 'FROMQB:'", id}))
+            if (blamed.kind == "ExpenseLineRet") about.facts.insert("expense line");
+            if (office.db.Exists(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ? AND ExpID = 'FROMQB:'", blamedId}))
                 about.facts.insert("booked to the placeholder expense code");
-            if (m_vendorBillsFetched > gone.last) about.facts.insert("vendor bills fetched since");
-            if (!m_rowed.contains(id) && rows == 0) about.facts.insert("its line never had a row");
-            if (office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", gone.bill}) &&
-                !office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + gone.bill}))
+            if (m_vendorBillsFetched > blamed.last) about.facts.insert("vendor bills fetched since");
+            if (!m_rowed.contains(blamedId) && blamedRows == 0) about.facts.insert("its line never had a row");
+            // Of a slip that an earlier version sent: what tells the copy until a fetch met its line.
+            if (const auto sent = m_sentByEarlierVersions.find(blamedId);
+                sent != m_sentByEarlierVersions.end() && (m_linesFetched < 0 || m_linesFetched > blamed.last)) {
+                about.facts.insert(sent->second ? "its slip sent by an earlier version, which wrote down its line "
+                                                  "without what it charges, and no fetch met the line since"
+                                                : "its slip sent by an earlier version, which did not write down its "
+                                                  "line, and no fetch met the line since");
+            }
+            for (const Recordset& slip : office.db.Open(
+                     Sql{"SELECT hours, bill_rate FROM time_expense WHERE QBLinkID = ? AND charge_status_id = 1",
+                         blamedId})) {
+                const double hours = slip["hours"].Or(0).Double();
+                const Currency amount = slip["bill_rate"].Or(0).Money() * hours;
+                if (std::abs(copy.Get("Quantity").Or(1).Double() - hours) > 1e-9 ||
+                    std::abs((copy.Get("Amount").Or(0).Money() - amount).ToDouble()) >= 0.005)
+                    about.facts.insert("copy charges otherwise than its slip");
+            }
+            if (copySlips > 0) about.facts.insert("its copy holds a slip");
+            if (office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", blamed.bill}) &&
+                !office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + blamed.bill}))
                 about.facts.insert("on a bill entered in the host");
-            if (!office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDLINE_" + id}))
+            if (!office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDLINE_" + blamedId}))
                 about.facts.insert("no record that a fetch made its row");
             const bool rowsMadeSince = std::ranges::none_of(held, [&](const auto& each) {
                 return std::ranges::any_of(Column(each.second), [&](const std::string& row) {
                     return IsRowAtStart(std::string(each.first) + " " + row);
                 });
             });
-            if (rows > 0 && rowsMadeSince) about.facts.insert("its row was made since the start");
+            if (blamedRows > 0 && rowsMadeSince) about.facts.insert("its row was made since the start");
             for (const std::string& slip :
-                 Column(Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", id})) {
+                 Column(Sql{"SELECT time_expense_id FROM time_expense WHERE QBLinkID = ?", blamedId})) {
                 if (IsSlipMadeInHost(slip)) about.facts.insert("its slip was made in the host");
             }
             std::string facts;
@@ -233,7 +286,8 @@ void Trip::CheckBillLines(const std::string& step) {
             Fail(kReplacedOnce,
                  fmt::format("line {} of bill {}, gone, holds {} rows and {} billable slips; its copy {} holds {} "
                              "and {}{}",
-                             id, Describe(gone.bill), rows, slips, copyId, copyRows, copySlips, facts),
+                             blamedId, Describe(blamed.bill), blamedRows, blamedSlips, copyId, copyRows, copySlips,
+                             facts),
                  step, std::move(about));
             break;
         }
@@ -430,15 +484,13 @@ void Trip::CheckHostsHand(const std::string& id, const HeldMoney& money, const s
         const bool isRow = !key.starts_with("time_expense ");
         const bool isTaken = before == m_holdersBefore.end() || money.takes[isRow ? 0 : 1];
         if ((before != m_holdersBefore.end() && is.Is(before->second)) || (isTaken && is.Is(taken))) continue;
-        Fail(
-            "a row or billable slip that the host's user made or changed holds what was typed there, or what a "
-            "fetch that may take its line's change charges",
-            fmt::format("{} of line {} of {} holds {} on {}; it held {} on {}, and the line charges {} on {}", key, id,
-                        Describe(m_lines.at(id).bill), is.money.ToDouble(), is.project,
-                        before == m_holdersBefore.end() ? 0.0 : before->second.money.ToDouble(),
-                        before == m_holdersBefore.end() ? "nothing" : before->second.project, taken.money.ToDouble(),
-                        taken.project),
-            step);
+        Fail(kHostsHand,
+             fmt::format("{} of line {} of {} holds {} on {}; it held {} on {}, and the line charges {} on {}", key, id,
+                         Describe(m_lines.at(id).bill), is.money.ToDouble(), is.project,
+                         before == m_holdersBefore.end() ? 0.0 : before->second.money.ToDouble(),
+                         before == m_holdersBefore.end() ? "nothing" : before->second.project, taken.money.ToDouble(),
+                         taken.project),
+             step);
     }
 }
 
@@ -556,13 +608,11 @@ void Trip::CheckBillMoney(bool isSend, const std::vector<enTables>& tables, cons
     for (const auto& [bill, projects] : sums) {
         for (const auto& [project, sum] : projects) {
             if (sum.rows == sum.charged && sum.slips == sum.billable) continue;
-            Fail(
-                "the host holds of each bill and project, on rows and billable slips, what QuickBooks' bill "
-                "charges",
-                fmt::format("{} for {}: rows hold {}, billable slips {}; its lines charge {} and, billable, {}",
-                            Describe(bill), project, sum.rows.ToDouble(), sum.slips.ToDouble(), sum.charged.ToDouble(),
-                            sum.billable.ToDouble()),
-                step);
+            Fail(kBillHeld,
+                 fmt::format("{} for {}: rows hold {}, billable slips {}; its lines charge {} and, billable, {}",
+                             Describe(bill), project, sum.rows.ToDouble(), sum.slips.ToDouble(), sum.charged.ToDouble(),
+                             sum.billable.ToDouble()),
+                 step);
         }
     }
 }
@@ -590,7 +640,7 @@ void Trip::CheckPayments(const std::string& step) {
                       .Or(0)
                       .Money();
         if (held > m_booked[link]) {
-            Fail("a booked payment holds no more than QuickBooks' amount",
+            Fail(kPaymentHeld,
                  fmt::format("{}: the host holds {}, QuickBooks held {}", Describe(link), held.ToDouble(),
                              m_booked[link].ToDouble()),
                  step);
@@ -605,8 +655,7 @@ void Trip::CheckItemsHeldOnce(const std::string& step) {
     }
     for (const auto& [name, kind] : items) {
         const std::optional<std::string> twin = NameNumbered(name);
-        if (twin && items.contains(*twin))
-            Fail("no send makes a numbered twin of an item", fmt::format("{} {} beside {}", kind, name, *twin), step);
+        if (twin && items.contains(*twin)) Fail(kNoTwin, fmt::format("{} {} beside {}", kind, name, *twin), step);
     }
     if (IsAustralian()) return;
     for (const Recordset& row : office.db.Open(
@@ -614,7 +663,7 @@ void Trip::CheckItemsHeldOnce(const std::string& step) {
                  "GROUP BY description",
                  std::string(kZeroKey)})) {
         if (row["codes"].Int() > 1) {
-            Fail("no send makes a numbered twin of an item",
+            Fail(kNoTwin,
                  fmt::format("{} job codes \"{}\" at the top level", row["codes"].Int(), row.Text("description")),
                  step);
         }
@@ -693,6 +742,7 @@ void Trip::CheckPostings(bool isSend, const std::vector<enTables>& tables, const
             return said + fmt::format("{} in all", sum.ToDouble());
         };
         About about{.side = "host", .group = "ReceivePayment", .key = IdOf(payment)};
+        if (IsPaymentChanged(IdOf(payment))) about.facts.insert(kPaymentChanged);
         std::istringstream lines(log);
         for (std::string line; std::getline(lines, line);) {
             if (line.find("Payment " + IdOf(payment) + " ") != std::string::npos) {
@@ -828,6 +878,7 @@ void Trip::CheckUntouched(const Holdings& before, const Holdings& after, const s
                     if (isOther && (IsSameHeldValue(field, text, value) || IsRateFollowed(group, key, field, value)))
                         continue;
                     if (!isHost && IsFirstNameOfVendorsName(group, key, field, value)) continue;
+                    if (isHost && IsNumberGoneWithItsEmployee(group, key, field, text, value)) continue;
                     if (value != text) {
                         Fail(kUntouched,
                              fmt::format("{} {} {} was \"{}\", is \"{}\"", isHost ? "host" : "QuickBooks", group,
@@ -926,6 +977,208 @@ void Trip::CheckSlips(const std::string& step) {
         check(
             "IsBillable", [](const SlipValues& each) { return each.isBillable; },
             [](const SlipValues& each) { return std::string(each.isBillable ? "billable" : "not billable"); });
+        // No edit changes a date: a time entry's goes with it, both ways.
+        if (values.date != entry->second.date) {
+            Fail(kDates,
+                 fmt::format("slip {} is dated {}, its time entry {} {}", key, values.date, Describe(link),
+                             entry->second.date),
+                 step, {.side = "host", .group = "TimeTracking", .key = link, .field = "TxnDate"});
+        }
+    }
+}
+
+void Trip::NoteSentBeforeStep() {
+    m_unsentSlips.clear();
+    for (const std::string& slip : Column(Sql{"SELECT time_expense_id FROM time_expense WHERE slip_type_id <> 1 AND "
+                                              "(QBLinkID IS NULL OR QBLinkID = '')"}))
+        m_unsentSlips.insert(slip);
+    m_heldInvoices.clear();
+    for (const std::string& link :
+         Column(IsAustralian() ? Sql{"SELECT QBLinkID FROM TransactionTable WHERE QBLinkID IS NOT NULL"}
+                               : Sql{"SELECT QBLinkID FROM invoice WHERE QBLinkID IS NOT NULL"}))
+        m_heldInvoices.insert(link);
+}
+
+void Trip::CheckSentSlips(bool isSend, const std::vector<enTables>& tables, const std::string& step) {
+    if (!isSend || !Carries(tables, true, enExpenseLog)) return;
+    std::map<std::string, std::pair<Element, std::size_t>> lines;  // by line id: its bill, and its place there
+    for (const Element& bill : company.All("Bill")) {
+        const std::vector<Element> items = bill.Children("ItemLineRet");
+        for (std::size_t place = 0; place < items.size(); ++place)
+            lines[items[place].Text("TxnLineID")] = {bill, place};
+    }
+    for (const Recordset& slip : office.db.Open(
+             Sql{"SELECT time_expense_id, hours, bill_rate, charge_status_id, slip_date, QBLinkID FROM time_expense "
+                 "WHERE slip_type_id <> 1 AND QBLinkID IS NOT NULL"})) {
+        const std::string key = slip.Text("time_expense_id");
+        const auto found = lines.find(slip.Text("QBLinkID"));
+        if (!m_unsentSlips.contains(key) || found == lines.end()) continue;
+        const auto& [bill, place] = found->second;
+        const Element line = bill.Children("ItemLineRet")[place];
+        const auto differ = [&](const char* field, const std::string& host, const std::string& quickBooks) {
+            if (host == quickBooks) return;
+            Fail(kSentSlips,
+                 fmt::format("slip {} holds {} \"{}\", its line {} of {} \"{}\"", key, field, host,
+                             line.Text("TxnLineID"), Describe(IdOf(bill)), quickBooks),
+                 step,
+                 {.side = "QuickBooks",
+                  .group = "Bill",
+                  .key = IdOf(bill),
+                  .field = field,
+                  .was = host,
+                  .is = quickBooks});
+        };
+        const Value hours = slip["hours"];
+        differ("quantity", hours.IsNull() ? "" : fmt::format("{:.2f}", hours.Double()),
+               line.Text("Quantity").empty() ? "" : fmt::format("{:.2f}", line.Get("Quantity").Double()));
+        differ("amount",
+               (slip["bill_rate"].Or(0).Money() * hours.Or(0).Double()).Round(2, Halves::AwayFromZero).ToFixed(2),
+               line.Get("Amount").Or(0).Money().ToFixed(2));
+        if (!slip.IsNull("charge_status_id"))
+            differ("billable flag", slip["charge_status_id"].Int() == 1 ? "Billable" : "NotBillable",
+                   line.Text("BillableStatus"));
+        // A bill is dated by the last of its slips, on the Australian way by the first.
+        const std::size_t dating = IsAustralian() ? 0 : bill.Children("ItemLineRet").size() - 1;
+        if (place == dating) differ("date", DayOf(slip["slip_date"]), DayOf(bill.Get("TxnDate")));
+    }
+}
+
+void Trip::CheckInvoiceLines(bool isSend, const std::vector<enTables>& tables, const std::string& step) {
+    if (!Carries(tables, isSend, enInvoices)) return;
+    const bool isAustralian = IsAustralian();
+    // The lines of the other side, as quantity and amount to the cent, each to be met once.
+    const auto differ = [&](const std::string& invoice, const std::string& what, About about) {
+        Fail(kInvoiceLines, fmt::format("{}: {}", Describe(invoice), what), step, std::move(about));
+    };
+    const auto money = [](double amount) { return Currency::FromDouble(amount).Round(2, Halves::AwayFromZero); };
+    for (const Element& invoice : company.All("Invoice")) {
+        const std::string id = IdOf(invoice);
+        // Only an invoice that the step carried: the host holds it now, and did not before.
+        if (m_heldInvoices.contains(id) ||
+            !office.db.Exists(isAustralian ? Sql{"SELECT * FROM TransactionTable WHERE QBLinkID = ?", id}
+                                           : Sql{"SELECT * FROM invoice WHERE QBLinkID = ?", id}))
+            continue;
+        std::vector<Element> lines;
+        for (const Element& line : invoice.Children("InvoiceLineRet")) {
+            // QuickBooks holds what a line charges as its quantity at its rate, to the cent.
+            if (line.Has("Rate") && line.Has("Quantity") &&
+                money(line.Get("Rate").Double() * line.Get("Quantity").Double()) != line.Get("Amount").Or(0).Money())
+                differ(id,
+                       fmt::format("its line of {} at {} charges {}", line.Text("Quantity"), line.Text("Rate"),
+                                   line.Text("Amount")),
+                       {.side = "QuickBooks", .group = "Invoice", .key = id, .field = "Amount"});
+            lines.push_back(line);
+        }
+        if (isSend) {
+            // Each time slip of an invoice that the send took goes as a line of its quantity and amount, where the
+            // invoice lists its slips: at the rate invoiced, on the Australian way at its bill rate, to the cent.
+            const Sql slips =
+                isAustralian
+                    ? Sql{"SELECT Entry.TEHours * COALESCE(Entry.WUD, 1) AS units, Entry.TEBillRate AS rate, "
+                          "Entry.TEBill AS charged, NULL AS invoiced, Code.QBLinkID AS item FROM TimeEntry Entry "
+                          "INNER JOIN TransactionTable Invoice ON Invoice.TransactionID = Entry.TransactionID "
+                          "LEFT JOIN project_job_code Job ON Job.project_job_code_id = Entry.ActivityID LEFT JOIN "
+                          "pref_job_codes Code ON Code.pref_job_code_id = Job.pref_job_code_id WHERE "
+                          "Invoice.QBLinkID = ?",
+                          id}
+                    : Sql{"SELECT Slip.hours AS units, Slip.bill_rate AS rate, Slip.charge_status_id AS charged, "
+                          "Slip.invoiced_amount AS invoiced, Code.QBLinkID AS item FROM time_expense Slip INNER JOIN "
+                          "invoice ON invoice.invoice_id = Slip.invoice_id LEFT JOIN project_job_code Job ON "
+                          "Job.project_job_code_id = Slip.job_code_id LEFT JOIN pref_job_codes Code ON "
+                          "Code.pref_job_code_id = Job.pref_job_code_id WHERE Slip.slip_type_id = 1 AND "
+                          "invoice.QBLinkID = ?",
+                          id};
+            std::vector<std::pair<std::string, std::string>> sent;  // quantity and amount of each slip, to the cent
+            bool isListed = false;
+            // As QuickBooks holds them: an Australian slip's hours to two places, at its rate to the cent; an SDK
+            // slip's hours to five, at what was invoiced of it an hour, to five.
+            const auto places = [](double number, int count) {
+                const double scale = std::pow(10.0, count);
+                return std::round(number * scale) / scale;
+            };
+            for (const Recordset& slip : office.db.Open(slips)) {
+                const double hours = slip["units"].Or(0).Double();
+                if (hours <= 0) continue;
+                const double units = places(hours, isAustralian ? 2 : 5);
+                isListed = isListed || std::ranges::any_of(lines, [&](const Element& line) {
+                               return !slip.Text("item").empty() && line.Text("ItemRef/ListID") == slip.Text("item");
+                           });
+                const bool isCharged =
+                    slip["charged"].Or(1).Int() != 0 && (isAustralian || slip["charged"].Or(1).Int() == 1);
+                const double rate = isAustralian             ? money(slip["rate"].Or(0).Double()).ToDouble()
+                                    : slip.IsNull("charged") ? places(slip["rate"].Or(0).Double(), 5)
+                                                             : places(slip["invoiced"].Or(0).Double() / hours, 5);
+                const Currency amount = isCharged ? money(units * rate) : Currency{};
+                sent.emplace_back(fmt::format("{:.2f}", units), amount.ToFixed(2));
+            }
+            if (!isListed) continue;
+            for (const auto& [quantity, amount] : sent) {
+                const auto line = std::ranges::find_if(lines, [&](const Element& each) {
+                    return fmt::format("{:.2f}", each.Get("Quantity").Or(1).Double()) == quantity &&
+                           each.Get("Amount").Or(0).Money().ToFixed(2) == amount;
+                });
+                if (line != lines.end()) {
+                    lines.erase(line);
+                    continue;
+                }
+                differ(id, fmt::format("it holds no line of a slip's {} that charges {}", quantity, amount),
+                       {.side = "QuickBooks", .group = "Invoice", .key = id, .field = "InvoiceLineRet", .was = amount});
+            }
+            continue;
+        }
+        // The Australian fetch writes each line as a detail of the invoice: its units, its rate and its amount.
+        if (!isAustralian) continue;
+        const std::vector<std::string> transactions =
+            Column(Sql{"SELECT TransactionID FROM TransactionTable WHERE QBLinkID = ? AND PayID IS NULL", id});
+        if (transactions.empty()) continue;
+        const std::string& transaction = transactions.front();
+        struct Detail {
+            double units;
+            double rate;
+            Currency amount;
+        };
+        std::vector<Detail> details;
+        for (const Recordset& detail : office.db.Open(Sql{
+                 "SELECT ItemUnits, ItemRate, ManInvDetailAmt FROM ManInvDetail WHERE TransactionID = ?", transaction}))
+            details.push_back({detail["ItemUnits"].Or(1).Double(), detail["ItemRate"].Or(0).Double(),
+                               detail["ManInvDetailAmt"].Or(0).Money()});
+        for (const Element& line : lines) {
+            const Currency amount = line.Get("Amount").Or(0).Money();
+            if (line.Text("ItemRef/ListID").empty() && amount == Currency{}) continue;
+            const double units = line.Get("Quantity").Or(1).Double();
+            const bool isHeld = std::ranges::any_of(details, [&](const Detail& detail) {
+                return detail.amount == amount && std::abs(detail.units - units) < 0.00001 &&
+                       money(detail.rate * units) == amount;
+            });
+            if (!isHeld)
+                differ(
+                    id,
+                    fmt::format("the host holds no detail of its line of {} that charges {}", units, amount.ToFixed(2)),
+                    {.side = "host", .group = "ManInvDetail", .key = transaction, .was = amount.ToFixed(2)});
+        }
+    }
+}
+
+void Trip::CheckDates(const std::string& step) {
+    // No edit changes a date: a bill or an invoice holds the same day on both sides, whichever side made it.
+    const std::pair<const char*, Sql> dated[] = {
+        {"Bill", Sql{"SELECT QBLinkID, BillDate AS day FROM VendorBill WHERE QBLinkID IS NOT NULL"}},
+        {"Invoice", IsAustralian()
+                        ? Sql{"SELECT QBLinkID, InvoiceDate AS day FROM TransactionTable WHERE "
+                              "QBLinkID IS NOT NULL AND PayID IS NULL"}
+                        : Sql{"SELECT QBLinkID, invoice_date AS day FROM invoice WHERE QBLinkID IS NOT NULL"}}};
+    for (const auto& [kind, query] : dated) {
+        for (const Recordset& row : office.db.Open(query)) {
+            const Element record = company.Find(kind, row.Text("QBLinkID"));
+            if (!record || DayOf(row["day"]) == DayOf(record.Get("TxnDate"))) continue;
+            Fail(kDates, fmt::format("{} is dated {} in the host", Describe(IdOf(record)), DayOf(row["day"])), step,
+                 {.side = "host",
+                  .group = kind,
+                  .key = IdOf(record),
+                  .field = "TxnDate",
+                  .was = DayOf(row["day"]),
+                  .is = DayOf(record.Get("TxnDate"))});
+        }
     }
 }
 
@@ -993,6 +1246,9 @@ void Trip::CheckInvoicesPaid(bool isSend, const std::vector<enTables>& tables, c
             }
         }
         for (const std::string& payment : payments) {
+            // Only what the plan changed or removed in QuickBooks is not followed; any other payment, also one that
+            // the host sent, counts as it stands.
+            if (!IsPaymentChanged(payment)) continue;
             const Element record = company.Find("ReceivePayment", payment);
             const std::string passed = "Payment " + payment +
                                        " was passed over, because what the host booked of it was changed in "

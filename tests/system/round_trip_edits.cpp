@@ -489,14 +489,14 @@ std::string HostRateOfCode(Trip& trip, const std::string& code) {
 }
 
 /// A job code's rate typed in the host reaches its item's price.
-void WatchRate(Trip& trip, const std::string& code, const std::string& link, double rate) {
+void WatchRate(Trip& trip, const std::string& code, const std::string& link, Currency rate) {
     trip.Watch(
         code,
         {.what = "the rate of job code " + code + ", typed in the host",
          .isTypedInHost = true,
          .table = enActivities,
          .wasLinked = !link.empty(),
-         .typed = {fmt::format("{:.2f}", rate)},
+         .typed = {rate.ToFixed(2)},
          .here = [&trip, code] { return Lines({HostRateOfCode(trip, code)}); },
          .there =
              [&trip, code] {
@@ -524,13 +524,13 @@ std::pair<std::string, bool> PricedCodeOf(Trip& trip, const std::string& id) {
 
 /// An item's price typed in QuickBooks reaches its job code's rate, or on the Australian way the older table of
 /// activities, which that way's fetch writes.
-void WatchPrice(Trip& trip, const std::string& id, double price) {
+void WatchPrice(Trip& trip, const std::string& id, Currency price) {
     const std::string code = PricedCodeOf(trip, id).first;
     trip::Watch watch{.what = "the price of item " + id + ", typed in QuickBooks",
                       .isTypedInHost = false,
                       .table = enActivities,
                       .wasLinked = !code.empty(),
-                      .typed = {fmt::format("{:.2f}", price)},
+                      .typed = {price.ToFixed(2)},
                       .here =
                           [&trip, id] {
                               const Element item = trip.company.Find("ItemService", id);
@@ -855,7 +855,7 @@ void HostRate(Trip& trip, Draw& draw) {
         trip.Column(Sql{"SELECT pref_job_code_id FROM pref_job_codes ORDER BY description, pref_job_code_id"});
     if (codes.empty()) return;
     const std::string& code = codes[draw.Below(codes.size())];
-    const double rate = draw.Cents(80, 120);
+    const Currency rate = draw.Money(80, 120);
     trip.office.db.Execute(Sql{"UPDATE pref_job_codes SET bill_rate = ?, modify_date = ? WHERE pref_job_code_id = ?",
                                rate, trip.HostNow(), code});
     trip.Protect("pref_job_codes", code);
@@ -876,7 +876,7 @@ void QuickBooksPrice(Trip& trip, Draw& draw) {
     if (items.empty()) return;
     const Element& item = items[draw.Below(items.size())];
     if (!item.Has("SalesOrPurchase")) return;
-    const double price = draw.Cents(50, 150);
+    const Currency price = draw.Money(50, 150);
     ChangeInQuickBooks(trip, IdOf(item), {{"SalesOrPurchase/Price", price}});
     trip.Touched(IdOf(item), {enActivities});
     WatchPrice(trip, IdOf(item), price);
@@ -914,16 +914,19 @@ void HostExpenseSlip(Trip& trip, Draw& draw) {
             .Text();
     if (code.empty() || user.empty() || project.empty()) return;
     const int trips = 1 + static_cast<int>(draw.Below(4));
+    const std::string description = fmt::format("Courier run {}", draw.Below(1000));
+    const Currency rate = draw.Money(12, 12);
+    const Currency total = (rate * trips).Round(2, Halves::AwayFromZero);
     const HostRow slip = trip.office.Add("time_expense", "time_expense_id",
                                          {{"slip_type_id", 2},
                                           {"flag_approved", 1},
                                           {"user_id", user},
                                           {"project_id", project},
                                           {"account_code_id", code},
-                                          {"description", fmt::format("Courier run {}", draw.Below(1000))},
+                                          {"description", description},
                                           {"hours", trips},
-                                          {"bill_rate", 18},
-                                          {"total", 18 * trips},
+                                          {"bill_rate", rate},
+                                          {"total", total},
                                           {"charge_status_id", 1},
                                           {"slip_date", trip.HostNow()},
                                           {"modify_date", trip.HostNow()}});
@@ -936,8 +939,8 @@ void HostExpenseSlip(Trip& trip, Draw& draw) {
                          {"ExpID", code},
                          {"ELDescription", "Courier"},
                          {"ELUnits", trips},
-                         {"ELCost", 18},
-                         {"ELChgAmt", 18 * trips},
+                         {"ELCost", rate},
+                         {"ELChgAmt", total},
                          {"ELMarkup", 0},
                          {"ELBillable", -1},
                          {"ELBilled", "N"},
@@ -1112,6 +1115,7 @@ void QuickBooksPayment(Trip& trip, Draw& draw) {
     } else {
         trip.company.Remove(IdOf(payment));
     }
+    trip.PaymentChanged(IdOf(payment));
     trip.Touched(IdOf(payment), {enPayments, enInvoices});
 }
 
@@ -1504,12 +1508,15 @@ void HostInvoice(Trip& trip, Draw& draw) {
     const Recordset row = trip.office.Read({"time_expense", "time_expense_id", slip});
     const std::string project = row.Text("project_id");
     const Value client = trip.office.db.Scalar(Sql{"SELECT contact_id FROM Project WHERE project_id = ?", project});
+    const std::string number = fmt::format("13-{}", 200 + draw.Below(700));
+    // Written down by some cents, so that the line's rate is not whole.
     const Currency amount =
-        row["total"].IsNull() ? row["bill_rate"].Or(0).Money() * row["hours"].Or(1).Double() : row["total"].Money();
+        (row["total"].IsNull() ? row["bill_rate"].Or(0).Money() * row["hours"].Or(1).Double() : row["total"].Money()) -
+        draw.Money(0, 10);
     const HostRow invoice = trip.office.Add("invoice", "invoice_id",
                                             {{"project_id", project},
                                              {"contact_id", client},
-                                             {"invoice_number", fmt::format("13-{}", 200 + draw.Below(700))},
+                                             {"invoice_number", number},
                                              {"invoice_method", "Hourly Rate"},
                                              {"invoice_date", trip.HostNow()},
                                              {"remit_date", trip.HostNow()},
@@ -1736,6 +1743,14 @@ void QuickBooksRemovedLine(Trip& trip, Draw& draw) {
             isTouchedInHost = isTouchedInHost || trip.IsProtected(table, row);
     }
     if (isTouchedInHost) return;
+    // Nor does a row go that nothing wrote down as a fetch's: a bill's that an earlier version fetched, or one that a
+    // fetch of the expense log made of a line of a bill that the host does not hold.
+    const bool isBillWrittenDown =
+        trip.office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", IdOf(chosen.bill)}) &&
+        trip.office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDBILL_" + IdOf(chosen.bill)});
+    if (!isBillWrittenDown &&
+        !trip.office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBFETCHEDLINE_" + chosen.id}))
+        return;
     const std::string line = chosen.id;
     const std::vector<std::string> gone = {"nothing billable of line " + line};
     // Watched by its line, which a later change of its slip or row in the host names, and linked to its bill.
@@ -1957,18 +1972,21 @@ void HostTimeSlip(Trip& trip, Draw& draw) {
     const double hours =
         how == 1 ? static_cast<double>(was.minutes) / 60 : kTypedHours[draw.Below(std::size(kTypedHours))];
     const bool isBillable = how == 0 ? was.isBillable : !was.isBillable;
+    // A rate with cents, which the slip's invoice bills to the cent.
+    const Currency rate = draw.Money(90, 100);
     const Recordset slip = trip.office.db.Open(Sql{"SELECT * FROM time_expense WHERE time_expense_id = ?", key});
     if (!slip.Eof()) {
         trip.office.db.Execute(
-            Sql{"UPDATE time_expense SET hours = ?, total = ?, charge_status_id = ?, modify_date = ? WHERE "
-                "time_expense_id = ?",
-                hours, slip["bill_rate"].Or(0).Money().ToDouble() * hours, isBillable ? 1 : 0, trip.HostNow(), key});
+            Sql{"UPDATE time_expense SET hours = ?, bill_rate = ?, total = ?, charge_status_id = ?, modify_date = ? "
+                "WHERE time_expense_id = ?",
+                hours, rate, (rate * hours).Round(2, Halves::AwayFromZero), isBillable ? 1 : 0, trip.HostNow(), key});
         trip.Protect("time_expense", key);
     }
     if (trip.IsAustralian()) {
         trip.office.db.Execute(
-            Sql{"UPDATE TimeEntry SET TEHours = ?, aHours = ?, TEBill = ?, LastUpdated = ? WHERE TEID = ?", hours,
-                hours, isBillable ? -1 : 0, trip.HostNow(), key});
+            Sql{"UPDATE TimeEntry SET TEHours = ?, aHours = ?, TEBillRate = ?, TEBill = ?, LastUpdated = ? WHERE "
+                "TEID = ?",
+                hours, hours, rate, isBillable ? -1 : 0, trip.HostNow(), key});
         trip.Protect("TimeEntry", key);
     }
     trip.Touched(key, {enTimeEntries}, link);

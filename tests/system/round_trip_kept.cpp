@@ -71,6 +71,22 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     !Has(about, "booked to the placeholder expense code") &&
                     !Has(about, "vendor bills fetched since") && Has(about, "copy charges otherwise");
          }},
+        {"A line that an earlier version of the library wrote down without what it charges is told from its copy by "
+         "its slip alone until a fetch meets it; a slip whose line it did not write down, and whose line is replaced "
+         "before a fetch met it, gives nothing to tell the copy by: the copy gets a row, and on the SDK way from a "
+         "fetch of the expense log a slip, beside the sent slip",
+         [](const Plan& plan, const Failure& failure) {
+             const About& about = failure.about;
+             const bool toldBySlip = Has(about,
+                                         "its slip sent by an earlier version, which wrote down its line without what "
+                                         "it charges, and no fetch met the line since") &&
+                                     Has(about, "copy charges otherwise than its slip");
+             const bool untold = Has(about,
+                                     "its slip sent by an earlier version, which did not write down its line, and no "
+                                     "fetch met the line since");
+             return failure.invariant == kReplacedOnce && (toldBySlip || untold) &&
+                    (IsSdk(plan) || !Has(about, "its copy holds a slip"));
+         }},
         {"A list record deleted in QuickBooks while the host still uses it is added again by the send of its own "
          "table, but the host's other rows that name it keep the old link, and the sends that use them fail with "
          "QuickBooks' invalid reference",
@@ -121,31 +137,13 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     about.group == "Customer" && about.field == "/Name" && digits != 0 && digits != std::string::npos &&
                     about.was.substr(digits) == about.is && Contains(about.follows, about.is);
          }},
-        {"On the SDK way a vendor's modify writes its company and its first street into one line of QuickBooks' 41 "
-         "characters, so that a long company cuts the street there; the host keeps the street whole",
-         [](const Plan& plan, const Failure& failure) {
-             const About& about = failure.about;
-             if (!IsSdk(plan) || failure.invariant != kReaches || about.edit != "street of vendor" ||
-                 about.typedIn != "host" || about.typed.empty() || about.held.empty())
-                 return false;
-             const std::string line = about.company + "\r\n" + about.typed.front();
-             const std::string& first = about.held.front();
-             const auto characters = std::ranges::count_if(first, [](char c) { return (c & 0xC0) != 0x80; });
-             const bool cut = first.size() < line.size() && line.starts_with(first) && characters == 41;
-             const bool rest = std::ranges::all_of(about.typed.begin() + 1, about.typed.end(), [&](const auto& typed) {
-                 return typed.empty() || std::ranges::any_of(about.held, [&](const std::string& held) {
-                            return held.find(typed) != std::string::npos;
-                        });
-             });
-             return cut && rest;
-         }},
-        {"On the SDK way a customer's modify writes \".\" into the first line of its address where the host holds no "
-         "street, also over the company line that an add wrote there",
+        {"On the SDK way a customer's modify writes \".\" into the first line of its address where neither side holds "
+         "one",
          [](const Plan& plan, const Failure& failure) {
              const About& about = failure.about;
              return IsSdk(plan) && failure.invariant == kUntouched && about.side == "QuickBooks" &&
-                    about.group == "Customer" && about.field.ends_with("BillAddress/Addr1") && about.is == "." &&
-                    std::ranges::all_of(about.follows, &std::string::empty);
+                    about.group == "Customer" && about.field.ends_with("BillAddress/Addr1") && about.was.empty() &&
+                    about.is == "." && std::ranges::all_of(about.follows, &std::string::empty);
          }},
         {"A line emptied in QuickBooks stays in the host: a fetch keeps the host's line where the answer has none, "
          "also "
@@ -165,6 +163,7 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                                         " was passed over, because what the host booked of it was changed in "
                                         "QuickBooks since.";
              return failure.invariant == kPostings && about.group == "ReceivePayment" && !about.key.empty() &&
+                    Has(about, kPaymentChanged) &&
                     std::ranges::any_of(about.logged, [&](const std::string& line) { return line.ends_with(passed); });
          }},
         {"On the Australian way a client renamed in the host to a name that QuickBooks has for another record is not "

@@ -179,25 +179,32 @@ long Trip::MinutesOf(const std::string& duration) {
     return minutes;
 }
 
+std::string DayOf(const Value& date) {
+    return date.IsNull() || date.Text().empty() ? std::string() : date.Date().ToIsoDate();
+}
+
 SlipValues Trip::ValuesOfEntry(const Element& entry) {
     const std::string billable = entry.Text("IsBillable");
-    return {MinutesOf(entry.Text("Duration")), billable.empty() || billable == "true" || billable == "1"};
+    return {MinutesOf(entry.Text("Duration")), billable.empty() || billable == "true" || billable == "1",
+            DayOf(entry.Get("TxnDate"))};
 }
 
 std::map<std::string, std::pair<SlipValues, std::string>> Trip::HostTimeSlips() {
     std::map<std::string, std::pair<SlipValues, std::string>> slips;
-    for (const Recordset& row : office.db.Open(Sql{"SELECT time_expense_id, hours, charge_status_id, QBLinkID FROM "
-                                                   "time_expense WHERE slip_type_id = 1"})) {
-        slips[row.Text("time_expense_id")] = {
-            {std::lround(row["hours"].Or(0.0).Double() * 60), row["charge_status_id"].Or(0).Int() == 1},
-            row.Text("QBLinkID")};
+    for (const Recordset& row : office.db.Open(
+             Sql{"SELECT time_expense_id, hours, charge_status_id, QBLinkID, COALESCE(slip_date, create_date) AS "
+                 "slip_day FROM time_expense WHERE slip_type_id = 1"})) {
+        slips[row.Text("time_expense_id")] = {{std::lround(row["hours"].Or(0.0).Double() * 60),
+                                               row["charge_status_id"].Or(0).Int() == 1, DayOf(row["slip_day"])},
+                                              row.Text("QBLinkID")};
     }
     if (!IsAustralian()) return slips;
-    for (const Recordset& row :
-         office.db.Open(Sql{"SELECT TEID, TEHours, TEBill, QBLinkID FROM TimeEntry WHERE VendorBillID IS NULL"})) {
+    for (const Recordset& row : office.db.Open(
+             Sql{"SELECT TEID, TEHours, TEBill, QBLinkID, TEDate FROM TimeEntry WHERE VendorBillID IS NULL"})) {
         if (office.db.Exists(Sql{"SELECT * FROM time_expense WHERE time_expense_id = ?", row.Text("TEID")})) continue;
-        slips[row.Text("TEID")] = {{std::lround(row["TEHours"].Or(0.0).Double() * 60), row["TEBill"].Or(0).Int() != 0},
-                                   row.Text("QBLinkID")};
+        slips[row.Text("TEID")] = {
+            {std::lround(row["TEHours"].Or(0.0).Double() * 60), row["TEBill"].Or(0).Int() != 0, DayOf(row["TEDate"])},
+            row.Text("QBLinkID")};
     }
     return slips;
 }
@@ -246,6 +253,24 @@ bool Trip::IsFirstNameOfVendorsName(const std::string& group, const std::string&
         Sql{"SELECT first_name FROM address WHERE contact_id = ? AND mailing_flag = 1", contact.Text("contact_id")});
     if (!address.Eof() && !address.Text("first_name").empty()) return false;
     return value == Left(contact.Text("contact_name"), MaxLengthAt("VendorAddRq/VendorAdd/FirstName"));
+}
+
+bool Trip::IsNumberGoneWithItsEmployee(const std::string& group, const std::string& key, const std::string& field,
+                                       const std::string& was, const std::string& value) {
+    if (group != "contact" || (field != "contact_name" && field != "clc_contact_name_display") || value.empty() ||
+        was.size() <= value.size() || !was.ends_with(value))
+        return false;
+    const std::string number = was.substr(0, was.size() - value.size());
+    if (!std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; })) return false;
+    const Recordset contact =
+        office.db.Open(Sql{"SELECT QB_ID FROM contact WHERE contact_id = ? AND contact_type = 'Vendor'", key});
+    if (contact.Eof() || office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBNUMBEREDNAME_" + key}))
+        return false;
+    const Element vendor = company.Find("Vendor", contact.Text("QB_ID"));
+    return vendor && vendor.Text("Name") == value &&
+           !office.db.Exists(Sql{"SELECT * FROM contact WHERE contact_type = 'Employee' AND contact_name = ? AND "
+                                 "contact_id <> ?",
+                                 value, key});
 }
 
 bool Trip::IsRateFollowed(const std::string& group, const std::string& key, const std::string& field,

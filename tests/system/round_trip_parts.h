@@ -41,10 +41,11 @@ public:
     const T& Of(const std::vector<T>& choices) {
         return choices[Below(choices.size())];
     }
-    /// An amount of money from `least` to below `least + span`, to the cent, so that what keeps only whole units
-    /// shows.
-    double Cents(int least, int span) {
-        return least + static_cast<double>(Below(static_cast<std::size_t>(span) * 100)) / 100;
+    /// A rate, a price or an amount of at least `from` and below `from + span`, with cents, so that what travels to the
+    /// cent is tried.
+    Currency Money(int from, int span) {
+        const auto cents = static_cast<std::int64_t>(from) * 100 + static_cast<std::int64_t>(Below(span * 100ULL));
+        return Currency::FromScaled(cents * (Currency::kScale / 100));
     }
 
 private:
@@ -75,7 +76,25 @@ constexpr const char* kSlipsAgree = "a time slip and its time entry hold the sam
 constexpr const char* kInvoicePaid = "each invoice holds in the host as paid and as open what QuickBooks holds";
 constexpr const char* kLineMoney =
     "each row and billable slip of a bill line holds its quantity, amount and billable flag";
+constexpr const char* kStreetsSound = "no street line moves, doubles or nests";
+constexpr const char* kKeptRows = "nothing that the host made or changed is deleted";
+constexpr const char* kLinkedOnce = "no two host rows share a link";
+constexpr const char* kLineHeldOnce = "a bill line is held by one row and one billable slip";
+constexpr const char* kHostsHand =
+    "a row or billable slip that the host's user made or changed holds what was typed there, or what a fetch that may "
+    "take its line's change charges";
+constexpr const char* kBillHeld =
+    "the host holds of each bill and project, on rows and billable slips, what QuickBooks' bill charges";
+constexpr const char* kPaymentHeld = "a booked payment holds no more than QuickBooks' amount";
+constexpr const char* kNoTwin = "no send makes a numbered twin of an item";
 constexpr const char* kCustomerRemoved = "its line's customer removed in QuickBooks";
+constexpr const char* kSentSlips =
+    "QuickBooks' line of a slip that a send took holds its quantity, amount, billable flag and date";
+constexpr const char* kInvoiceLines =
+    "an invoice that a transfer carried holds on the other side each line's quantity, rate and amount";
+constexpr const char* kDates = "a linked time entry, bill and invoice hold the same date on both sides";
+/// Of a payment's difference: the plan changed or removed the payment in QuickBooks.
+constexpr const char* kPaymentChanged = "changed in QuickBooks by the plan";
 
 // ---- The model of what each side should hold
 
@@ -99,6 +118,9 @@ std::string PriceOf(const Element& item);
 
 /// Whether a field holds the same value as before, by what it is: a phone by its digits, a rate by its cents.
 bool IsSameHeldValue(const std::string& field, const std::string& was, const std::string& is);
+
+/// The day of a date, as "2013-03-04"; nothing where it holds none.
+std::string DayOf(const Value& date);
 
 /// The line of an address that holds its state, as each edition of QuickBooks names it.
 std::string StateLine(const std::string& country);
@@ -141,6 +163,7 @@ struct Watch {
 struct SlipValues {
     long minutes = 0;
     bool isBillable = true;
+    std::string date;  ///< the day, as "2013-03-04"; no edit changes it
     auto operator<=>(const SlipValues&) const = default;
 };
 
@@ -215,6 +238,10 @@ public:
     [[nodiscard]] const std::set<std::string>& DeletedWhileInUse() const { return m_deletedWhileInUse; }
     [[nodiscard]] const std::set<std::string>& DeletedOrMoved() const { return m_deletedOrMoved; }
 
+    /// A payment that the plan changed or removed in QuickBooks, which the host does not follow.
+    void PaymentChanged(const std::string& id) { m_paymentsChanged.insert(id); }
+    [[nodiscard]] bool IsPaymentChanged(const std::string& id) const { return m_paymentsChanged.contains(id); }
+
 private:
     std::function<DateTime()> m_now;
     std::string m_side;                                                 ///< of the edit being played
@@ -229,6 +256,7 @@ private:
     std::map<std::string, TypedSlip> m_typedEntries;  ///< by QuickBooks id: the values last typed in QuickBooks
     std::set<std::string> m_deletedWhileInUse;
     std::set<std::string> m_deletedOrMoved;
+    std::set<std::string> m_paymentsChanged;
 };
 
 // ---- The office as a plan plays it
@@ -367,6 +395,9 @@ private:
 
     /// Runs the step's transfers; a failed one is a failure of its own.
     void RunStep(const std::string& text, const std::string& name);
+    /// The first round of an office that earlier versions left, as its user runs it (`RunOffice`), checked as every
+    /// step is; then what those versions wrote in place of what this one did. False where the round failed.
+    bool PlayEarlierVersionsRound();
     void Fail(std::string invariant, std::string record, const std::string& step, About about = {});
     /// The keys of every host table whose first column is a key, but the settings and the phones.
     std::map<std::string, std::set<std::string>> KeysOf();
@@ -387,6 +418,12 @@ private:
     /// no first name: it follows that name, also one that QuickBooks' user typed and a fetch brought to the host.
     bool IsFirstNameOfVendorsName(const std::string& group, const std::string& key, const std::string& field,
                                   const std::string& value);
+    /// Whether the host's name of a vendor is QuickBooks' name where it was that name with numbers in front, as an
+    /// earlier version's fetch numbered it beside an employee of the name without writing that down: such a number
+    /// stands only while another contact, an employee, has QuickBooks' name, and the fetch lets QuickBooks' name in
+    /// once none has.
+    bool IsNumberGoneWithItsEmployee(const std::string& group, const std::string& key, const std::string& field,
+                                     const std::string& was, const std::string& value);
     /// Whether a rate or a price is what it follows: QuickBooks' price of an item the host's rate of its job code, as
     /// a send of the job codes gives it, also of an item that QuickBooks had first; and a project's job code the rate
     /// of the company's, as a fetch of the job codes passes it on.
@@ -408,6 +445,12 @@ private:
     /// The record of that id, as a user would name it.
     std::string Describe(const std::string& id);
     static std::pair<std::string, std::string> ChargeOf(const Element& line);
+    /// Of a line that left its bill, and a copy in its place whose row or slip the host holds: the line that the copy
+    /// may be taken for by a fetch, which cannot tell two copies of one charge apart. Another line of the same item
+    /// and job that left the bill and still holds its money, whose own copy of that charge the fetch kept out; or else
+    /// the line itself. The lines are those that the bill holds now.
+    std::pair<std::string, SeenLine> LineThatMayOwnCopy(const std::string& id, const SeenLine& gone,
+                                                        const Element& copy, const std::vector<Element>& lines);
     /// Notes every bill line that QuickBooks holds now; `isTaken` after a step that took QuickBooks' bills.
     void NoteLines(bool isTaken);
     int HeldRows(const std::string& id);
@@ -496,6 +539,17 @@ private:
     /// Each time slip that the host holds of a time entry holds its hours and its billable flag: time entries go
     /// one way once, a send adding them and a fetch making slips of them, and neither changes one afterwards.
     void CheckSlips(const std::string& step);
+    /// Notes, before a step, the slips that no send took yet and the invoices that the host holds.
+    void NoteSentBeforeStep();
+    /// After a send of the expense log, each slip that it took is held in QuickBooks by its line: of its quantity, of
+    /// its quantity at its rate to the cent, billable as the slip is; and the bill is dated as its dating slip.
+    void CheckSentSlips(bool isSend, const std::vector<enTables>& tables, const std::string& step);
+    /// Of each invoice that a send or a fetch carried at the step: every line of QuickBooks charges its quantity at its
+    /// rate; a send gives each time slip of an invoice that lists them a line of its quantity and amount, and the
+    /// Australian fetch writes a detail of each line with its units, rate and amount.
+    void CheckInvoiceLines(bool isSend, const std::vector<enTables>& tables, const std::string& step);
+    /// A linked bill or invoice holds the same day on both sides.
+    void CheckDates(const std::string& step);
     /// What the host holds as paid of an invoice, by the QuickBooks payment that paid it: a payment's posting counts
     /// what it paid, and a discount's credit what it took off.
     std::map<std::string, Currency> HostPaidBy(const std::string& invoice, const Recordset& row);
@@ -519,6 +573,10 @@ private:
     std::vector<Failure> m_failures;
     int m_checks = 0;
     int m_vendorBillsFetched = -1;  ///< the last check after a fetch of vendor bills
+    int m_earlierChecks = -1;       ///< of an office that earlier versions left, the checks of their round
+    int m_linesFetched = -1;  ///< the first check after it that followed a fetch of vendor bills or the expense log
+    /// The bill lines that slips went out as in that round, and whether those versions wrote them down.
+    std::map<std::string, bool> m_sentByEarlierVersions;
     std::map<std::string, SeenLine> m_lines;
     std::set<std::string> m_reportedGone;
     /// The copies on which a gone line that was reported was held.
@@ -540,6 +598,8 @@ private:
     std::map<std::string, Currency> m_booked;
     std::map<std::string, std::set<std::string>> m_invoiceNumbers;
     std::map<std::string, Communication> m_communicationsBefore;  ///< of the step being played, before its transfers
+    std::set<std::string> m_unsentSlips;   ///< before the step: the expense slips that no send took yet
+    std::set<std::string> m_heldInvoices;  ///< before the step: the links of the invoices that the host holds
 };
 
 /// A client, a vendor or an employee of the host: its contact, the address that its sends read and its fetches write,

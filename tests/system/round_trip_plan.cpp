@@ -111,11 +111,17 @@ std::vector<std::string> EditNames() {
     return names;
 }
 
+/// One seed in so many starts from the office that earlier versions left.
+constexpr std::size_t kEarlierOfficeShare = 4;
+constexpr std::string_view kEarlierOffice = "earlier-office";
+
 Plan PlanOf(std::uint64_t seed, int rounds) {
     Draw draw(seed * 0x2545F4914F6CDD1DULL + 1);
     Plan plan{.seed = seed,
               .country = std::string(kCountries[draw.Below(std::size(kCountries))]),
-              .mode = kModes[draw.Below(std::size(kModes))].mode};
+              .mode = kModes[draw.Below(std::size(kModes))].mode,
+              // Drawn apart, so that every seed draws the same edition, options and rounds as before.
+              .isEarlierOffice = Draw(seed * 0x9E3779B97F4A7C15ULL + 3).Below(kEarlierOfficeShare) == 0};
     const std::vector<std::string> steps = StepTexts();
     std::vector<std::string> edits;
     for (const EditKind& edit : Edits()) edits.insert(edits.end(), edit.weight, edit.name);
@@ -129,6 +135,7 @@ Plan PlanOf(std::uint64_t seed, int rounds) {
 
 std::string Plan::Text() const {
     std::string text = fmt::format("seed {}, {}, {}", seed, country, NameOf(mode));
+    if (isEarlierOffice) text += fmt::format(", {}", kEarlierOffice);
     for (const Round& round : rounds) {
         text += " |";
         for (const Edit& edit : round.edits) text += fmt::format(" {}@{}", edit.name, edit.pick);
@@ -146,6 +153,13 @@ Plan Plan::Parse(const std::string& text) {
     in.ignore(1);
     in >> plan.country >> modeName;
     plan.country.pop_back();
+    if (modeName.ends_with(',')) {
+        modeName.pop_back();
+        std::string profile;
+        in >> profile;
+        if (profile != kEarlierOffice) throw std::invalid_argument("no office " + profile);
+        plan.isEarlierOffice = true;
+    }
     const auto mode = std::ranges::find(kModes, modeName, [](const ModeName& each) { return std::string(each.name); });
     if (mode == std::end(kModes)) throw std::invalid_argument("no mode " + modeName);
     plan.mode = mode->mode;

@@ -61,13 +61,6 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
                        .before = {"Hillcrest"}};
     About renameLost = rename;
     renameLost.held = {"Northgate"};
-    const About cut{.edit = "street of vendor",
-                    .typedIn = "host",
-                    .typed = {"21 Harbour View", ""},
-                    .held = {"Tidewater Surveys and Soundings Ltd\r\n21 H"},
-                    .company = "Tidewater Surveys and Soundings Ltd"};
-    About notCut = cut;
-    notCut.held = {"Tidewater Surveys and Soundings Ltd"};
     const About emptied{.edit = "street of customer",
                         .typedIn = "QuickBooks",
                         .typed = {"21 Harbour View"},
@@ -104,10 +97,22 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
         .side = "QuickBooks", .group = "Customer", .field = "BillAddress/Addr1", .is = ".", .follows = {"", ""}};
     About dotOverStreet = dot;
     dotOverStreet.follows = {"2 Ferry Road", ""};
+    About dotOverCompany = dot;
+    dotOverCompany.was = "Harbor Museum Friends";
     const About otherwise{.facts = {"copy charges otherwise", "changed in the host"}};
     const About same{.facts = {"copy charges the same", "changed in the host", "invoiced"}};
     const About invoiced{.facts = {"copy charges otherwise", "invoiced"}};
     const About australian{.facts = {"copy charges otherwise", "expense line"}};
+    const char* writtenDown =
+        "its slip sent by an earlier version, which wrote down its line without what it charges, and no fetch met the "
+        "line since";
+    const About toldBySlip{.facts = {"copy charges the same", writtenDown, "copy charges otherwise than its slip"}};
+    const About notToldBySlip{.facts = {"copy charges the same", writtenDown}};
+    const About untold{.facts = {"copy charges the same",
+                                 "its slip sent by an earlier version, which did not write down its line, and no fetch "
+                                 "met the line since"}};
+    // A fetch that met the line since wrote it down whole.
+    const About metSince{.facts = {"copy charges the same"}};
     About fetchedSince = australian;
     fetchedSince.facts.insert("vendor bills fetched since");
     const About deleted{.boxes = {R"(There is an invalid reference to QuickBooks Item "Courier".  QuickBooks error)"},
@@ -134,9 +139,12 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
         .group = "ReceivePayment",
         .key = "1C4-1071",
         .logged = {"05/02/2024 10:14. Payment 1C4-1071 was passed over, because what the host booked of it was changed "
-                   "in QuickBooks since."}};
+                   "in QuickBooks since."},
+        .facts = {"changed in QuickBooks by the plan"}};
     About otherPassedOver = passedOver;
     otherPassedOver.key = "1C5-1071";
+    About passedOverUnchanged = passedOver;  // logged, but nobody changed the payment in QuickBooks
+    passedOverUnchanged.facts.clear();
 
     const char* slips = "a time slip and its time entry hold the same hours and the same billable flag";
     const About typedInHost{.side = "host",
@@ -193,13 +201,13 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
         Failure next;
     } cases[] = {
         {"renamed in the host", us, failure(reaches, rename), failure(reaches, renameLost)},
-        {"long company cuts the street", us, failure(reaches, cut), failure(reaches, notCut)},
         {"line emptied in QuickBooks", us, failure(reaches, emptied), failure(reaches, emptiedOtherwise)},
         {"older tables follow", au, failure(untouched, older), failure(untouched, olderOtherwise)},
         {"older table of activities follows", au, failure(untouched, olderRate),
          failure(untouched, olderRateOtherwise)},
         {"numbered name freed", au, failure(untouched, numbered), failure(untouched, renumbered)},
         {"dot without a street", us, failure(untouched, dot), failure(untouched, dotOverStreet)},
+        {"dot without any line", us, failure(untouched, dot), failure(untouched, dotOverCompany)},
         {"host's hand on a replaced line", us, failure(replaced, otherwise), failure(replaced, same)},
         {"replaced line invoiced", us, failure(replaced, invoiced), failure(replaced, About{.facts = {"invoiced"}})},
         {"never-overwrite keeps a replaced line", never, failure(replaced, About{.facts = {"copy charges otherwise"}}),
@@ -222,6 +230,8 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
                  About{.facts = {"copy charges otherwise", "its line never had a row", "changed in the host"}}),
          failure(replaced, About{.facts = {"copy charges the same", "its line never had a row"}})},
         {"payment changed after it was booked", us, failure(postings, passedOver), failure(postings, otherPassedOver)},
+        {"payment passed over that the plan did not change", us, failure(postings, passedOver),
+         failure(postings, passedOverUnchanged)},
         {"Australian payment changed after it was booked", au, failure(postings, passedOver),
          failure(postings, About{.group = "ReceivePayment", .key = "1C4-1071"})},
         {"Australian client renamed to a name in use", au,
@@ -234,6 +244,9 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
          failure(replaced, About{.facts = {"copy charges otherwise", "on a bill entered in the host",
                                            "no record that a fetch made its row", "its row was made since the start"}}),
          failure(replaced, About{.facts = {"copy charges otherwise", "on a bill entered in the host"}})},
+        {"line that an earlier version wrote down, told by its slip", us, failure(replaced, toldBySlip),
+         failure(replaced, notToldBySlip)},
+        {"line that an earlier version did not write down", au, failure(replaced, untold), failure(replaced, metSince)},
         {"record deleted while in use", us, failure(transfers, deleted), failure(transfers, notDeleted)},
         {"time entry edited in the host after its send", us, failure(slips, typedInHost),
          failure(slips, About{.side = "host", .group = "TimeTracking", .field = "Duration"})},
@@ -259,6 +272,10 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
     }
     // The Australian way sends a client's name: its rename is no kept limit there.
     EXPECT_TRUE(trip::KeptBy(au, failure(reaches, rename)).empty());
+    // The Australian way's fetches make no slip of a copy.
+    About untoldWithSlip = untold;
+    untoldWithSlip.facts.insert("its copy holds a slip");
+    EXPECT_TRUE(trip::KeptBy(au, failure(replaced, untoldWithSlip)).empty());
     // The SDK way books a payment's discount on its invoice.
     EXPECT_TRUE(trip::KeptBy(us, failure(paid, discount)).empty());
     // The SDK way's fetch writes the current job codes: a rate that moved there is no kept limit.
@@ -311,6 +328,18 @@ TEST(RoundTripTie, GoesWithTheTransferThatRunsFirst) {
             }
         }
     }
+}
+
+/// On an office that earlier versions left, two lines of one item and job leave the long bill, each replaced by a copy
+/// of what it charged; the host's user changed the slip of one of them. A fetch cannot tell the two copies apart, so
+/// the one that it keeps out may be the other line's copy, and the copy that it lets in is that of the line whose slip
+/// tells it no longer: the README keeps that copy.
+TEST(RoundTripBillLines, TakeACopyLetInForTheLineThatItCouldBelongTo) {
+    const char* line =
+        "seed 260, CA, off, earlier-office | slip-of-replaced-line@14339540907103054992 > fetch enExpenseCodes | "
+        "host-slip@4025669906654902735 > send enActivities | qb-retyped-line-of-long-bill@6724749506404051387 > fetch "
+        "enClients enClients";
+    for (const trip::Failure& failure : trip::Play(Plan::Parse(line))) ADD_FAILURE() << line << ": " << failure.Text();
 }
 
 /// QuickBooks' user changes a bill line's charge, and before any fetch of bills takes the change, the host's user
@@ -366,6 +395,17 @@ TEST(RoundTripBillLines, LeaveTheNewLineOfAHeldBillOutUnderNeverOverwrite) {
     for (const trip::Failure& failure : trip::Play(Plan::Parse(line))) ADD_FAILURE() << line << ": " << failure.Text();
 }
 
+/// On an office that earlier versions left, the vendor "1Tom Béranger" holds the number that their fetch gave it for
+/// a host employee had QuickBooks' name. The host's user takes the employee's first name away, and the fetch of
+/// employees gives him QuickBooks' name "1Tom Béranger": no employee has "Tom Béranger" now, and the fetch of vendors
+/// lets QuickBooks' name in, as the number stands only while one has.
+TEST(RoundTripFields, LetQuickBooksNameInWhereNoEmployeeHasItNow) {
+    const char* line =
+        "seed 248, UK, off, earlier-office | host-employee-without-a-name@13551371713156295606 > fetch enExpenseLog "
+        "enVendorBill | > fetch enAll enAll";
+    for (const trip::Failure& failure : trip::Play(Plan::Parse(line))) ADD_FAILURE() << line << ": " << failure.Text();
+}
+
 /// A vendor's city, state and postal code typed in QuickBooks reach the host once the office settles: on the
 /// Australian way in the older table of staff and vendors, on the SDK way in the vendor's address. Random seeds seldom
 /// draw the edit where it is compared, so these plans keep it in the suite.
@@ -390,10 +430,24 @@ TEST(RoundTripBillLines, WriteARowOfEachLineOfABillNewToTheHost) {
 }
 
 TEST(RoundTripPlan, ReadsBackAsWritten) {
-    for (const std::uint64_t seed : {1, 2, 3, 77}) {
+    // Seed 6 starts from the office that earlier versions left.
+    for (const std::uint64_t seed : {1, 2, 3, 6, 77}) {
         const Plan plan = trip::PlanOf(seed, kRounds);
-        EXPECT_EQ(Plan::Parse(plan.Text()).Text(), plan.Text());
+        const Plan read = Plan::Parse(plan.Text());
+        EXPECT_EQ(read.Text(), plan.Text());
+        EXPECT_EQ(read.isEarlierOffice, plan.isEarlierOffice) << plan.Text();
     }
+    EXPECT_TRUE(trip::PlanOf(6, kRounds).isEarlierOffice);
+    // A plan written before offices that earlier versions left were played reads as it did.
+    const Plan old = Plan::Parse("seed 7, UK, most-recent | host-slip@12 > fetch enAll | > send enAll");
+    EXPECT_FALSE(old.isEarlierOffice);
+    EXPECT_EQ(old.mode, trip::Mode::MostRecent);
+    EXPECT_EQ(old.Text(), "seed 7, UK, most-recent | host-slip@12 > fetch enAll | > send enAll");
+    const Plan earlier = Plan::Parse("seed 7, AU, is-sync, earlier-office | > fetch enVendors");
+    EXPECT_TRUE(earlier.isEarlierOffice);
+    EXPECT_EQ(earlier.mode, trip::Mode::IsSync);
+    ASSERT_EQ(earlier.rounds.size(), 1U);
+    EXPECT_EQ(earlier.rounds[0].step.text, "fetch enVendors");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_set>
 
 #include "platform/text.h"
@@ -23,6 +24,18 @@ constexpr std::size_t kMemoLength = 100;
 /// Kept in PLSTable whatever the settings' mode, as the other links that the library writes there.
 constexpr std::string_view kFetchedBills = "QBFETCHEDBILL";
 constexpr std::string_view kFetchedLines = "QBFETCHEDLINE";
+/// The same lines by their bill: the TxnLineIDs separated by ",", in parts of whole lines that a host's PLSTable holds
+/// in a value, as much as a Text field of Jet or an INI line does. The first part is in the row of the TxnID, the next
+/// ones in the rows of the TxnID followed by "_2", "_3" and so on; a reader stops at the first part that is missing.
+constexpr std::string_view kFetchedLinesOfBill = "QBFETCHEDLINES";
+constexpr std::string_view kBetweenLines = ",";
+constexpr std::size_t kLongestPart = 255;
+/// The first name after every one that begins with kFetchedLines and "_", under any collation that orders letters as
+/// the alphabet does.
+constexpr std::string_view kAfterFetchedLines = "QBFETCHEDLINF";
+/// Set once the lines that earlier versions wrote down by their TxnLineIDs alone are listed by their bills.
+constexpr std::string_view kListedSection = "PLQB";
+constexpr std::string_view kListedKey = "FETCHEDLINESLISTED";
 
 constexpr Departure kOffTheBill{"the line is no longer on the bill in QuickBooks", true};
 constexpr Departure kToTimeEntries{"the line's item now makes it a time entry", false};
@@ -205,26 +218,94 @@ bool IsFetchedBill(Connection& db, std::string_view txnId) {
     return !txnId.empty() && !ReadTableSetting(db, kFetchedBills, txnId).empty();
 }
 
-void RecordFetchedLine(Connection& db, std::string_view lineId, std::string_view txnId) {
-    if (!lineId.empty()) WriteTableSetting(db, kFetchedLines, lineId, txnId);
+namespace {
+
+std::string PartOfBill(std::string_view txnId, std::size_t part) {
+    return part == 1 ? std::string(txnId) : fmt::format("{}_{}", txnId, part);
+}
+
+}  // namespace
+
+const std::vector<std::string>& FetchedLinesOfBill::Lines() {
+    if (m_parts) return m_lines;
+    m_parts.emplace();
+    if (m_txnId.empty()) return m_lines;
+    for (std::size_t part = 1;; ++part) {
+        std::string text = ReadTableSetting(m_db, kFetchedLinesOfBill, PartOfBill(m_txnId, part));
+        if (text.empty()) break;
+        for (std::string& lineId : Split(text, kBetweenLines)) {
+            if (!lineId.empty()) m_lines.push_back(std::move(lineId));
+        }
+        m_parts->push_back(std::move(text));
+    }
+    return m_lines;
+}
+
+void FetchedLinesOfBill::Record(const std::string& lineId) {
+    if (lineId.empty()) return;
+    WriteTableSetting(m_db, kFetchedLines, lineId, m_txnId);
+    List(lineId);
+}
+
+void FetchedLinesOfBill::List(const std::string& lineId) {
+    if (m_txnId.empty() || lineId.empty() || std::ranges::find(Lines(), lineId) != m_lines.end()) return;
+    std::vector<std::string>& parts = *m_parts;
+    if (!parts.empty() &&
+        CharacterCount(parts.back()) + kBetweenLines.size() + CharacterCount(lineId) <= kLongestPart) {
+        parts.back() += kBetweenLines;
+        parts.back() += lineId;
+    } else {
+        parts.push_back(lineId);
+    }
+    m_lines.push_back(lineId);
+    WriteTableSetting(m_db, kFetchedLinesOfBill, PartOfBill(m_txnId, parts.size()), parts.back());
+}
+
+void ListFetchedLinesByBill(Connection& db, std::string_view procedure) {
+    try {
+        if (!ReadTableSetting(db, kListedSection, kListedKey).empty()) return;
+        const std::string prefix = fmt::format("{}_", kFetchedLines);
+        std::map<std::string, std::vector<std::string>> byBill;
+        {
+            // By the key. The range may hold a few other rows too, which the prefix leaves out.
+            for (Recordset each =
+                     db.Open(Sql{"SELECT ParamName, ParamValue FROM PLSTable WHERE ParamName >= ? AND ParamName < ?",
+                                 prefix, kAfterFetchedLines});
+                 !each.Eof(); each.MoveNext()) {
+                const std::string name = each.Text("ParamName");
+                std::string txnId = Trim(each.Text("ParamValue"));
+                if (!name.starts_with(prefix) || txnId.empty()) continue;
+                byBill[std::move(txnId)].push_back(name.substr(prefix.size()));
+            }
+        }
+        Transaction transaction(db);
+        for (const auto& [txnId, lineIds] : byBill) {
+            FetchedLinesOfBill listed(db, txnId);
+            for (const std::string& lineId : lineIds) listed.List(lineId);
+        }
+        WriteTableSetting(db, kListedSection, kListedKey, "1");
+        transaction.Commit();
+    } catch (const Error& error) {
+        // Until they are listed, what a fetch made of such a line stays when the line leaves its bill.
+        WriteLog(
+            fmt::format("{}: The lines that earlier fetches made slips or rows of could not be listed by their "
+                        "bills, so what was made of such a line stays when the line leaves its bill: {}",
+                        procedure, error.Description()));
+    }
 }
 
 bool IsFetchedLine(Connection& db, std::string_view lineId) {
     return !lineId.empty() && !ReadTableSetting(db, kFetchedLines, lineId).empty();
 }
 
-void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, std::string_view procedure) {
+void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedLinesOfBill& fetched,
+                              std::string_view procedure) {
     const std::string txnId = IdOf(bill);
     const std::optional<std::unordered_set<std::string>> lineIds = LineIdsOf(bill);
     if (txnId.empty() || !lineIds) return;
-    const std::string prefix = fmt::format("{}_", kFetchedLines);
     std::vector<std::string> gone;
-    for (Recordset each = job.db.Open(Sql{"SELECT ParamName FROM PLSTable WHERE ParamValue = ?", txnId}); !each.Eof();
-         each.MoveNext()) {
-        const std::string name = each.Text("ParamName");
-        if (name.starts_with(prefix) && !lineIds->contains(name.substr(prefix.size()))) {
-            gone.push_back(name.substr(prefix.size()));
-        }
+    for (const std::string& lineId : fetched.Lines()) {
+        if (!lineIds->contains(lineId)) gone.push_back(lineId);
     }
     const std::optional<DateTime> date = bill.Has("TxnDate") ? std::optional(bill.Get("TxnDate").Date()) : std::nullopt;
     for (const std::string& lineId : gone) {

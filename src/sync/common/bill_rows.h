@@ -85,18 +85,45 @@ void RecordFetchedBill(Connection& db, std::string_view txnId);
 /// was not written down, and counts as one entered in the host.
 bool IsFetchedBill(Connection& db, std::string_view txnId);
 
-/// Writes down, by its TxnLineID, that a fetch made the host's row or slip of a line of the bill with that TxnID, where
-/// nothing else tells it: on a bill that no fetch added, whose rows are otherwise the host's, or on a bill that the
-/// host does not hold yet, whose slips nothing else ties to it.
-void RecordFetchedLine(Connection& db, std::string_view lineId, std::string_view txnId);
+/// The lines of one bill of which a fetch made the host's row or slip, where nothing else tells it: on a bill that no
+/// fetch added, whose rows are otherwise the host's, or on a bill that the host does not hold yet, whose slips nothing
+/// else ties to it. Each line is written down by its TxnLineID, for `IsFetchedLine`, and in the rows of its bill, by
+/// which a later fetch finds the bill's lines without reading those of every other bill.
+class FetchedLinesOfBill {
+public:
+    /// `txnId` is the bill's; with none, nothing is read or written.
+    FetchedLinesOfBill(Connection& db, std::string txnId) : m_db(db), m_txnId(std::move(txnId)) {}
+
+    /// The lines written down in the rows of the bill, read once.
+    const std::vector<std::string>& Lines();
+
+    /// Writes down that a fetch made the row or slip of the line. Raises where a row cannot be written.
+    void Record(const std::string& lineId);
+
+    /// Adds the line to the rows of the bill alone.
+    void List(const std::string& lineId);
+
+private:
+    Connection& m_db;
+    std::string m_txnId;
+    std::optional<std::vector<std::string>> m_parts;  ///< the values of the bill's rows, once read
+    std::vector<std::string> m_lines;
+};
+
+/// Lists in the rows of their bills, once for the office, the lines that earlier versions wrote down by their
+/// TxnLineIDs alone, so that `FetchedLinesOfBill` finds them too. A failure is logged under the procedure's name, and
+/// raises nothing: the next fetch tries again.
+void ListFetchedLinesByBill(Connection& db, std::string_view procedure);
 
 /// Whether a fetch made the row of the line, as written down.
 bool IsFetchedLine(Connection& db, std::string_view lineId);
 
 /// What a fetch of the expense log made of the lines of a bill that the host did not hold as a vendor bill, where
 /// those lines are no longer on the bill: their slips, and on the qbXML way their rows of ExpenseLog. Each goes unless
-/// the host had a hand in it, it is on an invoice, or the options keep it; what goes is logged.
-void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, std::string_view procedure);
+/// the host had a hand in it, it is on an invoice, or the options keep it; what goes is logged. `fetched` holds the
+/// lines of the bill.
+void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedLinesOfBill& fetched,
+                              std::string_view procedure);
 
 /// The host's activity or expense code for a QuickBooks item; an activity wins when both are linked to it.
 struct PlacedItem {

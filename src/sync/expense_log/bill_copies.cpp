@@ -60,13 +60,14 @@ BillCopies::BillCopies(const FetchJob& job, const Element& transaction, ExpenseK
     : m_job(job),
       m_billId(kind == ExpenseKind::Bill && (!held || holding == BillHolding::ExpenseRows) ? IdOf(transaction) : ""),
       m_gone(FindRowsOfGoneLines(job, transaction, held, holding)),
-      m_sentLines(FindSentLines(job, transaction, held, kind)) {
+      m_sentLines(FindSentLines(job, transaction, held, kind)),
+      m_fetchedLines(job.db, m_billId) {
     // Only what was written down ties this fetch's slips, or rows, to a bill that the host does not hold.
-    if (kind == ExpenseKind::Bill && !held) RemoveFetchedOfGoneLines(job, transaction, kProcedure);
+    if (kind == ExpenseKind::Bill && !held) RemoveFetchedOfGoneLines(job, transaction, m_fetchedLines, kProcedure);
 }
 
 void BillCopies::RecordMadeLine(const std::string& lineId) {
-    if (!m_billId.empty()) IgnoringErrors([&] { RecordFetchedLine(m_job.db, lineId, m_billId); });
+    if (!m_billId.empty()) IgnoringErrors([&] { m_fetchedLines.Record(lineId); });
 }
 
 bool BillCopies::IsKeptOut(const Element& line) {

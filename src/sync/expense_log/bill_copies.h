@@ -45,6 +45,7 @@ private:
     std::string m_billId;  ///< the TxnID, where the line of a new row or slip is to be written down
     std::optional<RowsOfGoneLines> m_gone;
     std::optional<SentLinesOfBill> m_sentLines;  ///< of a bill
+    FetchedLinesOfBill m_fetchedLines;           ///< of the bill with `m_billId`
 };
 
 }  // namespace plqb::expense_log

@@ -238,7 +238,10 @@ namespace plqb {
 SyncStatus MoveExpenseLogToPL(const FetchJob& job, const Records& transactions, ExpenseKind kind) {
     expense_log::Placeholders placeholders;
     ImportLoop loop = expense_log::LoopOf(kind);
-    loop.beforeRecords = [&] { placeholders = expense_log::EnsurePlaceholders(job.db); };
+    loop.beforeRecords = [&] {
+        placeholders = expense_log::EnsurePlaceholders(job.db);
+        if (kind == ExpenseKind::Bill) ListFetchedLinesByBill(job.db, "Move Expenses to PL");
+    };
     return RunImport(job, loop, transactions, [&](const Element& transaction) {
         expense_log::WaitForPayee(transaction, kind);
         expense_log::TransactionImport(job, placeholders, kind, transaction).Run();

@@ -182,7 +182,10 @@ namespace plqb {
 
 SyncStatus MoveExpenseLogToPL_QBXML(const FetchJob& job, ExpenseKind kind) {
     ImportLoop loop = expense_log::LoopOf(kind);
-    loop.beforeRecords = [&] { expense_log::EnsurePlaceholders_QBXML(job.db); };
+    loop.beforeRecords = [&] {
+        expense_log::EnsurePlaceholders_QBXML(job.db);
+        if (kind == ExpenseKind::Bill) ListFetchedLinesByBill(job.db, "Move Expenses to PL");
+    };
     return RunImport_QBXML(
         job, loop, [&] { return expense_log::MakeQuery(kind, job.filters); },
         [&](const Element& transaction) { expense_log::ImportTransaction(job, transaction, kind); });

@@ -61,7 +61,8 @@ public:
             LineImport lines(m_job, m_way, host);
             if (isNew) {
                 // A fetch of the expense log may have made slips, or rows, of lines that have left the bill since.
-                RemoveFetchedOfGoneLines(m_job, bill, "Move Vendor Bills to PL");
+                FetchedLinesOfBill fetched(db, IdOf(bill));
+                RemoveFetchedOfGoneLines(m_job, bill, fetched, "Move Vendor Bills to PL");
             } else {
                 lines.RemoveRowsOfGoneLines();
             }
@@ -115,7 +116,7 @@ private:
         // A bill that the host holds keeps its own reference; only a bill that QuickBooks made is marked as such.
         if (isNew) row.Set("BillRef", kFetchedBillRef);
         // Its reference cannot tell the bill from the host's, which earlier versions gave the same one. What is written
-        // down only frees the rows of lines that QuickBooks removes; without it they stay, and the fetch goes on.
+        // down is part of the bill's transaction: where it cannot be written, the bill is not kept, and the run ends.
         if (isNew) IgnoringErrors([&] { RecordFetchedBill(m_job.db, IdOf(bill)); });
         row.Set({{"BillDueDate", DateOr(bill, "DueDate", m_way)},
                  {"QBLinkID", IdOf(bill)},
@@ -171,7 +172,8 @@ SyncStatus ImportBills(const FetchJob& job, const ImportWay& way, const Run& run
                                       label = "Vendor Bill No. " + bill.Text("RefNumber");
                                   return label;
                               },
-                          .interactive = false};
+                          .interactive = false,
+                          .beforeRecords = [&] { ListFetchedLinesByBill(job.db, "Move Vendor Bills to PL"); }};
 
     const SyncStatus status = run(loop, [&](const Element& bill) { bills.Import(bill); });
     if (status == SyncStatus::Done && bills.Failed() > 0) {

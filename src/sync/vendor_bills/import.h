@@ -103,6 +103,7 @@ private:
     HeldRows m_heldSlips, m_heldTimeEntries, m_heldExpenses;
     std::unique_ptr<RowsOfGoneLines> m_gone;
     SentLinesOfBill m_sentLines;
+    FetchedLinesOfBill m_fetchedLines;
 };
 
 /// Whether the import of the line gets as far as its customer: its item is placed, and the run's options do not keep

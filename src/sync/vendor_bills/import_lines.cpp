@@ -168,7 +168,8 @@ LineImport::LineImport(const FetchJob& job, const ImportWay& way, const HostBill
                                                         .isFetched = bill.isFetched,
                                                         .isNew = bill.isNew},
                                                BillHolding::RowsAndSlips, "Move Vendor Bills to PL")),
-      m_sentLines(job.db, bill.bill, bill.vendorBillId, "Move Vendor Bills to PL", "Bill No. " + bill.number) {}
+      m_sentLines(job.db, bill.bill, bill.vendorBillId, "Move Vendor Bills to PL", "Bill No. " + bill.number),
+      m_fetchedLines(job.db, IdOf(bill.bill)) {}
 
 LineImport::~LineImport() = default;
 
@@ -183,9 +184,9 @@ void LineImport::ReportRowsOfGoneLines() {
 }
 
 /// A row that a fetch adds to the host's own bill is the fetch's, as are those of a bill that a fetch added. What is
-/// written down only frees the row when QuickBooks removes its line; without it the row stays, and the fetch goes on.
+/// written down is part of the bill's transaction: where it cannot be written, the bill is not kept, and the run ends.
 void LineImport::RecordLine(const std::string& lineId) {
-    IgnoringErrors([&] { RecordFetchedLine(m_job.db, lineId, IdOf(m_bill.bill)); });
+    IgnoringErrors([&] { m_fetchedLines.Record(lineId); });
 }
 
 void LineImport::AdoptHeldSlip(const Element& line) {

@@ -424,6 +424,30 @@ TEST_F(ExpenseImport, GoesOnWithoutAPlaceholderUserThatCannotBeMade) {
     EXPECT_EQ(office.Count("time_expense"), 1);
 }
 
+// The lines of a bill that the host does not hold are written down in as many rows as they take: a line that leaves
+// the bill from the first of them or from the last takes its slip along, and the others keep theirs.
+TEST_F(ExpenseImport, RemovesTheSlipOfALineThatLeftABillOfManyLines) {
+    constexpr std::size_t kLines = 40;
+    RecordFields lines;
+    for (std::size_t i = 0; i < kLines; ++i) lines.push_back(Expense(roof, static_cast<int>(i) + 1));
+    const Element bill = Pay("Bill", supplier, lines);
+    ASSERT_TRUE(Fetch(enExpenseLog));
+    ASSERT_EQ(office.Count("time_expense"), kLines);
+
+    RecordFields kept;
+    for (std::size_t i = 1; i + 1 < kLines; ++i)
+        kept.push_back(Expense(roof, static_cast<int>(i) + 1, {{"TxnLineID", LineId(bill, i)}}));
+    company.Change(IdOf(bill), kept);
+    EXPECT_TRUE(Fetch(enExpenseLog));
+
+    EXPECT_FALSE(HasSlip(LineId(bill, 0)));
+    EXPECT_FALSE(HasSlip(LineId(bill, kLines - 1)));
+    EXPECT_EQ(office.Count("time_expense"), kLines - 2);
+    const auto rows = simulation.RowCounts();
+    EXPECT_TRUE(Fetch(enExpenseLog));
+    EXPECT_EQ(simulation.RowCounts(), rows);
+}
+
 TEST_F(ExpenseImport, WalksNoTablePerLine) {
     const auto stepsOfAFetch = [&] {
         for (int check = 0; check < 10; ++check)

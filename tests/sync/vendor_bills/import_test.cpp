@@ -180,6 +180,70 @@ TEST_P(BillImport, PassesOverWhatTheHostCannotPlaceAndDropsABillLeftEmpty) {
     EXPECT_THAT(Log(), Not(HasSubstr("Error")));
 }
 
+// What a fetch writes down of a bill in PLSTable, that it added the bill or the lines that sent slips went out as, is
+// written in the bill's own transaction: where it cannot be written, the bill is not kept, the fetch fails with the
+// error box, and the next fetch brings the bill whole.
+TEST_P(BillImport, KeepsNoBillWhoseRecordCannotBeWritten) {
+    for (const std::string_view row : {"QBFETCHEDBILL_", "QBSENTLINES_"}) {
+        SCOPED_TRACE(row);
+        const Element bill = AddBill({Item(printing, tower, {{"Quantity", 1}, {"Cost", 4}}), Expense(tower, 5)});
+        if (row == "QBSENTLINES_") {
+            office.Add("time_expense", "time_expense_id",
+                       {{"time_expense_id", "{00000000-0000-0000-0000-00000000005E}"},
+                        {"QBLinkID", LineId(bill, "ItemLineRet")},
+                        {"flag_approved", 1}});
+        }
+        const std::string name = std::string(row) + IdOf(bill);
+        bool struck = false;
+        database.SetHook([&](const sandbox::Statement& statement) {
+            if (!statement.writes || struck ||
+                std::ranges::none_of(statement.values, [&](const Value& value) { return value.Text() == name; })) {
+                return;
+            }
+            struck = true;
+            throw Error(errors::kUnspecified, sandbox::SqliteDatabase::kFailure);
+        });
+
+        EXPECT_FALSE(Fetch(enVendorBill));
+        database.SetHook({});
+
+        ASSERT_TRUE(struck);
+        EXPECT_THAT(Boxes().back(), StartsWith("Error in 'MoveVendorBillToPL()' :- \rThe record was not saved because "
+                                               "a part of it failed."));
+        if (row == "QBSENTLINES_") {
+            EXPECT_THAT(Log(), HasSubstr("Move Vendor Bills to PL: The lines of the bill with TxnID = '" + IdOf(bill) +
+                                         "' that slips went out as could not be written down"));
+        }
+        EXPECT_FALSE(office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", IdOf(bill)}));
+        EXPECT_FALSE(
+            office.db.Exists(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ?", LineId(bill, "ExpenseLineRet")}));
+
+        EXPECT_TRUE(Fetch(enVendorBill));
+        EXPECT_TRUE(office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", IdOf(bill)}));
+        EXPECT_TRUE(
+            office.db.Exists(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ?", LineId(bill, "ExpenseLineRet")}));
+        EXPECT_TRUE(office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", name}));
+        company.Remove(IdOf(bill));
+    }
+}
+
+// A bill finds what earlier fetches wrote down of it by its keys in PLSTable, which gains rows with every bill and
+// line that a fetch adds: what the fetch of a bill costs does not grow with them.
+TEST_P(BillImport, WalksNoTableWholeForABill) {
+    const auto stepsOfAFetch = [&] {
+        AddBill({Item(drafting, tower, {{"Quantity", 1}, {"Cost", 4}}), Expense(tower, 5)});
+        const std::int64_t before = database.FullScanSteps();
+        EXPECT_TRUE(Fetch(enVendorBill));
+        return database.FullScanSteps() - before;
+    };
+    const std::int64_t first = stepsOfAFetch();
+    for (int i = 0; i < 200; ++i) {
+        office.db.Execute(Sql{"INSERT INTO PLSTable (ParamName, ParamValue) VALUES (?, ?)",
+                              fmt::format("QBFETCHEDLINE_L-{}", i), fmt::format("T-{}", i / 4)});
+    }
+    EXPECT_LT(stepsOfAFetch(), first + 50);
+}
+
 // SQL Server takes "QBLinkID = NULL" for true of every unlinked row while ANSI_NULLS is off, so a line without an item
 // must not ask for the code linked to nothing.
 TEST_P(BillImport, LooksUpNoCodeForALineWithoutAnItem) {
