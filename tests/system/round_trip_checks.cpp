@@ -771,7 +771,11 @@ void Trip::CheckWatches(bool isSend, const std::vector<enTables>& tables, const 
             return true;
         }
         const bool travels = !(IsNeverOverwrite() && watch.wasLinked);
-        if (towardsOther && !travels && watch.there && watch.there() != watch.before) {
+        // A send adds again a linked record that QuickBooks lost, as nothing is overwritten there.
+        const bool isLost = watch.isTypedInHost && std::ranges::none_of(sandbox::Company::Kinds(), [&](auto kind) {
+                                return static_cast<bool>(company.Find(kind, watch.link));
+                            });
+        if (towardsOther && !travels && !isLost && watch.there && watch.there() != watch.before) {
             // Nothing may overwrite what the other side held of the record: the edit stays out of it.
             Fail(kStays,
                  fmt::format("{}: typed {}, which nothing may overwrite on the other side, where {} is now {}",

@@ -198,8 +198,10 @@ void PlaceOfPerson(Trip& trip, Draw& draw, std::string_view kind, bool isTypedIn
     const enTables table = TableOfPerson(kind);
     const bool hasState = kind != "Employee" || trip.country != "UK";
     const auto hostPlace = [&trip, hasState, isClient](const std::string& contact) {
-        const Recordset row = trip.office.db.Open(
-            Sql{"SELECT city, state, zip FROM address WHERE address_id = ?", AddressOf(trip, contact, !isClient)});
+        const std::string address = AddressOf(trip, contact, !isClient);
+        if (address.empty()) return std::vector<std::string>{};
+        const Recordset row =
+            trip.office.db.Open(Sql{"SELECT city, state, zip FROM address WHERE address_id = ?", address});
         if (row.Eof()) return std::vector<std::string>{};
         return hasState ? Lines({row.Text("city"), row.Text("state"), row.Text("zip")})
                         : Lines({row.Text("city"), row.Text("zip")});
