@@ -303,6 +303,26 @@ bool IsClientSent(Trip& trip, const std::string& project) {
                 .empty();
 }
 
+/// The projects that the sends read: those of the current tables, with an address.
+std::vector<std::string> ProjectsSent(Trip& trip) {
+    return trip.Column(
+        Sql{"SELECT Project.project_id FROM Project INNER JOIN project_address ON project_address.project_id = "
+            "Project.project_id ORDER BY project_name, Project.project_id"});
+}
+
+/// QuickBooks' jobs right under a customer that no host phase is linked to: those of projects.
+std::vector<Element> JobsOfProjects(Trip& trip) {
+    std::vector<Element> jobs;
+    for (const Element& record : trip.company.All("Customer")) {
+        const Element parent =
+            record.Has("ParentRef") ? trip.company.Find("Customer", record.Text("ParentRef/ListID")) : Element();
+        if (parent && !parent.Has("ParentRef") &&
+            !trip.office.db.Exists(Sql{"SELECT * FROM project_phase WHERE QBLinkID = ?", IdOf(record)}))
+            jobs.push_back(record);
+    }
+    return jobs;
+}
+
 /// The two street lines of a project's address.
 std::vector<std::string> ProjectStreetOf(Trip& trip, const std::string& project) {
     const Recordset row = trip.office.db.Open(
@@ -324,9 +344,7 @@ void ProjectStreet(Trip& trip, Draw& draw, bool isTypedInHost) {
         {"14 Gallery Walk", "Level 3"}, {"2 Station Approach", "Gate B"}, {"Unit 9, Tannery Yard", "Rear Entrance"}};
     const std::vector<std::string> lines = draw.Of(streets);
     if (isTypedInHost) {
-        const std::vector<std::string> projects = trip.Column(
-            Sql{"SELECT Project.project_id FROM Project INNER JOIN project_address ON "
-                "project_address.project_id = Project.project_id ORDER BY project_name, Project.project_id"});
+        const std::vector<std::string> projects = ProjectsSent(trip);
         if (projects.empty()) return;
         const std::string project = projects[draw.Below(projects.size())];
         const Recordset row = trip.office.Read({"Project", "project_id", project});
@@ -360,14 +378,7 @@ void ProjectStreet(Trip& trip, Draw& draw, bool isTypedInHost) {
         return;
     }
     // A phase's job takes its project's address with every send of the phases: only a project's job keeps its own.
-    std::vector<Element> jobs;
-    for (const Element& record : trip.company.All("Customer")) {
-        const Element parent =
-            record.Has("ParentRef") ? trip.company.Find("Customer", record.Text("ParentRef/ListID")) : Element();
-        if (parent && !parent.Has("ParentRef") &&
-            !trip.office.db.Exists(Sql{"SELECT * FROM project_phase WHERE QBLinkID = ?", IdOf(record)}))
-            jobs.push_back(record);
-    }
+    const std::vector<Element> jobs = JobsOfProjects(trip);
     if (jobs.empty()) return;
     const Element& job = jobs[draw.Below(jobs.size())];
     const std::string id = IdOf(job);
@@ -409,10 +420,7 @@ std::string JobStatusFetched(Trip& trip, const std::string& status) {
 /// A project's status typed in the host, or its job's in QuickBooks.
 void JobStatus(Trip& trip, Draw& draw, bool isTypedInHost) {
     if (isTypedInHost) {
-        // The projects that the sends read: those of the current tables, with an address.
-        const std::vector<std::string> projects = trip.Column(
-            Sql{"SELECT Project.project_id FROM Project INNER JOIN project_address ON "
-                "project_address.project_id = Project.project_id ORDER BY project_name, Project.project_id"});
+        const std::vector<std::string> projects = ProjectsSent(trip);
         if (projects.empty()) return;
         const std::string project = projects[draw.Below(projects.size())];
         const std::vector<std::string> statuses = {"Active", "Completed", "On Hold"};
@@ -445,14 +453,7 @@ void JobStatus(Trip& trip, Draw& draw, bool isTypedInHost) {
              .edit = "status of project"});
         return;
     }
-    std::vector<Element> jobs;
-    for (const Element& record : trip.company.All("Customer")) {
-        const Element parent =
-            record.Has("ParentRef") ? trip.company.Find("Customer", record.Text("ParentRef/ListID")) : Element();
-        if (parent && !parent.Has("ParentRef") &&
-            !trip.office.db.Exists(Sql{"SELECT * FROM project_phase WHERE QBLinkID = ?", IdOf(record)}))
-            jobs.push_back(record);
-    }
+    const std::vector<Element> jobs = JobsOfProjects(trip);
     if (jobs.empty()) return;
     const Element& job = jobs[draw.Below(jobs.size())];
     const std::string id = IdOf(job);
