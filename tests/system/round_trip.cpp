@@ -112,26 +112,28 @@ void Trip::GiveEveryField() {
 void Trip::GiveEveryHeldField() {
     const std::map<std::string, std::string> states = {{"US", "ME"}, {"CA", "NS"}, {"UK", "Avon"}, {"AU", "NSW"}};
     const std::string state = country == "UK" ? std::string() : states.at(country);
-    const auto phone = [&](const std::string& contact, const std::string& number) {
+    const auto reach = [&](const std::string& contact, std::string_view kind, const std::string& text) {
         office.Add(
             "communications", "communication_id",
             {{"qz_client_id", 1},
              {"contact_id", contact},
              {"address_id", office.db.Scalar(Sql{
                                 "SELECT address_id FROM address WHERE contact_id = ? AND mailing_flag = 1", contact})},
-             {"communication_type_id", kPhoneKind},
-             {"system_type_id", 1},
+             {"communication_type_id", kind},
+             {"system_type_id", kind == kPhoneKind ? 1 : 4},
              {"sort_order", 5},
-             {"description", number}});
+             {"description", text}});
     };
     const auto contactNamed = [&](const char* name) {
         return office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE contact_name = ?", std::string(name)})
             .Or(std::string())
             .Text();
     };
-    if (const std::string vendor = contactNamed("Harbor Reprographics"); !vendor.empty()) phone(vendor, "207 555 0190");
+    if (const std::string vendor = contactNamed("Harbor Reprographics"); !vendor.empty())
+        reach(vendor, kPhoneKind, "207 555 0190");
     if (const std::string maya = contactNamed("Maya Lindqvist"); !maya.empty()) {
-        phone(maya, "207 555 0161");
+        reach(maya, kPhoneKind, "207 555 0161");
+        reach(maya, kEmailKind, "maya@lindqvist.example");
         office.db.Execute(
             Sql{"UPDATE address SET city = 'Portland', state = ?, zip = '04102' WHERE contact_id = ? AND "
                 "mailing_flag = 1",
@@ -146,7 +148,8 @@ void Trip::GiveEveryHeldField() {
     if (const Element keel = company.Find("Vendor", "Keel Structural"))
         company.Change(IdOf(keel), {{"Phone", "(207) 555-0133"}});
     if (const Element priya = company.Find("Employee", "Priya Raman")) {
-        RecordFields fields = {{"Phone", "(207) 555-0150"}, {"EmployeeAddress/PostalCode", "04101"}};
+        RecordFields fields = {
+            {"Phone", "(207) 555-0150"}, {"Email", "priya@raman.example"}, {"EmployeeAddress/PostalCode", "04101"}};
         if (!state.empty()) fields.push_back({"EmployeeAddress/" + StateLine(country), state});
         company.Change(IdOf(priya), fields);
     }

@@ -771,6 +771,18 @@ void Trip::CheckWatches(bool isSend, const std::vector<enTables>& tables, const 
             return true;
         }
         const bool travels = !(IsNeverOverwrite() && watch.wasLinked);
+        // A send adds again a linked record that QuickBooks lost, as nothing is overwritten there.
+        const bool isLost = watch.isTypedInHost && std::ranges::none_of(sandbox::Company::Kinds(), [&](auto kind) {
+                                return static_cast<bool>(company.Find(kind, watch.link));
+                            });
+        if (towardsOther && !travels && !isLost && watch.there && watch.there() != watch.before) {
+            // Nothing may overwrite what the other side held of the record: the edit stays out of it.
+            Fail(kStays,
+                 fmt::format("{}: typed {}, which nothing may overwrite on the other side, where {} is now {}",
+                             watch.what, Joined(watch.typed), Joined(watch.before), Joined(watch.there())),
+                 step, AboutOf(watch, watch.there()));
+            return true;
+        }
         if (towardsOther && travels && !watch.there) return true;
         if (towardsOther && travels && watch.edit == "name of client" && IsNameInUse(watch.typed.front(), watch.link)) {
             return true;  // a name that another record took meanwhile: the send numbers it
@@ -1305,9 +1317,8 @@ void Trip::NoteInvoiceNumbers() {
 // ---- Once the office settled
 
 void Trip::CheckSettledFields(const std::string& step) {
-    // The Australian fetches write the older tables, which its sends do not read; and what nothing may overwrite stays
-    // on its side.
-    if (IsAustralian() || IsNeverOverwrite()) return;
+    // What nothing may overwrite stays on its side.
+    if (IsNeverOverwrite()) return;
     const auto differ = [&](const std::string& what, const std::string& host, const std::string& quickBooks,
                             About about = {}) {
         about.was = host;
@@ -1315,6 +1326,39 @@ void Trip::CheckSettledFields(const std::string& step) {
         Fail(kSettledSame, fmt::format("{}: the host holds \"{}\", QuickBooks \"{}\"", what, host, quickBooks), step,
              std::move(about));
     };
+    if (IsAustralian()) {
+        // The Australian fetches write the older tables, which its sends do not read: those hold QuickBooks' phones,
+        // e-mail addresses, states and postal codes, where QuickBooks holds one.
+        for (const std::string_view kind : kPersonKinds) {
+            const bool isClient = kind == "Customer";
+            const std::string block = isClient ? "BillAddress" : kind == "Vendor" ? "VendorAddress" : "EmployeeAddress";
+            const std::pair<std::string, std::string> fields[] = {
+                {"Phone", isClient ? "ClientPhone" : "EmpHPhone"},
+                {"Email", isClient ? "ClientEmail" : "EmpEmail"},
+                {block + "/State", isClient ? "ClientState" : "EmpState"},
+                {block + "/PostalCode", isClient ? "ClientZip" : "EmpZip"}};
+            for (const Element& record : company.All(kind)) {
+                if (record.Has("ParentRef")) continue;
+                const Recordset row =
+                    office.db.Open(isClient ? Sql{"SELECT * FROM Client WHERE QBLinkID = ?", IdOf(record)}
+                                            : Sql{"SELECT * FROM Employee WHERE QBLinkID = ? AND IsSub = ?",
+                                                  IdOf(record), kind == "Vendor" ? -1 : 0});
+                if (row.Eof()) continue;
+                for (const auto& [field, column] : fields) {
+                    std::string quickBooks = record.Text(field);
+                    std::string host = row[column].Or(std::string()).Text();
+                    if (field == "Phone") {
+                        quickBooks = DigitsOf(quickBooks);
+                        host = DigitsOf(host);
+                    }
+                    if (quickBooks.empty() || quickBooks == "None" || host == quickBooks) continue;
+                    differ(fmt::format("{} of {} {} in the older table", column, kind, record.Text("Name")), host,
+                           quickBooks, {.side = "host", .group = isClient ? "Client" : "Employee", .field = field});
+                }
+            }
+        }
+        return;
+    }
     for (const Recordset& row :
          office.db.Open(Sql{"SELECT project_name, QBLinkID, project_address1, project_address2 FROM Project "
                             "INNER JOIN project_address ON project_address.project_id = Project.project_id"})) {

@@ -41,61 +41,108 @@ std::vector<std::string> QuickBooksLines(Trip& trip, std::string_view kind, cons
     return QuickBooksLinesOf(trip.company.Find(kind, id), block);
 }
 
+std::string HostCompanyOf(Trip& trip, const std::string& address) {
+    return trip.office.db.Scalar(Sql{"SELECT company_name FROM address WHERE address_id = ?", address})
+        .Or(std::string())
+        .Text();
+}
+
+/// The column of the Australian host's older row of a QuickBooks customer, vendor or employee, which the fetches of
+/// that way write: `Client` of customers, `Employee` of vendors and employees.
+Sql OlderRowOf(std::string_view kind, const std::string& id, SqlName column) {
+    if (kind == "Customer") return Sql{"SELECT "} + column + Sql{" FROM Client WHERE QBLinkID = ?", id};
+    return Sql{"SELECT "} + column +
+           Sql{" FROM Employee WHERE QBLinkID = ? AND IsSub = ?", id, kind == "Vendor" ? -1 : 0};
+}
+
 // ---- Edits of phones, of employees' places, of projects' streets, and of rates and prices
 
-/// A phone number typed in the host, for a client, a vendor or an employee. The Australian sends read no phones.
-void HostPhone(Trip& trip, Draw& draw) {
+/// A phone number or an e-mail address, as the host holds it and QuickBooks' field of it.
+struct Reach {
+    std::string_view hostKind;
+    const char* field;
+    const char* what;
+    /// How both sides are compared: a phone by its digits.
+    [[nodiscard]] std::string Compared(const std::string& text) const {
+        return hostKind == kPhoneKind ? DigitsOf(text) : text;
+    }
+};
+constexpr Reach kPhone{kPhoneKind, "Phone", "phone"};
+constexpr Reach kEmail{kEmailKind, "Email", "e-mail address"};
+
+std::string HostReachOf(Trip& trip, const std::string& address, const Reach& reach) {
+    if (reach.hostKind == kPhoneKind || address.empty()) return HostPhoneOf(trip, address);
+    const std::vector<std::string> held = trip.Column(
+        Sql{"SELECT description FROM communications WHERE address_id = ? AND communication_type_id = ? ORDER BY "
+            "sort_order, communication_id",
+            address, reach.hostKind});
+    return held.empty() ? std::string() : held.front();
+}
+
+/// A phone number or an e-mail address typed in the host, for a client, a vendor or an employee. The Australian sends
+/// read neither.
+void HostReach(Trip& trip, Draw& draw, const Reach& reach) {
     const std::string_view kind = kPersonKinds[draw.Below(std::size(kPersonKinds))];
     const std::vector<Person> people = People(trip, kind);
     if (people.empty()) return;
     const Person& person = people[draw.Below(people.size())];
     if (person.address.empty()) return;
-    const std::string number = fmt::format("207 555 {:04}", draw.Below(10000));
+    const std::string text = reach.hostKind == kPhoneKind ? fmt::format("207 555 {:04}", draw.Below(10000))
+                                                          : fmt::format("office{}@harbour.example", draw.Below(1000));
     const std::vector<std::string> entries = trip.Column(
         Sql{"SELECT communication_id FROM communications WHERE address_id = ? AND communication_type_id = ?",
-            person.address, kPhoneKind});
+            person.address, reach.hostKind});
     if (entries.empty()) {
         // The host marks a client's entries that wait for its link.
         trip.office.Add("communications", "communication_id",
                         {{"qz_client_id", 1},
                          {"contact_id", person.contact},
                          {"address_id", person.address},
-                         {"communication_type_id", kPhoneKind},
-                         {"system_type_id", 1},
+                         {"communication_type_id", reach.hostKind},
+                         {"system_type_id", reach.hostKind == kPhoneKind ? 1 : 4},
                          {"sort_order", 1},
-                         {"description", number},
+                         {"description", text},
                          {"QBLinkID", kind != "Customer"    ? Value()
                                       : person.link.empty() ? Value("DUMMY")
                                                             : Value(person.link)}});
     } else {
         trip.office.db.Execute(
-            Sql{"UPDATE communications SET description = ? WHERE address_id = ? AND communication_type_id = ?", number,
-                person.address, kPhoneKind});
+            Sql{"UPDATE communications SET description = ? WHERE address_id = ? AND communication_type_id = ?", text,
+                person.address, reach.hostKind});
     }
     trip.office.db.Execute(
         Sql{"UPDATE contact SET modify_date = ? WHERE contact_id = ?", trip.HostNow(), person.contact});
     trip.Protect("contact", person.contact);
     trip.Touched(person.contact, {person.table}, person.link);
-    trip::Watch watch{.what = fmt::format("the phone of {} {}, typed in the host", person.kind, person.name),
-                      .isTypedInHost = true,
-                      .table = person.table,
-                      .wasLinked = !person.link.empty(),
-                      .typed = {DigitsOf(number)},
-                      .here = [&trip, address = person.address] { return Lines({HostPhoneOf(trip, address)}); },
-                      .link = person.link,
-                      .edit = "phone of " + person.kind};
+    trip::Watch watch{
+        .what = fmt::format("the {} of {} {}, typed in the host", reach.what, person.kind, person.name),
+        .isTypedInHost = true,
+        .table = person.table,
+        .wasLinked = !person.link.empty(),
+        .typed = {reach.Compared(text)},
+        .here = [&trip, address = person.address, &reach] { return Lines({HostReachOf(trip, address, reach)}); },
+        .link = person.link,
+        .edit = fmt::format("{} of {}", reach.what, person.kind)};
     if (!trip.IsAustralian()) {
-        watch.there = [&trip, person] {
+        watch.there = [&trip, person, &reach] {
             const Element record = trip.company.Find(person.kind, LinkOfPerson(trip, person.kind, person.contact));
-            return Lines({record ? DigitsOf(record.Text("Phone")) : std::string()});
+            return Lines({record ? reach.Compared(record.Text(reach.field)) : std::string()});
         };
     }
     trip.Watch(person.contact, std::move(watch));
 }
 
-/// A phone number typed in QuickBooks, for a customer, a vendor or an employee. The Australian fetches write phones
-/// into the older tables alone.
-void QuickBooksPhone(Trip& trip, Draw& draw) {
+/// The column of the Australian host's older row of a QuickBooks customer, vendor or employee that a fetch writes the
+/// phone or the e-mail address into.
+Sql OlderReachOf(std::string_view kind, const std::string& id, const Reach& reach) {
+    const bool isPhone = reach.hostKind == kPhoneKind;
+    if (kind == "Customer") return OlderRowOf(kind, id, isPhone ? SqlName("ClientPhone") : SqlName("ClientEmail"));
+    return OlderRowOf(kind, id, isPhone ? SqlName("EmpHPhone") : SqlName("EmpEmail"));
+}
+
+/// A phone number or an e-mail address typed in QuickBooks, for a customer, a vendor or an employee. The Australian
+/// fetches write them into the older tables alone.
+void QuickBooksReach(Trip& trip, Draw& draw, const Reach& reach) {
     const std::string kind = kPersonKinds[draw.Below(std::size(kPersonKinds))];
     std::vector<Element> records;
     for (const Element& record : trip.company.All(kind)) {
@@ -104,44 +151,57 @@ void QuickBooksPhone(Trip& trip, Draw& draw) {
     if (records.empty()) return;
     const Element& record = records[draw.Below(records.size())];
     const std::string id = IdOf(record);
-    const std::string number = fmt::format("(207) 555-{:04}", draw.Below(10000));
-    ChangeInQuickBooks(trip, id, {{"Phone", number}});
+    const std::string text = reach.hostKind == kPhoneKind ? fmt::format("(207) 555-{:04}", draw.Below(10000))
+                                                          : fmt::format("desk{}@quay.example", draw.Below(1000));
+    ChangeInQuickBooks(trip, id, {{reach.field, text}});
     const std::string contact = ContactOfRecord(trip, kind, id);
     trip.Touched(id, {TableOfPerson(kind)});
-    trip::Watch watch{.what = fmt::format("the phone of {} {}, typed in QuickBooks", kind, record.Text("Name")),
-                      .isTypedInHost = false,
-                      .table = TableOfPerson(kind),
-                      .wasLinked = !contact.empty(),
-                      .typed = {DigitsOf(number)},
-                      .here =
-                          [&trip, kind, id] {
-                              const Element now = trip.company.Find(kind, id);
-                              return Lines({now ? DigitsOf(now.Text("Phone")) : std::string()});
-                          },
-                      .link = id,
-                      .edit = "phone of " + kind};
-    if (!trip.IsAustralian() && !contact.empty()) {
-        watch.there = [&trip, contact, kind] {
-            return Lines({HostPhoneOf(trip, AddressOf(trip, contact, kind != "Customer"))});
+    trip::Watch watch{
+        .what = fmt::format("the {} of {} {}, typed in QuickBooks", reach.what, kind, record.Text("Name")),
+        .isTypedInHost = false,
+        .table = TableOfPerson(kind),
+        .wasLinked = !contact.empty(),
+        .typed = {reach.Compared(text)},
+        .here =
+            [&trip, kind, id, &reach] {
+                const Element now = trip.company.Find(kind, id);
+                return Lines({now ? reach.Compared(now.Text(reach.field)) : std::string()});
+            },
+        .link = id,
+        .edit = fmt::format("{} of {}", reach.what, kind)};
+    if (trip.IsAustralian()) {
+        const Sql older = OlderReachOf(kind, id, reach);
+        watch.wasLinked = trip.office.db.Exists(older);
+        watch.there = [&trip, older, &reach] {
+            std::vector<std::string> held = trip.Column(older);
+            for (std::string& each : held) each = reach.Compared(each);
+            return held;
+        };
+    } else if (!contact.empty()) {
+        watch.there = [&trip, contact, kind, &reach] {
+            return Lines({HostReachOf(trip, AddressOf(trip, contact, kind != "Customer"), reach)});
         };
     }
     trip.Watch(contact.empty() ? id : contact, std::move(watch));
 }
 
-/// A vendor's or an employee's city, state and postal code typed in the host or in QuickBooks. The British edition
-/// takes no county of an employee; QuickBooks takes no city of a vendor without a line above it.
+/// A client's, a vendor's or an employee's city, state and postal code typed in the host or in QuickBooks. The British
+/// edition takes no county of an employee; QuickBooks takes no city without a line above it.
 void PlaceOfPerson(Trip& trip, Draw& draw, std::string_view kind, bool isTypedInHost) {
     const std::vector<std::vector<std::string>> places = {
         {"Bath", "Somerset", "BA1 1AA"}, {"Saint-Étienne", "Loire", "42000"}, {"Wellington", "WGN", "6011"}};
     const std::vector<std::string> place = draw.Of(places);
     const bool isVendor = kind == "Vendor";
-    const std::string block = isVendor ? "VendorAddress" : "EmployeeAddress";
-    const std::string of = isVendor ? "vendor" : "employee";
+    const bool isClient = kind == "Customer";
+    const std::string block = isClient ? "BillAddress" : isVendor ? "VendorAddress" : "EmployeeAddress";
+    const std::string of = isClient ? "client" : isVendor ? "vendor" : "employee";
     const enTables table = TableOfPerson(kind);
-    const bool hasState = isVendor || trip.country != "UK";
-    const auto hostPlace = [&trip, hasState](const std::string& contact) {
-        const Recordset row = trip.office.db.Open(
-            Sql{"SELECT city, state, zip FROM address WHERE contact_id = ? AND mailing_flag = 1", contact});
+    const bool hasState = kind != "Employee" || trip.country != "UK";
+    const auto hostPlace = [&trip, hasState, isClient](const std::string& contact) {
+        const std::string address = AddressOf(trip, contact, !isClient);
+        if (address.empty()) return std::vector<std::string>{};
+        const Recordset row =
+            trip.office.db.Open(Sql{"SELECT city, state, zip FROM address WHERE address_id = ?", address});
         if (row.Eof()) return std::vector<std::string>{};
         return hasState ? Lines({row.Text("city"), row.Text("state"), row.Text("zip")})
                         : Lines({row.Text("city"), row.Text("zip")});
@@ -164,6 +224,13 @@ void PlaceOfPerson(Trip& trip, Draw& draw, std::string_view kind, bool isTypedIn
                                    hasState ? place[1] : std::string(), place[2], person.address});
         trip.office.db.Execute(
             Sql{"UPDATE contact SET modify_date = ? WHERE contact_id = ?", trip.HostNow(), person.contact});
+        if (isClient) {
+            // A client that a fetch brought in has its row of the older table under a key of its own.
+            trip.office.db.Execute(
+                Sql{"UPDATE Client SET ClientCity = ?, ClientState = ?, ClientZip = ?, LastUpdated = ? WHERE "
+                    "ClientID = ? OR (QBLinkID = ? AND ? <> '')",
+                    place[0], place[1], place[2], trip.HostNow(), person.contact, person.link, person.link});
+        }
         trip.Protect("contact", person.contact);
         trip.Touched(person.contact, {table}, person.link);
         trip.Watch(person.contact,
@@ -179,14 +246,17 @@ void PlaceOfPerson(Trip& trip, Draw& draw, std::string_view kind, bool isTypedIn
                     .edit = "city of " + of});
         return;
     }
-    const std::vector<Element> records = trip.company.All(kind);
+    std::vector<Element> records;
+    for (const Element& record : trip.company.All(kind)) {
+        if (!record.Has("ParentRef")) records.push_back(record);
+    }
     if (records.empty()) return;
     const Element& record = records[draw.Below(records.size())];
     const std::string id = IdOf(record);
     RecordFields fields = {{block + "/City", place[0]}};
     if (hasState) fields.push_back({state, place[1]});
     fields.push_back({block + "/PostalCode", place[2]});
-    const bool isCityAlone = isVendor && !record.Has(block + "/Addr1");
+    const bool isCityAlone = kind != "Employee" && !record.Has(block + "/Addr1");
     if (isCityAlone) fields.push_back({block + "/Addr1", record.Text("Name")});
     ChangeInQuickBooks(trip, id, fields);
     const std::string contact = ContactOfRecord(trip, kind, id);
@@ -205,20 +275,52 @@ void PlaceOfPerson(Trip& trip, Draw& draw, std::string_view kind, bool isTypedIn
         .here = [quickBooksPlace, id] { return quickBooksPlace(id); },
         .link = id,
         .edit = "city of " + of};
-    // The Australian fetch writes a vendor into the older table of staff and vendors, and takes no place of an
-    // employee there.
-    if (trip.IsAustralian() && isVendor) {
-        watch.wasLinked = trip.office.db.Exists(Sql{"SELECT * FROM Employee WHERE QBLinkID = ?", id});
-        watch.there = [&trip, id] {
-            const Recordset row =
-                trip.office.db.Open(Sql{"SELECT EmpCity, EmpState, EmpZip FROM Employee WHERE QBLinkID = ?", id});
-            return row.Eof() ? std::vector<std::string>{}
-                             : Lines({row.Text("EmpCity"), row.Text("EmpState"), row.Text("EmpZip")});
+    if (trip.IsAustralian()) {
+        // The Australian fetch writes the place into the older tables of clients, and of staff and vendors.
+        const Sql older = isClient ? Sql{"SELECT ClientCity, ClientState, ClientZip FROM Client WHERE QBLinkID = ?", id}
+                                   : Sql{"SELECT EmpCity, EmpState, EmpZip FROM Employee WHERE QBLinkID = ? AND "
+                                         "IsSub = ?",
+                                         id, isVendor ? -1 : 0};
+        watch.wasLinked = trip.office.db.Exists(older);
+        watch.there = [&trip, older, hasState] {
+            const Recordset row = trip.office.db.Open(older);
+            if (row.Eof()) return std::vector<std::string>{};
+            return hasState ? Lines({row.At(0).Or(std::string()).Text(), row.At(1).Or(std::string()).Text(),
+                                     row.At(2).Or(std::string()).Text()})
+                            : Lines({row.At(0).Or(std::string()).Text(), row.At(2).Or(std::string()).Text()});
         };
-    } else if (!trip.IsAustralian() && !contact.empty()) {
+    } else if (!contact.empty()) {
         watch.there = [hostPlace, contact] { return hostPlace(contact); };
     }
     trip.Watch(contact.empty() ? id : contact, std::move(watch));
+}
+
+/// Whether the project's client is in QuickBooks: a project goes there only once its client is.
+bool IsClientSent(Trip& trip, const std::string& project) {
+    return !trip.Column(Sql{"SELECT contact.QBLinkID FROM contact INNER JOIN Project ON Project.contact_id = "
+                            "contact.contact_id WHERE Project.project_id = ? AND contact.QBLinkID <> ''",
+                            project})
+                .empty();
+}
+
+/// The projects that the sends read: those of the current tables, with an address.
+std::vector<std::string> ProjectsSent(Trip& trip) {
+    return trip.Column(
+        Sql{"SELECT Project.project_id FROM Project INNER JOIN project_address ON project_address.project_id = "
+            "Project.project_id ORDER BY project_name, Project.project_id"});
+}
+
+/// QuickBooks' jobs right under a customer that no host phase is linked to: those of projects.
+std::vector<Element> JobsOfProjects(Trip& trip) {
+    std::vector<Element> jobs;
+    for (const Element& record : trip.company.All("Customer")) {
+        const Element parent =
+            record.Has("ParentRef") ? trip.company.Find("Customer", record.Text("ParentRef/ListID")) : Element();
+        if (parent && !parent.Has("ParentRef") &&
+            !trip.office.db.Exists(Sql{"SELECT * FROM project_phase WHERE QBLinkID = ?", IdOf(record)}))
+            jobs.push_back(record);
+    }
+    return jobs;
 }
 
 /// The two street lines of a project's address.
@@ -242,9 +344,7 @@ void ProjectStreet(Trip& trip, Draw& draw, bool isTypedInHost) {
         {"14 Gallery Walk", "Level 3"}, {"2 Station Approach", "Gate B"}, {"Unit 9, Tannery Yard", "Rear Entrance"}};
     const std::vector<std::string> lines = draw.Of(streets);
     if (isTypedInHost) {
-        const std::vector<std::string> projects = trip.Column(
-            Sql{"SELECT Project.project_id FROM Project INNER JOIN project_address ON "
-                "project_address.project_id = Project.project_id ORDER BY project_name, Project.project_id"});
+        const std::vector<std::string> projects = ProjectsSent(trip);
         if (projects.empty()) return;
         const std::string project = projects[draw.Below(projects.size())];
         const Recordset row = trip.office.Read({"Project", "project_id", project});
@@ -268,31 +368,17 @@ void ProjectStreet(Trip& trip, Draw& draw, bool isTypedInHost) {
              .wasLinked = !link.empty(),
              .typed = lines,
              .here = [&trip, project] { return ProjectStreetOf(trip, project); },
-             // A project goes to QuickBooks only once its client is there.
              .there =
                  [&trip, project, lines] {
                      const std::string linked = trip.office.Read({"Project", "project_id", project}).Text("QBLinkID");
-                     const bool isClientSent =
-                         !trip.Column(Sql{"SELECT contact.QBLinkID FROM contact INNER JOIN Project ON "
-                                          "Project.contact_id = contact.contact_id WHERE Project.project_id = ? AND "
-                                          "contact.QBLinkID <> ''",
-                                          project})
-                              .empty();
-                     return linked.empty() && !isClientSent ? lines : JobStreetOf(trip, linked);
+                     return linked.empty() && !IsClientSent(trip, project) ? lines : JobStreetOf(trip, linked);
                  },
              .link = link,
              .edit = "street of project"});
         return;
     }
     // A phase's job takes its project's address with every send of the phases: only a project's job keeps its own.
-    std::vector<Element> jobs;
-    for (const Element& record : trip.company.All("Customer")) {
-        const Element parent =
-            record.Has("ParentRef") ? trip.company.Find("Customer", record.Text("ParentRef/ListID")) : Element();
-        if (parent && !parent.Has("ParentRef") &&
-            !trip.office.db.Exists(Sql{"SELECT * FROM project_phase WHERE QBLinkID = ?", IdOf(record)}))
-            jobs.push_back(record);
-    }
+    const std::vector<Element> jobs = JobsOfProjects(trip);
     if (jobs.empty()) return;
     const Element& job = jobs[draw.Below(jobs.size())];
     const std::string id = IdOf(job);
@@ -314,6 +400,91 @@ void ProjectStreet(Trip& trip, Draw& draw, bool isTypedInHost) {
     trip.Watch(project.empty() ? id : project, std::move(watch));
 }
 
+/// QuickBooks' status of a job that a send makes of the host's status of its project.
+std::string JobStatusSent(const std::string& status) {
+    for (const auto& [host, job] : {std::pair{"ACTIVE", "InProgress"}, {"COMPLETED", "Closed"}}) {
+        std::string upper = status;
+        std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (upper == host) return job;
+    }
+    return "None";
+}
+
+/// What a fetch makes in the host of a job's status: on the SDK way whether the project is a proposal, on the
+/// Australian way the status in the older columns of the project's row.
+std::string JobStatusFetched(Trip& trip, const std::string& status) {
+    if (trip.IsAustralian()) return status == "Closed" ? "Completed" : "Active";
+    return status == "Pending" || status == "NotAwarded" ? "RFP" : "Billable";
+}
+
+/// A project's status typed in the host, or its job's in QuickBooks.
+void JobStatus(Trip& trip, Draw& draw, bool isTypedInHost) {
+    if (isTypedInHost) {
+        const std::vector<std::string> projects = ProjectsSent(trip);
+        if (projects.empty()) return;
+        const std::string project = projects[draw.Below(projects.size())];
+        const std::vector<std::string> statuses = {"Active", "Completed", "On Hold"};
+        const std::string status = draw.Of(statuses);
+        const Recordset row = trip.office.Read({"Project", "project_id", project});
+        trip.office.db.Execute(Sql{"UPDATE Project SET status = ?, modify_date = ? WHERE project_id = ?", status,
+                                   trip.HostNow(), project});
+        const std::string link = row.Text("QBLinkID");
+        trip.Protect("Project", project);
+        trip.Touched(project, {enProjects}, link);
+        trip.Watch(
+            project,
+            {.what = "the status of project " + row.Text("project_name") + ", typed in the host",
+             .isTypedInHost = true,
+             .table = enProjects,
+             .wasLinked = !link.empty(),
+             .typed = {JobStatusSent(status)},
+             .here =
+                 [&trip, project] {
+                     return Lines({JobStatusSent(trip.office.Read({"Project", "project_id", project}).Text("status"))});
+                 },
+             .there =
+                 [&trip, project, status] {
+                     const std::string id = trip.office.Read({"Project", "project_id", project}).Text("QBLinkID");
+                     if (id.empty() && !IsClientSent(trip, project)) return Lines({JobStatusSent(status)});
+                     const Element job = trip.company.Find("Customer", id);
+                     return Lines({job ? job.Text("JobStatus") : std::string()});
+                 },
+             .link = link,
+             .edit = "status of project"});
+        return;
+    }
+    const std::vector<Element> jobs = JobsOfProjects(trip);
+    if (jobs.empty()) return;
+    const Element& job = jobs[draw.Below(jobs.size())];
+    const std::string id = IdOf(job);
+    const std::vector<std::string> statuses = {"InProgress", "Closed", "Pending", "NotAwarded", "Awarded", "None"};
+    const std::string status = draw.Of(statuses);
+    ChangeInQuickBooks(trip, id, {{"JobStatus", status}});
+    trip.Touched(id, {enProjects, enPhases});
+    const std::string project =
+        trip.office.db.Scalar(Sql{"SELECT project_id FROM Project WHERE QBLinkID = ?", id}).Or(std::string()).Text();
+    trip::Watch watch{.what = "the status of job " + job.Text("FullName") + ", typed in QuickBooks",
+                      .isTypedInHost = false,
+                      .table = enProjects,
+                      .wasLinked = !project.empty(),
+                      .typed = {JobStatusFetched(trip, status)},
+                      .here =
+                          [&trip, id] {
+                              const Element now = trip.company.Find("Customer", id);
+                              return Lines({now ? JobStatusFetched(trip, now.Text("JobStatus")) : std::string()});
+                          },
+                      .link = id,
+                      .edit = "status of job"};
+    if (!project.empty()) {
+        watch.there = [&trip, id] {
+            const Recordset row = trip.office.db.Open(Sql{"SELECT * FROM Project WHERE QBLinkID = ?", id});
+            if (row.Eof()) return std::vector<std::string>{};
+            return Lines({row.Text(trip.IsAustralian() ? "ProjectStatus" : "project_type_display")});
+        };
+    }
+    trip.Watch(project.empty() ? id : project, std::move(watch));
+}
+
 std::string HostRateOfCode(Trip& trip, const std::string& code) {
     const Value rate =
         trip.office.db.Scalar(Sql{"SELECT bill_rate FROM pref_job_codes WHERE pref_job_code_id = ?", code});
@@ -321,14 +492,14 @@ std::string HostRateOfCode(Trip& trip, const std::string& code) {
 }
 
 /// A job code's rate typed in the host reaches its item's price.
-void WatchRate(Trip& trip, const std::string& code, const std::string& link, int rate) {
+void WatchRate(Trip& trip, const std::string& code, const std::string& link, Currency rate) {
     trip.Watch(
         code,
         {.what = "the rate of job code " + code + ", typed in the host",
          .isTypedInHost = true,
          .table = enActivities,
          .wasLinked = !link.empty(),
-         .typed = {MoneyText(std::to_string(rate))},
+         .typed = {rate.ToFixed(2)},
          .here = [&trip, code] { return Lines({HostRateOfCode(trip, code)}); },
          .there =
              [&trip, code] {
@@ -354,15 +525,15 @@ std::pair<std::string, bool> PricedCodeOf(Trip& trip, const std::string& id) {
             false};
 }
 
-/// An item's price typed in QuickBooks reaches its job code's rate. The Australian fetch writes it into the older
-/// table of activities.
-void WatchPrice(Trip& trip, const std::string& id, int price) {
+/// An item's price typed in QuickBooks reaches its job code's rate, or on the Australian way the older table of
+/// activities, which that way's fetch writes.
+void WatchPrice(Trip& trip, const std::string& id, Currency price) {
     const std::string code = PricedCodeOf(trip, id).first;
     trip::Watch watch{.what = "the price of item " + id + ", typed in QuickBooks",
                       .isTypedInHost = false,
                       .table = enActivities,
                       .wasLinked = !code.empty(),
-                      .typed = {MoneyText(std::to_string(price))},
+                      .typed = {price.ToFixed(2)},
                       .here =
                           [&trip, id] {
                               const Element item = trip.company.Find("ItemService", id);
@@ -370,7 +541,15 @@ void WatchPrice(Trip& trip, const std::string& id, int price) {
                           },
                       .link = id,
                       .edit = "price of item"};
-    if (!trip.IsAustralian() && !code.empty()) {
+    if (trip.IsAustralian()) {
+        const Sql older{"SELECT AC_BillRate FROM Activity WHERE QBLinkID = ?", id};
+        watch.wasLinked = trip.office.db.Exists(older);
+        watch.there = [&trip, older] {
+            std::vector<std::string> held = trip.Column(older);
+            for (std::string& each : held) each = MoneyText(each);
+            return held;
+        };
+    } else if (!code.empty()) {
         // A fetch of the expense log may give the item a project's code meanwhile, which the price then goes to.
         watch.there = [&trip, id] {
             const auto [priced, isProjects] = PricedCodeOf(trip, id);
@@ -679,7 +858,7 @@ void HostRate(Trip& trip, Draw& draw) {
         trip.Column(Sql{"SELECT pref_job_code_id FROM pref_job_codes ORDER BY description, pref_job_code_id"});
     if (codes.empty()) return;
     const std::string& code = codes[draw.Below(codes.size())];
-    const int rate = 80 + static_cast<int>(draw.Below(120));
+    const Currency rate = draw.Money(80, 120);
     trip.office.db.Execute(Sql{"UPDATE pref_job_codes SET bill_rate = ?, modify_date = ? WHERE pref_job_code_id = ?",
                                rate, trip.HostNow(), code});
     trip.Protect("pref_job_codes", code);
@@ -700,7 +879,7 @@ void QuickBooksPrice(Trip& trip, Draw& draw) {
     if (items.empty()) return;
     const Element& item = items[draw.Below(items.size())];
     if (!item.Has("SalesOrPurchase")) return;
-    const int price = 50 + static_cast<int>(draw.Below(150));
+    const Currency price = draw.Money(50, 150);
     ChangeInQuickBooks(trip, IdOf(item), {{"SalesOrPurchase/Price", price}});
     trip.Touched(IdOf(item), {enActivities});
     WatchPrice(trip, IdOf(item), price);
@@ -1140,8 +1319,23 @@ void HostCompany(Trip& trip, Draw& draw) {
             company, trip.HostNow(), contact, link, link});
     }
     const Recordset row = trip.office.Read({"contact", "contact_id", contact});
+    const std::string link = row.Text(isVendor ? "QB_ID" : "QBLinkID");
+    const std::string kind = isVendor ? "Vendor" : "Customer";
     trip.Protect("contact", contact);
-    trip.Touched(contact, {isVendor ? enVendors : enClients}, row.Text(isVendor ? "QB_ID" : "QBLinkID"));
+    trip.Touched(contact, {isVendor ? enVendors : enClients}, link);
+    trip.Watch(contact, {.what = fmt::format("the company of {} {}, typed in the host", kind, name),
+                         .isTypedInHost = true,
+                         .table = isVendor ? enVendors : enClients,
+                         .wasLinked = !link.empty(),
+                         .typed = {company},
+                         .here = [&trip, address] { return Lines({HostCompanyOf(trip, address)}); },
+                         .there =
+                             [&trip, contact, kind] {
+                                 const Element record = trip.company.Find(kind, LinkOfPerson(trip, kind, contact));
+                                 return Lines({record ? record.Text("CompanyName") : std::string()});
+                             },
+                         .link = link,
+                         .edit = "company of " + kind});
 }
 
 /// The company of a customer or a vendor changed in QuickBooks.
@@ -1155,8 +1349,36 @@ void QuickBooksCompany(Trip& trip, Draw& draw) {
     const Element& record = records[draw.Below(records.size())];
     const std::vector<Value> companies = {Value(record.Text("Name") + " Group"), kNull, Value("Ærø Bygg"),
                                           Value(records[draw.Below(records.size())].Text("Name"))};
-    ChangeInQuickBooks(trip, IdOf(record), {{"CompanyName", draw.Of(companies)}});
-    trip.Touched(IdOf(record), {TableOfKind(kind)});
+    const Value company = draw.Of(companies);
+    const std::string id = IdOf(record);
+    ChangeInQuickBooks(trip, id, {{"CompanyName", company}});
+    trip.Touched(id, {TableOfKind(kind)});
+    const std::string contact = ContactOfRecord(trip, kind, id);
+    // A company emptied in QuickBooks leaves the answer without one, and a fetch keeps the host's.
+    if (company.IsNull()) return;
+    trip::Watch watch{.what = fmt::format("the company of {} {}, typed in QuickBooks", kind, record.Text("Name")),
+                      .isTypedInHost = false,
+                      .table = TableOfKind(kind),
+                      .wasLinked = !contact.empty(),
+                      .typed = {company.Text()},
+                      .here =
+                          [&trip, kind, id] {
+                              const Element now = trip.company.Find(kind, id);
+                              return Lines({now ? now.Text("CompanyName") : std::string()});
+                          },
+                      .link = id,
+                      .edit = "company of " + kind};
+    if (trip.IsAustralian()) {
+        // The Australian fetch writes the company into the older tables.
+        const Sql older = OlderRowOf(kind, id, kind == "Vendor" ? SqlName("EmpCompany") : SqlName("ClientCompany"));
+        watch.wasLinked = trip.office.db.Exists(older);
+        watch.there = [&trip, older] { return trip.Column(older); };
+    } else if (!contact.empty()) {
+        watch.there = [&trip, contact, kind] {
+            return Lines({HostCompanyOf(trip, AddressOf(trip, contact, kind != "Customer"))});
+        };
+    }
+    trip.Watch(contact.empty() ? id : contact, std::move(watch));
 }
 
 /// An item moved in QuickBooks under another item, or to the top level.
@@ -1876,10 +2098,16 @@ const EditKind kEdits[] = {
     {"qb-add-vendor-in-its-layout", QuickBooksAddVendorInItsLayout},
     {"host-time-slip", HostTimeSlip},
     {"qb-time-entry", QuickBooksTimeEntry},
-    {"host-phone", HostPhone},
-    {"qb-phone", QuickBooksPhone},
+    {"host-phone", [](Trip& trip, Draw& draw) { HostReach(trip, draw, kPhone); }},
+    {"qb-phone", [](Trip& trip, Draw& draw) { QuickBooksReach(trip, draw, kPhone); }},
+    {"host-email", [](Trip& trip, Draw& draw) { HostReach(trip, draw, kEmail); }},
+    {"qb-email", [](Trip& trip, Draw& draw) { QuickBooksReach(trip, draw, kEmail); }},
     {"host-place-of-employee", [](Trip& trip, Draw& draw) { PlaceOfPerson(trip, draw, "Employee", true); }},
     {"qb-place-of-employee", [](Trip& trip, Draw& draw) { PlaceOfPerson(trip, draw, "Employee", false); }},
+    {"host-place-of-client", [](Trip& trip, Draw& draw) { PlaceOfPerson(trip, draw, "Customer", true); }},
+    {"qb-place-of-customer", [](Trip& trip, Draw& draw) { PlaceOfPerson(trip, draw, "Customer", false); }},
+    {"host-status-of-project", [](Trip& trip, Draw& draw) { JobStatus(trip, draw, true); }},
+    {"qb-status-of-job", [](Trip& trip, Draw& draw) { JobStatus(trip, draw, false); }},
     {"host-street-of-project", [](Trip& trip, Draw& draw) { ProjectStreet(trip, draw, true); }},
     {"qb-street-of-job", [](Trip& trip, Draw& draw) { ProjectStreet(trip, draw, false); }},
 };

@@ -385,8 +385,9 @@ private:
     /// host made them: the one bill's reference as the host's user typed it, the other's set to "From QuickBooks" by an
     /// earlier version of the library; and slips enough for the expense log to send a long bill.
     void GiveEveryField();
-    /// The phones, places and streets that the sample office lacks on one side or the other: a vendor's phone in each,
-    /// an employee's phone and place in each, and a project's street in the host.
+    /// The phones, e-mail addresses, places and streets that the sample office lacks on one side or the other: a
+    /// vendor's phone in each, an employee's phone, e-mail address and place in each, and a project's street in the
+    /// host.
     void GiveEveryHeldField();
     /// What the sample office lacks for the flags of time slips to travel both ways: a time slip of the host's that is
     /// not billable, and a time entry of QuickBooks' that is not, of a duration that is not of whole hours.
