@@ -657,11 +657,14 @@ void Trip::CheckItemsHeldOnce(const std::string& step) {
         const std::optional<std::string> twin = NameNumbered(name);
         if (twin && items.contains(*twin)) Fail(kNoTwin, fmt::format("{} {} beside {}", kind, name, *twin), step);
     }
-    if (IsAustralian()) return;
-    for (const Recordset& row : office.db.Open(
-             Sql{"SELECT description, COUNT(*) AS codes FROM pref_job_codes WHERE parent_id IS NULL OR parent_id = ? "
-                 "GROUP BY description",
-                 std::string(kZeroKey)})) {
+    // The Australian way keeps its job codes in the older table, a sub-item's name in the column of sub-items.
+    const Sql codes = IsAustralian()
+                          ? Sql{"SELECT ActivityCode AS description, COUNT(*) AS codes FROM Activity WHERE ActivitySub "
+                                "IS NULL OR ActivitySub = '' GROUP BY ActivityCode HAVING ActivityCode <> ''"}
+                          : Sql{"SELECT description, COUNT(*) AS codes FROM pref_job_codes WHERE parent_id IS NULL OR "
+                                "parent_id = ? GROUP BY description",
+                                std::string(kZeroKey)};
+    for (const Recordset& row : office.db.Open(codes)) {
         if (row["codes"].Int() > 1) {
             Fail(kNoTwin,
                  fmt::format("{} job codes \"{}\" at the top level", row["codes"].Int(), row.Text("description")),
@@ -761,11 +764,13 @@ void Trip::CheckWatches(bool isSend, const std::vector<enTables>& tables, const 
     EndWatches([&](const std::string& record, const trip::Watch& watch) {
         if (!Carries(tables, isSend, watch.table)) return false;
         const bool towardsOther = isSend == watch.isTypedInHost;
-        // With the options off the other side's values go over the edit, where that side holds the record; and so
-        // they do on a tie, unless nothing may be overwritten: equal times transfer.
+        // With the options off the other side's values go over the edit, where that side holds the record and a value
+        // of it; and so they do on a tie, unless nothing may be overwritten: equal times transfer.
         const bool isTie = watch.isTied && m_mode != Mode::SavedNeverOverwrite;
-        if (!towardsOther && (m_mode == Mode::Off || isTie) && watch.wasLinked) return true;
-        if (!towardsOther && m_mode != Mode::Off && watch.here && watch.here() != watch.typed) {
+        const bool goesOver = m_mode == Mode::Off && !watch.isOverNothing;
+        if (!towardsOther && (goesOver || isTie) && watch.wasLinked) return true;
+        if (!towardsOther && (m_mode != Mode::Off || watch.isOverNothing) && watch.here &&
+            watch.here() != watch.typed) {
             Fail(kStays, fmt::format("{}: typed {}, now {}", watch.what, Joined(watch.typed), Joined(watch.here())),
                  step, AboutOf(watch, watch.here()));
             return true;

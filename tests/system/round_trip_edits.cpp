@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "system/round_trip_parts.h"
 
@@ -605,6 +606,16 @@ void HostStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
         .link = link,
         .edit = isVendor ? "street of vendor" : "street of client",
         .company = company};
+    // On the SDK way a vendor's first line that names the company alone, or joins it to nothing, as an earlier
+    // version's modify did, holds no street: a fetch keeps the host's.
+    if (isVendor && !trip.IsAustralian() && !link.empty()) {
+        const std::vector<std::string> held = QuickBooksLines(trip, "Vendor", link, "VendorAddress");
+        watch.isOverNothing = std::ranges::all_of(held, [&](const std::string& line) {
+            const std::string_view named = std::string_view(line).substr(0, line.find("\r\n"));
+            return line.size() == named.size() + (line.size() > named.size() ? 2 : 0) &&
+                   (named == company || named == name);
+        });
+    }
     if (isPlain) {
         watch.there = [&trip, contact, isVendor] {
             const std::string id =
@@ -1278,6 +1289,19 @@ void HostAddClient(Trip& trip, Draw& draw) {
     trip.Touched(client.key, {enClients});
 }
 
+/// A vendor that the host's user adds under an employee's name, which its add numbers in QuickBooks.
+void HostAddVendor(Trip& trip, Draw& draw) {
+    const auto employees = Contacts(trip, "Employee");
+    if (employees.empty()) return;
+    const std::string name = employees[draw.Below(employees.size())].second;
+    if (trip.office.db.Exists(Sql{"SELECT * FROM contact WHERE contact_name = ? AND contact_type = 'Vendor'", name}))
+        return;
+    const HostRow vendor = trip.office.AddVendor(name, {{"modify_date", trip.HostNow()}});
+    trip.Protect("contact", vendor.key);
+    trip.Protect("address", AddressOf(trip, vendor.key, true));
+    trip.Touched(vendor.key, {enVendors});
+}
+
 /// A vendor added in QuickBooks, sometimes under a name that only the host holds.
 void QuickBooksAddVendor(Trip& trip, Draw& draw) {
     std::vector<std::string> names = {"Harbor Reprographics", "Tidewater Surveys", "Maya Lindqvist"};
@@ -1489,6 +1513,43 @@ void SlipOfReplacedLine(Trip& trip, Draw& draw) {
     trip.system.Advance(std::chrono::minutes(1));
     trip.company.Change(IdOf(bill), lines);
     trip.Touched(IdOf(bill), {enVendorBill, enExpenseLog});
+}
+
+/// QuickBooks' user replaces a bill line by a copy that charges what it did, and the host's user then changes the cost
+/// of the row that a fetch made of the line.
+void RowOfReplacedLine(Trip& trip, Draw& draw) {
+    // Where nothing may be overwritten: under the other options the row goes with its line.
+    if (!trip.IsNeverOverwrite()) return;
+    std::vector<std::tuple<Element, std::string, std::string>> held;  // the bill, the line's id, and its row's key
+    for (const Element& bill : trip.company.All("Bill")) {
+        for (const Element& line : bill.Children()) {
+            const std::string id = line.Text("TxnLineID");
+            if (id.empty()) continue;
+            const std::string row = trip.office.db.Scalar(Sql{"SELECT ELID FROM ExpenseLog WHERE QBLinkID = ?", id})
+                                        .Or(std::string())
+                                        .Text();
+            // A row that the host made or changed is the host's already.
+            if (!row.empty() && !trip.IsProtected("ExpenseLog", row)) held.emplace_back(bill, id, row);
+        }
+    }
+    if (held.empty()) return;
+    const auto& [bill, lineId, row] = held[draw.Below(held.size())];
+    std::string kind;
+    for (const Element& line : bill.Children()) {
+        if (line.Text("TxnLineID") == lineId) kind = line.Name();
+    }
+    RecordFields lines;
+    for (const Element& line : bill.Children(kind)) lines.push_back(LineFields(line, line.Text("TxnLineID") != lineId));
+    trip.company.Change(IdOf(bill), lines);
+    trip.Touched(IdOf(bill), {enVendorBill, enExpenseLog});
+    // The host stamps its change after QuickBooks'.
+    trip.system.Advance(std::chrono::minutes(1));
+    trip.office.db.Execute(
+        Sql{"UPDATE ExpenseLog SET ELCost = ELCost - 1, ELChgAmt = ELUnits * (ELCost - 1), "
+            "LastUpdated = ? WHERE ELID = ?",
+            trip.HostNow(), row});
+    trip.Protect("ExpenseLog", row);
+    trip.Touched(row, {enExpenseLog, enVendorBill}, lineId);
 }
 
 /// A host invoice: one that the host's user makes of an unbilled time slip, or a slip of one of the host's own
@@ -1820,7 +1881,11 @@ void QuickBooksRenameVendor(Trip& trip, Draw& draw) {
     const bool isNumberWrittenDown =
         !contact.empty() &&
         trip.office.db.Exists(Sql{"SELECT * FROM PLSTable WHERE ParamName = ?", "QBNUMBEREDSEND_" + contact});
-    const std::string renamed = digits != 0 && digits != std::string::npos  ? name.substr(digits)
+    const bool isNumbered = digits != 0 && digits != std::string::npos;
+    // Of a name that its add numbered, as long as another record holds the name without the number, another name.
+    const bool isNameHeld = isNumbered && isNumberWrittenDown && trip.company.Find("Employee", name.substr(digits));
+    const std::string renamed = isNameHeld                                  ? name.substr(digits) + " Partners"
+                                : isNumbered                                ? name.substr(digits)
                                 : draw.Below(3) == 0 && isNumberWrittenDown ? "1" + name
                                                                             : name + " Partners";
     if (renamed.size() > 41) return;  // what QuickBooks' name holds
@@ -2110,6 +2175,9 @@ const EditKind kEdits[] = {
     {"qb-status-of-job", [](Trip& trip, Draw& draw) { JobStatus(trip, draw, false); }},
     {"host-street-of-project", [](Trip& trip, Draw& draw) { ProjectStreet(trip, draw, true); }},
     {"qb-street-of-job", [](Trip& trip, Draw& draw) { ProjectStreet(trip, draw, false); }},
+    // Where a copy of a fetched line must be told by what its line charged, as the host changed the line's row.
+    {"row-of-replaced-line", RowOfReplacedLine, 2},
+    {"host-add-vendor", HostAddVendor},
 };
 
 }  // namespace

@@ -157,6 +157,8 @@ struct Watch {
     std::string company;              ///< of a street typed in the host: the company sent with it
     std::vector<std::string> before;  ///< what the other side held when it was typed
     bool isTied = false;              ///< the other side changed the record at the same instant
+    /// The other side held none of it, so that with the options off nothing of that side's goes over the edit.
+    bool isOverNothing = false;
 };
 
 /// What a time slip and its time entry both hold.
