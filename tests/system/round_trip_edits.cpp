@@ -338,6 +338,34 @@ std::vector<std::string> JobStreetOf(Trip& trip, const std::string& id) {
     return {job.Text("ShipAddress/Addr1"), job.Text("ShipAddress/Addr2")};
 }
 
+/// A project that a send took, picked for an edit in the host: its row as it was, and its link.
+struct PickedProject {
+    std::string project;
+    Recordset row;
+    std::string link;
+};
+
+/// Picks a project that a send took, runs the edit on its row, stamps the row and marks it the host's; nothing where no
+/// project went.
+std::optional<PickedProject> EditSentProject(Trip& trip, Draw& draw,
+                                             const std::function<void(const std::string&)>& edit) {
+    const std::vector<std::string> projects = ProjectsSent(trip);
+    if (projects.empty()) return std::nullopt;
+    const std::string project = projects[draw.Below(projects.size())];
+    Recordset row = trip.office.Read({"Project", "project_id", project});
+    edit(project);
+    trip.office.db.Execute(Sql{"UPDATE Project SET modify_date = ? WHERE project_id = ?", trip.HostNow(), project});
+    std::string link = row.Text("QBLinkID");
+    trip.Protect("Project", project);
+    trip.Touched(project, {enProjects}, link);
+    return PickedProject{project, std::move(row), std::move(link)};
+}
+
+/// The host's project of a job, or nothing.
+std::string ProjectOfJob(Trip& trip, const std::string& id) {
+    return trip.office.db.Scalar(Sql{"SELECT project_id FROM Project WHERE QBLinkID = ?", id}).Or(std::string()).Text();
+}
+
 /// A project's street typed in the host, or its job's in QuickBooks. A send leaves out a line that the host holds
 /// empty, so both lines are typed.
 void ProjectStreet(Trip& trip, Draw& draw, bool isTypedInHost) {
@@ -345,17 +373,13 @@ void ProjectStreet(Trip& trip, Draw& draw, bool isTypedInHost) {
         {"14 Gallery Walk", "Level 3"}, {"2 Station Approach", "Gate B"}, {"Unit 9, Tannery Yard", "Rear Entrance"}};
     const std::vector<std::string> lines = draw.Of(streets);
     if (isTypedInHost) {
-        const std::vector<std::string> projects = ProjectsSent(trip);
-        if (projects.empty()) return;
-        const std::string project = projects[draw.Below(projects.size())];
-        const Recordset row = trip.office.Read({"Project", "project_id", project});
-        trip.office.db.Execute(
-            Sql{"UPDATE project_address SET project_address1 = ?, project_address2 = ? WHERE project_id = ?", lines[0],
-                lines[1], project});
-        trip.office.db.Execute(Sql{"UPDATE Project SET modify_date = ? WHERE project_id = ?", trip.HostNow(), project});
-        const std::string link = row.Text("QBLinkID");
-        trip.Protect("Project", project);
-        trip.Touched(project, {enProjects}, link);
+        const auto picked = EditSentProject(trip, draw, [&](const std::string& project) {
+            trip.office.db.Execute(
+                Sql{"UPDATE project_address SET project_address1 = ?, project_address2 = ? WHERE project_id = ?",
+                    lines[0], lines[1], project});
+        });
+        if (!picked) return;
+        const auto& [project, row, link] = *picked;
         // A name that QuickBooks' user gave the job meanwhile comes only after the modify that this edit brings, as the
         // modifies send no name.
         if (const Element job = trip.company.Find("Customer", link);
@@ -385,8 +409,7 @@ void ProjectStreet(Trip& trip, Draw& draw, bool isTypedInHost) {
     const std::string id = IdOf(job);
     ChangeInQuickBooks(trip, id, {{"ShipAddress/Addr1", lines[0]}, {"ShipAddress/Addr2", lines[1]}});
     trip.Touched(id, {enProjects, enPhases});
-    const std::string project =
-        trip.office.db.Scalar(Sql{"SELECT project_id FROM Project WHERE QBLinkID = ?", id}).Or(std::string()).Text();
+    const std::string project = ProjectOfJob(trip, id);
     trip::Watch watch{.what = "the street of job " + job.Text("FullName") + ", typed in QuickBooks",
                       .isTypedInHost = false,
                       .table = enProjects,
@@ -403,9 +426,9 @@ void ProjectStreet(Trip& trip, Draw& draw, bool isTypedInHost) {
 
 /// QuickBooks' status of a job that a send makes of the host's status of its project.
 std::string JobStatusSent(const std::string& status) {
+    std::string upper = status;
+    std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return std::toupper(c); });
     for (const auto& [host, job] : {std::pair{"ACTIVE", "InProgress"}, {"COMPLETED", "Closed"}}) {
-        std::string upper = status;
-        std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return std::toupper(c); });
         if (upper == host) return job;
     }
     return "None";
@@ -421,17 +444,14 @@ std::string JobStatusFetched(Trip& trip, const std::string& status) {
 /// A project's status typed in the host, or its job's in QuickBooks.
 void JobStatus(Trip& trip, Draw& draw, bool isTypedInHost) {
     if (isTypedInHost) {
-        const std::vector<std::string> projects = ProjectsSent(trip);
-        if (projects.empty()) return;
-        const std::string project = projects[draw.Below(projects.size())];
         const std::vector<std::string> statuses = {"Active", "Completed", "On Hold"};
-        const std::string status = draw.Of(statuses);
-        const Recordset row = trip.office.Read({"Project", "project_id", project});
-        trip.office.db.Execute(Sql{"UPDATE Project SET status = ?, modify_date = ? WHERE project_id = ?", status,
-                                   trip.HostNow(), project});
-        const std::string link = row.Text("QBLinkID");
-        trip.Protect("Project", project);
-        trip.Touched(project, {enProjects}, link);
+        std::string status;
+        const auto picked = EditSentProject(trip, draw, [&](const std::string& project) {
+            status = draw.Of(statuses);
+            trip.office.db.Execute(Sql{"UPDATE Project SET status = ? WHERE project_id = ?", status, project});
+        });
+        if (!picked) return;
+        const auto& [project, row, link] = *picked;
         trip.Watch(
             project,
             {.what = "the status of project " + row.Text("project_name") + ", typed in the host",
@@ -462,8 +482,7 @@ void JobStatus(Trip& trip, Draw& draw, bool isTypedInHost) {
     const std::string status = draw.Of(statuses);
     ChangeInQuickBooks(trip, id, {{"JobStatus", status}});
     trip.Touched(id, {enProjects, enPhases});
-    const std::string project =
-        trip.office.db.Scalar(Sql{"SELECT project_id FROM Project WHERE QBLinkID = ?", id}).Or(std::string()).Text();
+    const std::string project = ProjectOfJob(trip, id);
     trip::Watch watch{.what = "the status of job " + job.Text("FullName") + ", typed in QuickBooks",
                       .isTypedInHost = false,
                       .table = enProjects,
