@@ -71,13 +71,16 @@ fuzz:
 # The random round trip of the sample office for SEEDS (first-last) of ROUNDS rounds, in SOAK_WORKERS processes, for
 # at most SOAK_SECONDS. Each failure's seed and shortest steps land in build/soak/, each process's output in
 # build/soak/part-N.log. Fails where any seed failed. `soak` plays it under the sanitizers; `soak-fast` optimised and
-# without them, some fifteen times as fast, for thousands of seeds.
-SEEDS ?= 1-2000
+# without them, some fifteen times as fast, for thousands of seeds. Each one's seeds by default are what four cores
+# play well within its time, so that a run of the defaults plays every seed it names.
 ROUNDS ?= 8
-SOAK_SECONDS ?= 600
-SOAK_WORKERS ?= 4
+SOAK_WORKERS ?= $(JOBS)
 soak: SOAK_PRESET := check
+soak: SEEDS ?= 1-100
+soak: SOAK_SECONDS ?= 600
 soak-fast: SOAK_PRESET := fast
+soak-fast: SEEDS ?= 1-4000
+soak-fast: SOAK_SECONDS ?= 1800
 soak soak-fast:
 	@tools/need $(PACKAGES) $(TEST_PACKAGES)
 	cmake --preset $(SOAK_PRESET)
