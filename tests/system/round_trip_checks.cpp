@@ -787,8 +787,10 @@ void Trip::CheckPostings(bool isSend, const std::vector<enTables>& tables, const
 
 void Trip::CheckWatches(bool isSend, const std::vector<enTables>& tables, const std::string& step) {
     EndWatches([&](const std::string& record, const trip::Watch& watch) {
-        if (!Carries(tables, isSend, watch.table)) return false;
         const bool towardsOther = isSend == watch.isTypedInHost;
+        const bool isCarried = Carries(tables, isSend, watch.table);
+        const bool isTakenAlso = towardsOther && watch.alsoTakenBy && Carries(tables, isSend, *watch.alsoTakenBy);
+        if (!isCarried && !isTakenAlso) return false;
         // With the options off the other side's values go over the edit, where that side holds the record and a value
         // of it; and so they do on a tie, unless nothing may be overwritten: equal times transfer.
         const bool isTie = watch.isTied && m_mode != Mode::SavedNeverOverwrite;
@@ -827,6 +829,7 @@ void Trip::CheckWatches(bool isSend, const std::vector<enTables>& tables, const 
                                      return held.find(line) != std::string::npos;
                                  });
                       });
+            if (!reached && !isCarried) return false;
             if (!reached) {
                 About about = AboutOf(watch, there);
                 if (watch.table == enClients && IsNameInUse(HostNameOf(record), watch.link))

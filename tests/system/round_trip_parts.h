@@ -146,6 +146,9 @@ struct Watch {
     std::string what;  ///< "the street of client Hillcrest School Board, typed in QuickBooks"
     bool isTypedInHost = false;
     enTables table{};
+    /// A fetch of another table that may take the change as well: once it has, the edit has travelled; where it has
+    /// not, the fetch of `table` still will.
+    std::optional<enTables> alsoTakenBy;
     bool wasLinked = false;
     std::vector<std::string> typed;  ///< lines, in order
     std::function<std::vector<std::string>()> here;

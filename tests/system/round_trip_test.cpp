@@ -363,6 +363,16 @@ TEST(RoundTripBillLines, TakeCopiesOfOneChargeForEitherLine) {
     }
 }
 
+/// QuickBooks' user removes a line of a bill that a fetch brought, and a fetch of the expense log alone removes its row
+/// and slip with the options off. The removal has reached the host then: the options saved after it, under which
+/// nothing may be overwritten, keep nothing of the line for a later fetch of vendor bills to leave alone.
+TEST(RoundTripBillLines, TakeALineRemovedInQuickBooksByTheFetchOfTheExpenseLog) {
+    const char* line =
+        "seed 2132, CA, off | > fetch enVendorBill enExpenseLog | qb-removed-line@1162387310996466718 > fetch "
+        "enEmployees | > fetch enExpenseLog | save-options@16974644496099459560 > fetch enVendors";
+    for (const trip::Failure& failure : trip::Play(Plan::Parse(line))) ADD_FAILURE() << line << ": " << failure.Text();
+}
+
 /// QuickBooks' user changes a bill line's charge, and before any fetch of bills takes the change, the host's user
 /// changes the line's slip and QuickBooks' user replaces the line by a copy of what it charges now. The host's rows
 /// still charge what the line did before: to them the copy charges otherwise, and comes in beside them, as the README
