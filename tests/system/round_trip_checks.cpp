@@ -66,8 +66,8 @@ void Trip::Check(const Holdings& before, bool isSend, const std::vector<enTables
     CheckProtected(after, step);
     CheckLinks(step);
     CheckBillLines(step);
-    NoteLines(!isSend && m_mode != Mode::SavedNeverOverwrite &&
-              (Carries(tables, false, enVendorBill) || Carries(tables, false, enExpenseLog)));
+    const bool isLinesFetch = !isSend && (Carries(tables, false, enVendorBill) || Carries(tables, false, enExpenseLog));
+    NoteLines(isLinesFetch && m_mode != Mode::SavedNeverOverwrite, isLinesFetch);
     CheckBillMoney(isSend, tables, step);
     CheckPayments(step);
     CheckPostings(isSend, tables, step);
@@ -131,7 +131,7 @@ std::pair<std::string, std::string> Trip::ChargeOf(const Element& line) {
         what};
 }
 
-void Trip::NoteLines(bool isTaken) {
+void Trip::NoteLines(bool isTaken, bool isMet) {
     for (const Element& bill : company.All("Bill")) {
         for (const Element& line : bill.Children()) {
             const std::string id = line.Text("TxnLineID");
@@ -141,8 +141,8 @@ void Trip::NoteLines(bool isTaken) {
             const bool isFirst = seen.bill.empty();
             if (isFirst) seen.first = m_checks;
             if (isFirst || isTaken) seen.taken = charged;
-            seen = {IdOf(bill), std::string(line.Name()), std::move(charged), std::move(what), seen.first, m_checks,
-                    seen.taken};
+            seen = {IdOf(bill), std::string(line.Name()),    std::move(charged), std::move(what), seen.first,
+                    m_checks,   isMet ? m_checks : seen.met, seen.taken};
         }
     }
 }
@@ -168,19 +168,35 @@ std::pair<std::string, Trip::SeenLine> Trip::LineThatMayOwnCopy(const std::strin
     const auto isOnBill = [&](const std::string& lineId) {
         return std::ranges::any_of(lines, [&](const Element& line) { return line.Text("TxnLineID") == lineId; });
     };
+    // Whether the line came after `left` left the bill.
+    const auto isNewSince = [&](const std::string& lineId, const SeenLine& left) {
+        const auto seen = m_lines.find(lineId);
+        return seen == m_lines.end() || seen->second.first > left.last;
+    };
+    // A copy of the gone line other than `copy`, of the charge given, that the fetch kept out.
+    const auto isCopyKeptOut = [&](const SeenLine& line, const std::string& charge) {
+        return std::ranges::any_of(lines, [&](const Element& each) {
+            const std::string lineId = each.Text("TxnLineID");
+            const bool isNew = isNewSince(lineId, line);
+            return lineId != copy.Text("TxnLineID") && isNew && each.Name() == line.kind &&
+                   ChargesAlike(ChargeOf(each).first, charge) && HeldRows(lineId) + HeldSlips(lineId) == 0;
+        });
+    };
+    std::vector<std::pair<std::string, SeenLine>> others;
     for (const auto& [otherId, other] : m_lines) {
         if (otherId == id || other.bill != gone.bill || other.kind != gone.kind || other.what != gone.what ||
             m_reportedGone.contains(otherId) || isOnBill(otherId) || HeldRows(otherId) + HeldSlips(otherId) == 0)
             continue;
         // Its own copy, of the same charge, holds nothing.
-        const bool ownCopyKeptOut = std::ranges::any_of(lines, [&](const Element& line) {
-            const std::string lineId = line.Text("TxnLineID");
-            const auto seen = m_lines.find(lineId);
-            const bool isNew = seen == m_lines.end() || seen->second.first > other.last;
-            return lineId != copy.Text("TxnLineID") && isNew && line.Name() == other.kind &&
-                   ChargeOf(line).first == charged && HeldRows(lineId) + HeldSlips(lineId) == 0;
-        });
-        if (ownCopyKeptOut) return {otherId, other};
+        if (isCopyKeptOut(other, charged)) return {otherId, other};
+        others.emplace_back(otherId, other);
+    }
+    // The line's own copy, of what it charged, holds nothing: the copy let in may be that of another line that left
+    // the bill before it came.
+    if (isCopyKeptOut(gone, gone.taken)) {
+        for (const auto& [otherId, other] : others) {
+            if (isNewSince(copy.Text("TxnLineID"), other)) return {otherId, other};
+        }
     }
     return {id, gone};
 }
@@ -292,6 +308,14 @@ void Trip::CheckBillLines(const std::string& step) {
             break;
         }
     }
+}
+
+bool Trip::ChargesAlike(const std::string& one, const std::string& other) {
+    // "2" and "2.00" are one quantity: QuickBooks writes a number as it was typed.
+    const auto whatOf = [](const std::string& charged) {
+        return charged.substr(0, charged.rfind(' ', charged.rfind(' ') - 1));
+    };
+    return whatOf(one) == whatOf(other) && AmountOf(one) == AmountOf(other);
 }
 
 std::pair<Currency, std::optional<double>> Trip::AmountOf(const std::string& charged) {
@@ -593,10 +617,11 @@ void Trip::CheckBillMoney(bool isSend, const std::vector<enTables>& tables, cons
         if (isCopied) continue;
         // A line that the host should hold and holds nothing of is charged on its rows' side, unless it is the
         // copy of a gone line that still holds its money, on its bill or on the bill that QuickBooks moved it
-        // from, whatever customer QuickBooks has given the copy since.
+        // from, whatever customer QuickBooks has given the copy since. A line that came after the last fetch that
+        // met the gone one may be taken for its copy, as no fetch saw the two side by side.
         const bool isLeftOut = !isHeld(money) && !std::ranges::any_of(held, [&](const auto& other) {
             const SeenLine& gone = m_lines.at(other.first);
-            return isHeld(other.second) && !current.at(gone.bill).contains(other.first) && seen.first > gone.last &&
+            return isHeld(other.second) && !current.at(gone.bill).contains(other.first) && seen.first > gone.met &&
                    gone.kind == seen.kind && ItemOf(gone.what) == ItemOf(seen.what);
         });
         if (!money.rows.empty() || isLeftOut) {
@@ -762,8 +787,10 @@ void Trip::CheckPostings(bool isSend, const std::vector<enTables>& tables, const
 
 void Trip::CheckWatches(bool isSend, const std::vector<enTables>& tables, const std::string& step) {
     EndWatches([&](const std::string& record, const trip::Watch& watch) {
-        if (!Carries(tables, isSend, watch.table)) return false;
         const bool towardsOther = isSend == watch.isTypedInHost;
+        const bool isCarried = Carries(tables, isSend, watch.table);
+        const bool isTakenAlso = towardsOther && watch.alsoTakenBy && Carries(tables, isSend, *watch.alsoTakenBy);
+        if (!isCarried && !isTakenAlso) return false;
         // With the options off the other side's values go over the edit, where that side holds the record and a value
         // of it; and so they do on a tie, unless nothing may be overwritten: equal times transfer.
         const bool isTie = watch.isTied && m_mode != Mode::SavedNeverOverwrite;
@@ -802,6 +829,7 @@ void Trip::CheckWatches(bool isSend, const std::vector<enTables>& tables, const 
                                      return held.find(line) != std::string::npos;
                                  });
                       });
+            if (!reached && !isCarried) return false;
             if (!reached) {
                 About about = AboutOf(watch, there);
                 if (watch.table == enClients && IsNameInUse(HostNameOf(record), watch.link))

@@ -1836,11 +1836,13 @@ void QuickBooksRemovedLine(Trip& trip, Draw& draw) {
         return;
     const std::string line = chosen.id;
     const std::vector<std::string> gone = {"nothing billable of line " + line};
-    // Watched by its line, which a later change of its slip or row in the host names, and linked to its bill.
+    // Watched by its line, which a later change of its slip or row in the host names, and linked to its bill. The
+    // fetch of the expense log removes what it holds of the line too: on the SDK way its row with its slips.
     trip.Watch(line,
                {.what = fmt::format("line {} of bill {}, removed in QuickBooks", line, chosen.bill.Text("RefNumber")),
                 .isTypedInHost = false,
                 .table = enVendorBill,
+                .alsoTakenBy = enExpenseLog,
                 .wasLinked = true,
                 .typed = gone,
                 .here =

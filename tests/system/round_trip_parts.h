@@ -146,6 +146,9 @@ struct Watch {
     std::string what;  ///< "the street of client Hillcrest School Board, typed in QuickBooks"
     bool isTypedInHost = false;
     enTables table{};
+    /// A fetch of another table that may take the change as well: once it has, the edit has travelled; where it has
+    /// not, the fetch of `table` still will.
+    std::optional<enTables> alsoTakenBy;
     bool wasLinked = false;
     std::vector<std::string> typed;  ///< lines, in order
     std::function<std::vector<std::string>()> here;
@@ -330,6 +333,9 @@ private:
         std::string what;     ///< the item or account and customer alone
         int first = 0;        ///< the checks at which it was first and last seen
         int last = 0;
+        /// The check after the last fetch of vendor bills or of the expense log that met it on its bill. A line that
+        /// QuickBooks added since may be taken for its copy once it leaves: no fetch saw the two side by side.
+        int met = 0;
         /// What it charged when the host last took it: when first seen, or after the last fetch of bills whose options
         /// let QuickBooks' change reach the host. A change made in QuickBooks after it never reached the host's rows.
         std::string taken;
@@ -449,12 +455,15 @@ private:
     static std::pair<std::string, std::string> ChargeOf(const Element& line);
     /// Of a line that left its bill, and a copy in its place whose row or slip the host holds: the line that the copy
     /// may be taken for by a fetch, which cannot tell two copies of one charge apart. Another line of the same item
-    /// and job that left the bill and still holds its money, whose own copy of that charge the fetch kept out; or else
-    /// the line itself. The lines are those that the bill holds now.
+    /// and job that left the bill and still holds its money, whose own copy of that charge the fetch kept out; where
+    /// the line's own copy of what it charged was kept out instead, another such line that left before the copy came;
+    /// or else the line itself. Charges are alike however their numbers are written. The lines are those that the
+    /// bill holds now.
     std::pair<std::string, SeenLine> LineThatMayOwnCopy(const std::string& id, const SeenLine& gone,
                                                         const Element& copy, const std::vector<Element>& lines);
-    /// Notes every bill line that QuickBooks holds now; `isTaken` after a step that took QuickBooks' bills.
-    void NoteLines(bool isTaken);
+    /// Notes every bill line that QuickBooks holds now; `isTaken` after a step that took QuickBooks' bills, `isMet`
+    /// after one that fetched them, whatever its options.
+    void NoteLines(bool isTaken, bool isMet);
     int HeldRows(const std::string& id);
     int HeldSlips(const std::string& id);
     /// Each line that QuickBooks holds is held by one row and one billable slip; and a line that QuickBooks replaced
@@ -462,6 +471,8 @@ private:
     void CheckBillLines(const std::string& step);
     /// The amount and quantity of a charge as `ChargeOf` writes it.
     static std::pair<Currency, std::optional<double>> AmountOf(const std::string& charged);
+    /// Whether two charges of `ChargeOf` are the same thing, quantity and amount, however the numbers are written.
+    static bool ChargesAlike(const std::string& one, const std::string& other);
     [[nodiscard]] std::string ProjectTaken(const std::string& key) const;
     /// The item or account of a line's `SeenLine::what`.
     static std::string ItemOf(const std::string& what) { return what.substr(0, what.find(" for ")); }

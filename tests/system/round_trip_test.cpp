@@ -342,6 +342,37 @@ TEST(RoundTripBillLines, TakeACopyLetInForTheLineThatItCouldBelongTo) {
     for (const trip::Failure& failure : trip::Play(Plan::Parse(line))) ADD_FAILURE() << line << ": " << failure.Text();
 }
 
+/// Two lines of one item and job leave a bill whose rows or slips stay, each replaced by a copy, and the copies charge
+/// alike, whether or not their numbers are written alike ("2" and "2.00"): the fetch keeps one of them out and lets
+/// the other in, and cannot tell which is whose. The copy let in is taken for the line that it may belong to: the
+/// other line, whose own copy was kept out, or a line that left before it came; and a copy kept out is held by any
+/// gone line that no fetch met beside it. Each plan replaces the lines in another order, or with a fetch between.
+TEST(RoundTripBillLines, TakeCopiesOfOneChargeForEitherLine) {
+    for (const char* line :
+         {"seed 1853, AU, saved-most-recent, earlier-office | > fetch enExpenseLog enVendorBill | "
+          "qb-bill-line@16959404978402304601 > fetch enExpenseLog enVendorBill | "
+          "qb-retyped-line-of-long-bill@3561527336428793921 qb-bill-line@9990953113937509059 > fetch enAll",
+          "seed 1347, US, most-recent, earlier-office | qb-retyped-line-of-long-bill@11092544858073602694 > fetch "
+          "enEstimates | qb-bill-line-recharged@2752238259551561028 > send enAll",
+          "seed 500, AU, saved-most-recent, earlier-office | qb-retyped-line-of-long-bill@11181569098053867917 > fetch "
+          "enVendorBill | qb-bill-line-recharged@2414164566219889021 > send enAll",
+          "seed 2099, AU, off, earlier-office | > fetch enAll | qb-bill-line-recharged@14148965294925173904 > send "
+          "enProjects | slip-of-replaced-line@5421810580504125654 > send enActivities"}) {
+        for (const trip::Failure& failure : trip::Play(Plan::Parse(line)))
+            ADD_FAILURE() << line << ": " << failure.Text();
+    }
+}
+
+/// QuickBooks' user removes a line of a bill that a fetch brought, and a fetch of the expense log alone removes its row
+/// and slip with the options off. The removal has reached the host then: the options saved after it, under which
+/// nothing may be overwritten, keep nothing of the line for a later fetch of vendor bills to leave alone.
+TEST(RoundTripBillLines, TakeALineRemovedInQuickBooksByTheFetchOfTheExpenseLog) {
+    const char* line =
+        "seed 2132, CA, off | > fetch enVendorBill enExpenseLog | qb-removed-line@1162387310996466718 > fetch "
+        "enEmployees | > fetch enExpenseLog | save-options@16974644496099459560 > fetch enVendors";
+    for (const trip::Failure& failure : trip::Play(Plan::Parse(line))) ADD_FAILURE() << line << ": " << failure.Text();
+}
+
 /// QuickBooks' user changes a bill line's charge, and before any fetch of bills takes the change, the host's user
 /// changes the line's slip and QuickBooks' user replaces the line by a copy of what it charges now. The host's rows
 /// still charge what the line did before: to them the copy charges otherwise, and comes in beside them, as the README
