@@ -1171,8 +1171,8 @@ TEST_P(OfficeRun, KeepsTheRateOfTheCodeOfASpecialItemThatQuickBooksLost) {
     const struct {
         std::string_view name;
         std::function<void(OfficeWorld& world, const std::string& item)> edit;
-        Currency expected;
-        bool losesTheAnswer = false;  ///< to the add, so that the next send of invoices finds the item by its name
+        std::optional<Currency> expected;  ///< none where both sides hold the price that the add gave
+        bool losesTheAnswer = false;       ///< to the add, so that the next send of invoices finds the item by its name
     } kEdits[] = {
         {"deleted", [](OfficeWorld& world, const std::string& item) { world.company.Remove(item); }, typed},
         {"deleted, and the answer to the add lost",
@@ -1181,6 +1181,12 @@ TEST_P(OfficeRun, KeepsTheRateOfTheCodeOfASpecialItemThatQuickBooksLost) {
              world.company.On("ItemServiceAddRq").LoseAnswer();
          },
          typed, true},
+        {"deleted, and the modify of the new item refused",
+         [](OfficeWorld& world, const std::string& item) {
+             world.company.Remove(item);
+             world.company.On("ItemServiceModRq").Answer(3200, "The edit sequence is out of date.");
+         },
+         std::nullopt},
         {"renamed",
          [](OfficeWorld& world, const std::string& item) {
              world.company.Change(item, {{"Name", "Adjustments"}});
@@ -1243,14 +1249,18 @@ TEST_P(OfficeRun, KeepsTheRateOfTheCodeOfASpecialItemThatQuickBooksLost) {
                 const Element added = world.company.Find("ItemService", name);
                 ASSERT_TRUE(added);
                 EXPECT_EQ(LinkOfCode(world, code), IdOf(added)) << "the code follows the new item";
-                EXPECT_EQ(RateOfCode(world, code), expected) << "the host's rate";
-                EXPECT_EQ(PriceOfItem(added), expected) << "QuickBooks' price";
+                EXPECT_EQ(RateOfCode(world, code), expected.value_or(PriceOfItem(added))) << "the host's rate";
+                EXPECT_EQ(PriceOfItem(added), expected.value_or(world.IsAustralian() || world.country == "CA" ? 1 : 0))
+                    << "QuickBooks' price";
+                if (!expected) {
+                    EXPECT_THAT(world.Log(), HasSubstr("Host ID = " + code + ", QuickBooks ID = " + IdOf(added)));
+                }
                 if (const Element renamed = world.company.Find("ItemService", "Adjustments")) {
                     const std::vector<std::string> own = TopLevelCodes(world, "Adjustments");
                     ASSERT_THAT(own, SizeIs(1)) << "the renamed item has a code of its own";
                     EXPECT_EQ(LinkOfCode(world, own.front()), IdOf(renamed));
                     EXPECT_EQ(RateOfCode(world, own.front()), PriceOfItem(renamed));
-                    EXPECT_EQ(PriceOfItem(renamed), editName == kEdits[3].name ? pricedThere : typed);
+                    EXPECT_EQ(PriceOfItem(renamed), editName == kEdits[4].name ? pricedThere : typed);
                 }
             }
         }
