@@ -12,6 +12,7 @@
 #include "support/sabotage.h"
 #include "sync/common/retainer_items.h"
 #include "sync/invoices/export_items.h"
+#include "system/earlier_office.h"
 #include "system/office.h"
 
 namespace plqb {
@@ -1122,6 +1123,145 @@ TEST_P(OfficeRun, LinksTheCodeOfASpecialItemThatQuickBooksLostOnceTheAddIsKnown)
                 EXPECT_EQ(ExpectNoTwinOfTheSpecialItem(world), 1U);
                 EXPECT_EQ(LinkOfCode(world, special), IdOf(added));
                 if (!isNameGivenInHost) ExpectOneCodeOfTheSpecialItem(world);
+            }
+        }
+    }
+}
+
+/// The rate of the host's job code of that key: on the Australian way in the older table, which its fetch writes.
+Currency RateOfCode(OfficeWorld& world, const std::string& key) {
+    return world.office.db
+        .Scalar(world.IsAustralian() ? Sql{"SELECT AC_BillRate FROM Activity WHERE ActivityID = ?", key}
+                                     : Sql{"SELECT bill_rate FROM pref_job_codes WHERE pref_job_code_id = ?", key})
+        .Or(0)
+        .Money();
+}
+
+/// What the item charges, as a fetch of job codes reads it.
+Currency PriceOfItem(const Element& item) {
+    return item.Get(item.Has("SalesOrPurchase") ? "SalesOrPurchase/Price" : "SalesAndPurchase/SalesPrice")
+        .Or(0)
+        .Money();
+}
+
+/// The host's user types a rate for the job codes of that item, in each table that keeps one, and the host stamps them.
+void TypeRateOfCodes(OfficeWorld& world, const std::string& link, Currency rate) {
+    const TimeZone zone = world.system.CurrentTimeZone();
+    const DateTime now =
+        world.system.Now() + zone.bias + (zone.isDaylightTime ? zone.daylightBias : std::chrono::minutes{});
+    world.office.db.Execute(
+        Sql{"UPDATE pref_job_codes SET bill_rate = ?, modify_date = ? WHERE QBLinkID = ?", rate, now, link});
+    if (world.IsAustralian()) {
+        world.office.db.Execute(
+            Sql{"UPDATE Activity SET AC_BillRate = ?, LastUpdated = ? WHERE QBLinkID = ?", rate, now, link});
+    }
+}
+
+// The host's user gives the job code of "Adjustment" a rate, which a send gives its item (on the Australian way a
+// QuickBooks user prices the item, and a fetch gives the code the rate); then a QuickBooks user loses the item, and the
+// next send of invoices adds it again without that price. The code follows the new item, and its
+// rate goes along, so that a fetch and a send leave the rate that the host's user last typed on both sides, with the
+// options off and under most recent, on an office that this version made and on one that earlier versions left. A
+// price that the QuickBooks user gives the renamed item stays with that item and its own code.
+TEST_P(OfficeRun, KeepsTheRateOfTheCodeOfASpecialItemThatQuickBooksLost) {
+    const std::string name(kAdjustmentItem);
+    const Currency typed = Currency::FromScaled(934'500);
+    const Currency retyped = Currency::FromScaled(1'011'000);
+    const Currency pricedThere = Currency::FromScaled(772'500);
+    const struct {
+        std::string_view name;
+        std::function<void(OfficeWorld& world, const std::string& item)> edit;
+        std::optional<Currency> expected;  ///< none where both sides hold the price that the add gave
+        bool losesTheAnswer = false;       ///< to the add, so that the next send of invoices finds the item by its name
+    } kEdits[] = {
+        {"deleted", [](OfficeWorld& world, const std::string& item) { world.company.Remove(item); }, typed},
+        {"deleted, and the answer to the add lost",
+         [](OfficeWorld& world, const std::string& item) {
+             world.company.Remove(item);
+             world.company.On("ItemServiceAddRq").LoseAnswer();
+         },
+         typed, true},
+        {"deleted, and the modify of the new item refused",
+         [](OfficeWorld& world, const std::string& item) {
+             world.company.Remove(item);
+             world.company.On("ItemServiceModRq").Answer(3200, "The edit sequence is out of date.");
+         },
+         std::nullopt},
+        {"renamed",
+         [](OfficeWorld& world, const std::string& item) {
+             world.company.Change(item, {{"Name", "Adjustments"}});
+         },
+         typed},
+        {"renamed and priced there",
+         [&](OfficeWorld& world, const std::string& item) {
+             world.company.Change(item,
+                                  {{"Name", "Adjustments"}, {"SalesAndPurchase/SalesPrice", pricedThere.ToFixed(2)}});
+         },
+         typed},
+        {"renamed, and then the rate typed again in the host",
+         [&](OfficeWorld& world, const std::string& item) {
+             world.company.Change(item, {{"Name", "Adjustments"}});
+             world.system.Advance(std::chrono::minutes(1));
+             TypeRateOfCodes(world, item, retyped);
+         },
+         retyped},
+    };
+    for (const bool isEarlierOffice : {false, true}) {
+        for (const bool isMostRecent : {false, true}) {
+            for (const auto& [editName, edit, expected, losesTheAnswer] : kEdits) {
+                SCOPED_TRACE(fmt::format("{}; {}; {}", editName, isMostRecent ? "most recent" : "options off",
+                                         isEarlierOffice ? "an office that earlier versions left" : "a new office"));
+                OfficeWorld world(GetParam());
+                world.bridge.SetUsePreferencesKX(isMostRecent);
+                ASSERT_TRUE(isEarlierOffice ? StartAsEarlierVersionsLeftIt(world) : world.RunOffice());
+                const std::string lost = IdOf(world.company.Find("ItemService", name));
+                const std::vector<std::string> codes = TopLevelCodes(world, name);
+                ASSERT_THAT(codes, SizeIs(1));
+                const std::string& code = codes.front();
+
+                world.system.Advance(std::chrono::minutes(1));
+                if (world.IsAustralian()) {
+                    // That way sends no rate of the older table: the item's price comes from QuickBooks.
+                    world.company.Change(lost, {{"SalesAndPurchase/SalesPrice", typed.ToFixed(2)}});
+                    ASSERT_TRUE(world.Fetch(enActivities));
+                } else {
+                    TypeRateOfCodes(world, lost, typed);
+                    ASSERT_TRUE(world.Send(enActivities));
+                }
+                ASSERT_EQ(PriceOfItem(world.company.Find("ItemService", lost)), typed);
+                ASSERT_EQ(RateOfCode(world, code), typed);
+                world.system.Advance(std::chrono::minutes(1));
+                edit(world, lost);
+                world.system.Advance(std::chrono::minutes(1));
+                world.office.db.Execute(
+                    Sql{"UPDATE invoice SET modify_date = ?", world.system.Now() + std::chrono::hours(5)});
+
+                if (losesTheAnswer) {
+                    EXPECT_FALSE(world.Send(enInvoices));
+                    CallOff(world);
+                }
+                ASSERT_TRUE(world.Send(enInvoices));
+                ASSERT_TRUE(world.Fetch(enAll));
+                ASSERT_TRUE(world.Send(enAll));
+                ASSERT_TRUE(world.Fetch(enAll));
+
+                EXPECT_EQ(ExpectNoTwinOfTheSpecialItem(world), 1U);
+                const Element added = world.company.Find("ItemService", name);
+                ASSERT_TRUE(added);
+                EXPECT_EQ(LinkOfCode(world, code), IdOf(added)) << "the code follows the new item";
+                EXPECT_EQ(RateOfCode(world, code), expected.value_or(PriceOfItem(added))) << "the host's rate";
+                EXPECT_EQ(PriceOfItem(added), expected.value_or(world.IsAustralian() || world.country == "CA" ? 1 : 0))
+                    << "QuickBooks' price";
+                if (!expected) {
+                    EXPECT_THAT(world.Log(), HasSubstr("Host ID = " + code + ", QuickBooks ID = " + IdOf(added)));
+                }
+                if (const Element renamed = world.company.Find("ItemService", "Adjustments")) {
+                    const std::vector<std::string> own = TopLevelCodes(world, "Adjustments");
+                    ASSERT_THAT(own, SizeIs(1)) << "the renamed item has a code of its own";
+                    EXPECT_EQ(LinkOfCode(world, own.front()), IdOf(renamed));
+                    EXPECT_EQ(RateOfCode(world, own.front()), PriceOfItem(renamed));
+                    EXPECT_EQ(PriceOfItem(renamed), editName == kEdits[4].name ? pricedThere : typed);
+                }
             }
         }
     }

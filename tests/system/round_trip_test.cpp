@@ -449,6 +449,17 @@ TEST(RoundTripFields, BringAVendorsPlaceTypedInQuickBooksIntoTheHost) {
     }
 }
 
+/// On an office that earlier versions left, the host's user types a job code's rate, which a fetch under `IsSync`
+/// keeps, and QuickBooks' user deletes a special item of invoices. The next send of invoices adds the item again, and
+/// gives it the rate of the job code that follows it, so that the fetches after bring back the rate that the host's
+/// user typed.
+TEST(RoundTripFields, KeepTheRateOfTheCodeOfASpecialItemAddedAgain) {
+    const char* line =
+        "seed 2423, UK, is-sync, earlier-office | host-rate@12988905375032564658 > send enExpenseCodes | > fetch enAll "
+        "| qb-delete-used@16237103951922973570 > fetch enTimeEntries | > send enInvoices";
+    for (const trip::Failure& failure : trip::Play(Plan::Parse(line))) ADD_FAILURE() << line << ": " << failure.Text();
+}
+
 /// A fetch of vendor bills alone, before any fetch of the expense log, writes a row of each line of a bill that the
 /// host did not hold. On the SDK way random seeds seldom fetch the bills first, and a fetch that writes no line drops
 /// the bill as well, so only the vendor's being in the host says that its lines were due.

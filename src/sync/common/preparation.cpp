@@ -1,5 +1,7 @@
 #include "sync/common/preparation.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -8,8 +10,11 @@
 
 #include "platform/platform.h"
 #include "platform/scope_exit.h"
+#include "services/log.h"
 #include "services/requests.h"
 #include "services/state.h"
+#include "sync/common/item_import.h"
+#include "sync/common/item_send.h"
 #include "sync/common/links.h"
 
 namespace plqb {
@@ -58,6 +63,37 @@ void Relink(Connection& db, const NamedRows& rows, const std::string& key, const
     });
 }
 
+/// The price that the row keeps, where its table keeps one.
+std::optional<Currency> PriceOf(Connection& db, const NamedRows& rows, const std::string& key) {
+    if (!rows.priceColumn) return std::nullopt;
+    const Value price = db.Scalar("SELECT " + Sql{*rows.priceColumn} + " FROM " + rows.table + " WHERE " +
+                                  rows.keyColumn + Sql{" = ?", key});
+    if (price.IsNull()) return std::nullopt;
+    return price.Money();
+}
+
+/// Gives the item that price, where it charges another; a percentage stays where the host holds no price.
+void CarryPrice(std::string_view query, Element record, Currency price, const std::string& key) {
+    if (TermsOf(record).price == price || KeepsItsPercentage(record, price)) return;
+    if (record.Text("EditSequence").empty()) {
+        const std::optional<Element> held = Ask(query, "ListID", IdOf(record));
+        if (!held || !*held) return;
+        record = *held;
+    }
+
+    const std::string kind(record.Name().substr(0, record.Name().size() - 3));
+    MessageSet set = IsQbxmlWay() ? MessageSet::ForProcessor({3, 0}) : fnCreateMsgSetRequest();
+    const RequestElement item = AppendMod(set, kind, record);
+    item[record.Has("SalesOrPurchase") ? "SalesOrPurchaseMod/Price" : "SalesAndPurchaseMod/SalesPrice"].Set(
+        price.ToDouble());
+    const Response answer = IsQbxmlWay() ? MoveTOQB_UsingQBXML(set) : DoRequest(set);
+    if (answer.IsOk()) return;
+    WriteLog(
+        fmt::format("The host's price could not be given to the record that QuickBooks added. Host ID = {}, "
+                    "QuickBooks ID = {}",
+                    key, IdOf(record)));
+}
+
 }  // namespace
 
 void FollowNewRecord(Connection& db, const Response& answer, std::string_view name,
@@ -83,17 +119,19 @@ void FollowNewRecord(Connection& db, const Response& answer, std::string_view na
     }
     if (std::ranges::all_of(named, &std::vector<Row>::empty)) return;
 
-    std::string listId;
+    Element current;  // QuickBooks' record of the name
     if (answer.IsOk()) {
-        listId = IdOf(answer.Record());
+        current = answer.Record();
     } else if (answer.statusCode == status::kNameInUse) {
         const std::optional<Element> held = Ask(query, "FullName", name);
         if (!held || held->Name() != kind + "Ret") return;  // a record of another kind holds the name
-        listId = IdOf(*held);
+        current = *held;
     }
+    const std::string listId = current ? IdOf(current) : std::string();
     if (listId.empty()) return;
 
-    std::map<std::string, std::optional<Element>> asked;  // rows of several tables may share a link
+    std::map<std::string, std::optional<Element>> asked;    // rows of several tables may share a link
+    std::optional<std::pair<std::string, Currency>> price;  // of the first row that followed, and its key
     for (std::size_t table = 0; table < tables.size(); ++table) {
         const std::vector<Row>& rows = named[table];
         if (std::ranges::any_of(rows, [&](const Row& row) { return row.link == listId; })) continue;
@@ -108,8 +146,13 @@ void FollowNewRecord(Connection& db, const Response& answer, std::string_view na
             }
             return elsewhere;
         }();
-        if (taken != nullptr) Relink(db, tables[table], taken->key, listId);
+        if (taken == nullptr) continue;
+        Relink(db, tables[table], taken->key, listId);
+        if (const std::optional<Currency> kept = PriceOf(db, tables[table], taken->key); kept && !price) {
+            price.emplace(taken->key, *kept);
+        }
     }
+    if (price) CarryPrice(query, current, price->second, price->first);
 }
 
 bool Prepare(const Preparation& preparation) {

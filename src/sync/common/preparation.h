@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct NamedRows {
 
     /// Whether the row of that key stands for a record at the top level; without it, every row does.
     bool (*isAtTop)(Connection& db, const std::string& key) = nullptr;
+
+    /// Where the row keeps the item's price, which the next fetch would take from the new record.
+    std::optional<SqlName> priceColumn = std::nullopt;
 };
 
 /// QuickBooks takes a record that a preparation adds as new only when it has none of that name at the top level: the
@@ -57,6 +61,11 @@ struct NamedRows {
 /// not saved the link: QuickBooks' record of the name is asked for, and a table none of whose rows of the name stands
 /// for it follows it in the same way. Any other answer changes nothing. A link that cannot be saved is logged with both
 /// ids, and the error raised again.
+///
+/// The add knows nothing of the host's price for the record, and the next fetch would write the new record's price over
+/// the row's. So where a row that followed the record keeps a price, the first such (in the order of the tables) goes
+/// to the record in a modify, unless the record has it already. A modify that QuickBooks refuses is logged with both
+/// ids; the link stays.
 void FollowNewRecord(Connection& db, const Response& answer, std::string_view name,
                      const std::vector<NamedRows>& tables);
 
