@@ -2119,5 +2119,33 @@ TEST_P(OfficeRun, LinksTheCodeOfTheRetainerChargeItemOnceItsAddIsKnown) {
     }
 }
 
+// Every send of invoices and of payments adds the special items and the retainer items again, and QuickBooks answers
+// that it holds them. The host's rows of them, as the first round's fetch made them, are found by their keys or their
+// links, so that what a send costs does not grow with the office's job codes and expense codes.
+TEST_P(OfficeRun, ReadsNoTableOfCodesWholeToPrepareASend) {
+    ASSERT_TRUE(RunOffice());
+    const auto stepsOfTheSends = [&] {
+        system.Advance(std::chrono::minutes(1));
+        // Changed in the host, so that both sends have rows, and prepare their items, on every way.
+        const DateTime now = system.Now() + std::chrono::hours(5);
+        office.db.Execute(Sql{"UPDATE invoice SET modify_date = ?", now});
+        office.db.Execute(Sql{"UPDATE transaction_table SET modify_date = ?", now});
+        const std::int64_t before = database.FullScanSteps();
+        EXPECT_TRUE(Send(enInvoices));
+        EXPECT_TRUE(Send(enPayments));
+        return database.FullScanSteps() - before;
+    };
+    const std::int64_t first = stepsOfTheSends();
+    for (int i = 0; i < 200; ++i) {
+        const std::string task = fmt::format("Task {}", i);
+        const std::string cost = fmt::format("Cost {}", i);
+        office.AddJobCode(task);
+        office.AddAccountCode(cost);
+        office.Add("Activity", "ActivityID", {{"ActivityID", task + ":"}, {"ActivityCode", task}});
+        office.Add("Expense", "ExpID", {{"ExpID", cost + ":"}, {"ExpCode", cost}});
+    }
+    EXPECT_LT(stepsOfTheSends(), first + 50);
+}
+
 }  // namespace
 }  // namespace plqb
