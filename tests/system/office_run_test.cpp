@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "services/keys.h"
 #include "support/sabotage.h"
@@ -1124,6 +1125,42 @@ TEST_P(OfficeRun, LinksTheCodeOfASpecialItemThatQuickBooksLostOnceTheAddIsKnown)
                 if (!isNameGivenInHost) ExpectOneCodeOfTheSpecialItem(world);
             }
         }
+    }
+}
+
+// A QuickBooks user moves or renames "Adjustment", and the host holds, beside the job code that the first round's fetch
+// made of it, a code of that name whose item QuickBooks lost. The next send of invoices adds "Adjustment" again, and
+// the code of the lost item follows it rather than the one that still stands for the item moved or renamed, also where
+// the fetch's code is found first by its key.
+TEST_P(OfficeRun, LinksTheCodeOfALostItemBeforeTheCodeOfOneMovedOrRenamed) {
+    const std::string name(kAdjustmentItem);
+    for (const auto& [editName, edit] : std::span(kSpecialItemEdits).subspan(1)) {
+        SCOPED_TRACE(editName);
+        OfficeWorld world(GetParam());
+        ASSERT_TRUE(world.RunOffice());
+        world.system.Advance(std::chrono::minutes(1));
+        const std::string held = IdOf(world.company.Find("ItemService", name));
+        const std::vector<std::string> codes = TopLevelCodes(world, name);
+        ASSERT_THAT(codes, SizeIs(1));
+        const std::string lost =
+            world.IsAustralian()
+                ? world.office
+                      .Add("Activity", "ActivityID", {{"ActivityID", "Old Adjustment:"}, {"ActivityCode", name}})
+                      .key
+                : world.office.AddJobCode(name).key;
+        world.office.db.Execute(
+            world.IsAustralian()
+                ? Sql{"UPDATE Activity SET QBLinkID = ? WHERE ActivityID = ?", "80000099-1", lost}
+                : Sql{"UPDATE pref_job_codes SET QBLinkID = ? WHERE pref_job_code_id = ?", "80000099-1", lost});
+        edit(world.company, held);
+        world.office.db.Execute(Sql{"UPDATE invoice SET modify_date = ?", world.system.Now() + std::chrono::hours(5)});
+
+        ASSERT_TRUE(world.Send(enInvoices));
+        const Element added = world.company.Find("ItemService", name);
+        ASSERT_TRUE(added);
+        ASSERT_NE(IdOf(added), held);
+        EXPECT_EQ(LinkOfCode(world, lost), IdOf(added)) << "the code of the lost item follows the new one";
+        EXPECT_EQ(LinkOfCode(world, codes.front()), held) << "the fetch's code stays with its item";
     }
 }
 
