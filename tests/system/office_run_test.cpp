@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "services/keys.h"
 #include "support/sabotage.h"
@@ -1267,6 +1268,42 @@ TEST_P(OfficeRun, KeepsTheRateOfTheCodeOfASpecialItemThatQuickBooksLost) {
     }
 }
 
+// A QuickBooks user moves or renames "Adjustment", and the host holds, beside the job code that the first round's fetch
+// made of it, a code of that name whose item QuickBooks lost. The next send of invoices adds "Adjustment" again, and
+// the code of the lost item follows it rather than the one that still stands for the item moved or renamed, also where
+// the fetch's code is found first by its key.
+TEST_P(OfficeRun, LinksTheCodeOfALostItemBeforeTheCodeOfOneMovedOrRenamed) {
+    const std::string name(kAdjustmentItem);
+    for (const auto& [editName, edit] : std::span(kSpecialItemEdits).subspan(1)) {
+        SCOPED_TRACE(editName);
+        OfficeWorld world(GetParam());
+        ASSERT_TRUE(world.RunOffice());
+        world.system.Advance(std::chrono::minutes(1));
+        const std::string held = IdOf(world.company.Find("ItemService", name));
+        const std::vector<std::string> codes = TopLevelCodes(world, name);
+        ASSERT_THAT(codes, SizeIs(1));
+        const std::string lost =
+            world.IsAustralian()
+                ? world.office
+                      .Add("Activity", "ActivityID", {{"ActivityID", "Old Adjustment:"}, {"ActivityCode", name}})
+                      .key
+                : world.office.AddJobCode(name).key;
+        world.office.db.Execute(
+            world.IsAustralian()
+                ? Sql{"UPDATE Activity SET QBLinkID = ? WHERE ActivityID = ?", "80000099-1", lost}
+                : Sql{"UPDATE pref_job_codes SET QBLinkID = ? WHERE pref_job_code_id = ?", "80000099-1", lost});
+        edit(world.company, held);
+        world.office.db.Execute(Sql{"UPDATE invoice SET modify_date = ?", world.system.Now() + std::chrono::hours(5)});
+
+        ASSERT_TRUE(world.Send(enInvoices));
+        const Element added = world.company.Find("ItemService", name);
+        ASSERT_TRUE(added);
+        ASSERT_NE(IdOf(added), held);
+        EXPECT_EQ(LinkOfCode(world, lost), IdOf(added)) << "the code of the lost item follows the new one";
+        EXPECT_EQ(LinkOfCode(world, codes.front()), held) << "the fetch's code stays with its item";
+    }
+}
+
 /// The answers of QuickBooks without the expense line of that memo, as QuickBooks holds a bill whose line was removed.
 void WithoutExpenseLine(OfficeWorld& world, const std::string& memo) {
     world.company.On("BillQueryRq").Always().Rewrite([memo](std::string answer) {
@@ -2257,6 +2294,34 @@ TEST_P(OfficeRun, LinksTheCodeOfTheRetainerChargeItemOnceItsAddIsKnown) {
         }
         for (const Recordset& row : world.office.db.Open(codes)) EXPECT_EQ(row.Text("QBLinkID"), IdOf(added));
     }
+}
+
+// Every send of invoices and of payments adds the special items and the retainer items again, and QuickBooks answers
+// that it holds them. The host's rows of them, as the first round's fetch made them, are found by their keys or their
+// links, so that what a send costs does not grow with the office's job codes and expense codes.
+TEST_P(OfficeRun, ReadsNoTableOfCodesWholeToPrepareASend) {
+    ASSERT_TRUE(RunOffice());
+    const auto stepsOfTheSends = [&] {
+        system.Advance(std::chrono::minutes(1));
+        // Changed in the host, so that both sends have rows, and prepare their items, on every way.
+        const DateTime now = system.Now() + std::chrono::hours(5);
+        office.db.Execute(Sql{"UPDATE invoice SET modify_date = ?", now});
+        office.db.Execute(Sql{"UPDATE transaction_table SET modify_date = ?", now});
+        const std::int64_t before = database.FullScanSteps();
+        EXPECT_TRUE(Send(enInvoices));
+        EXPECT_TRUE(Send(enPayments));
+        return database.FullScanSteps() - before;
+    };
+    const std::int64_t first = stepsOfTheSends();
+    for (int i = 0; i < 200; ++i) {
+        const std::string task = fmt::format("Task {}", i);
+        const std::string cost = fmt::format("Cost {}", i);
+        office.AddJobCode(task);
+        office.AddAccountCode(cost);
+        office.Add("Activity", "ActivityID", {{"ActivityID", task + ":"}, {"ActivityCode", task}});
+        office.Add("Expense", "ExpID", {{"ExpID", cost + ":"}, {"ExpCode", cost}});
+    }
+    EXPECT_LT(stepsOfTheSends(), first + 50);
 }
 
 }  // namespace

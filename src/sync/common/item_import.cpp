@@ -22,6 +22,10 @@ ItemTerms TermsOf(const Element& item) {
             .cost = money("SalesAndPurchase/PurchaseCost")};
 }
 
+std::string TopLevelKey(std::string_view name) {
+    return CodeAndSub{std::string(name), {}}.Key();
+}
+
 CodeAndSub CodeAndSubOf(const Element& item, const Recordset& table, std::string_view codeColumn,
                         std::string_view subColumn) {
     std::vector<std::string> levels = Split(item.Text("FullName"), ":");

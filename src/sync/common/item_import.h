@@ -30,6 +30,9 @@ struct CodeAndSub {
     [[nodiscard]] std::string Key() const { return code + ':' + sub; }
 };
 
+/// The key of the row that a fetch makes of an item at the top level of that name, where no row holds that key yet.
+std::string TopLevelKey(std::string_view name);
+
 /// The first two levels without junk characters, cut to those columns of the table.
 CodeAndSub CodeAndSubOf(const Element& item, const Recordset& table, std::string_view codeColumn,
                         std::string_view subColumn);

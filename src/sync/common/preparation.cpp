@@ -94,6 +94,36 @@ void CarryPrice(std::string_view query, Element record, Currency price, const st
                     key, IdOf(record)));
 }
 
+struct Row {
+    std::string key, link;
+};
+
+/// The linked rows of the name that stand for a record at the top level, among those that `also` picks, in the order
+/// of their keys.
+std::vector<Row> LinkedRows(Connection& db, const NamedRows& rows, std::string_view name, const Sql& also = {}) {
+    std::vector<Row> found;
+    for (const Recordset& row :
+         db.Open("SELECT " + Sql{rows.keyColumn} + " AS row_key, QBLinkID FROM " + rows.table + " WHERE " +
+                 rows.nameColumn + Sql{" = ? AND QBLinkID IS NOT NULL AND QBLinkID <> ''", name} + also + " ORDER BY " +
+                 rows.keyColumn)) {
+        found.push_back({row.Text("row_key"), row.Text("QBLinkID")});
+    }
+    std::erase_if(found, [&](const Row& row) { return rows.isAtTop != nullptr && !rows.isAtTop(db, row.key); });
+    return found;
+}
+
+/// The rows of one table that may stand for the record: all of them, or, until they are needed, those of the key
+/// that a fetch gives the record's row.
+struct NamedRowsFound {
+    std::vector<Row> rows;
+    bool isAll = true;
+};
+
+NamedRowsFound FirstRows(Connection& db, const NamedRows& rows, std::string_view name) {
+    if (rows.keyAtTop == nullptr) return {LinkedRows(db, rows, name)};
+    return {LinkedRows(db, rows, name, " AND " + Sql{rows.keyColumn} + Sql{" = ?", rows.keyAtTop(name)}), false};
+}
+
 }  // namespace
 
 void FollowNewRecord(Connection& db, const Response& answer, std::string_view name,
@@ -103,21 +133,16 @@ void FollowNewRecord(Connection& db, const Response& answer, std::string_view na
     const std::string kind(added.substr(0, added.size() - 5));
     const std::string_view query = kind.starts_with("Item") ? "ItemQueryRq" : "AccountQueryRq";
 
-    struct Row {
-        std::string key, link;
+    std::vector<NamedRowsFound> named;
+    for (const NamedRows& rows : tables) named.push_back(FirstRows(db, rows, name));
+    const auto noneFound = [&] {
+        return std::ranges::all_of(named, [](const NamedRowsFound& found) { return found.rows.empty(); });
     };
-    std::vector<std::vector<Row>> named;
-    for (const NamedRows& rows : tables) {
-        std::vector<Row>& each = named.emplace_back();
-        for (const Recordset& row :
-             db.Open("SELECT " + Sql{rows.keyColumn} + " AS row_key, QBLinkID FROM " + rows.table + " WHERE " +
-                     rows.nameColumn + Sql{" = ? AND QBLinkID IS NOT NULL AND QBLinkID <> '' ORDER BY ", name} +
-                     rows.keyColumn)) {
-            each.push_back({row.Text("row_key"), row.Text("QBLinkID")});
-        }
-        std::erase_if(each, [&](const Row& row) { return rows.isAtTop != nullptr && !rows.isAtTop(db, row.key); });
+    // QuickBooks is asked for the record only where some table holds a row of the name.
+    for (std::size_t table = 0; table < tables.size() && noneFound(); ++table) {
+        if (!named[table].isAll) named[table] = {LinkedRows(db, tables[table], name)};
     }
-    if (std::ranges::all_of(named, &std::vector<Row>::empty)) return;
+    if (noneFound()) return;
 
     Element current;  // QuickBooks' record of the name
     if (answer.IsOk()) {
@@ -133,8 +158,14 @@ void FollowNewRecord(Connection& db, const Response& answer, std::string_view na
     std::map<std::string, std::optional<Element>> asked;    // rows of several tables may share a link
     std::optional<std::pair<std::string, Currency>> price;  // of the first row that followed, and its key
     for (std::size_t table = 0; table < tables.size(); ++table) {
-        const std::vector<Row>& rows = named[table];
-        if (std::ranges::any_of(rows, [&](const Row& row) { return row.link == listId; })) continue;
+        NamedRowsFound& found = named[table];
+        const auto linksIt = [&](const Row& row) { return row.link == listId; };
+        if (std::ranges::any_of(found.rows, linksIt)) continue;
+        if (!found.isAll) {
+            if (!LinkedRows(db, tables[table], name, Sql{" AND QBLinkID = ?", listId}).empty()) continue;
+            found = {LinkedRows(db, tables[table], name)};
+        }
+        const std::vector<Row>& rows = found.rows;
         const auto taken = [&]() -> const Row* {
             const Row* elsewhere = nullptr;
             for (const Row& row : rows) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,12 @@ struct NamedRows {
 
     /// Whether the row of that key stands for a record at the top level; without it, every row does.
     bool (*isAtTop)(Connection& db, const std::string& key) = nullptr;
+
+    /// Where no index serves the name column: the key that a fetch gives the row of a record at the top level of that
+    /// name. The rows of the name are then looked for by that key, and by their link to QuickBooks' record of the name,
+    /// and read all only where neither finds one: where the host holds no row of the record under that key, or its row
+    /// stands for a record that QuickBooks no longer holds there.
+    std::string (*keyAtTop)(std::string_view name) = nullptr;
 
     /// Where the row keeps the item's price, which the next fetch would take from the new record.
     std::optional<SqlName> priceColumn = std::nullopt;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "services/state.h"
+#include "sync/common/item_import.h"
 #include "sync/common/links.h"
 #include "sync/common/preparation.h"
 #include "ui/messages.h"
@@ -41,7 +42,7 @@ bool IsTopLevelExpense(Connection& db, const std::string& key) {
 
 constexpr NamedRows kAccountRows{"AccountList", "AccountID", "AccountName", HasNoParentAccount};
 constexpr NamedRows kExpenseCodeRows{"account_code", "account_code_id", "name"};
-constexpr NamedRows kOlderExpenseRows{"Expense", "ExpID", "ExpCode", IsTopLevelExpense};
+constexpr NamedRows kOlderExpenseRows{"Expense", "ExpID", "ExpCode", IsTopLevelExpense, TopLevelKey};
 
 struct Step {
     std::string_view kind;

@@ -11,6 +11,7 @@
 #include "services/requests.h"
 #include "services/settings.h"
 #include "services/state.h"
+#include "sync/common/item_import.h"
 #include "sync/common/links.h"
 #include "sync/common/preparation.h"
 #include "ui/messages.h"
@@ -228,10 +229,10 @@ bool IsTopLevelActivity(Connection& db, const std::string& key) {
 
 /// A code of that name under another code stands for a sub-item of its own, unless its parents come round in a ring or
 /// end in no code. The rate that each keeps is the item's price.
-constexpr NamedRows kCompanyCodeRows{"pref_job_codes", "pref_job_code_id", "description", HasNoParentItem,
-                                     SqlName{"bill_rate"}};
-constexpr NamedRows kOlderActivityRows{"Activity", "ActivityID", "ActivityCode", IsTopLevelActivity,
-                                       SqlName{"AC_BillRate"}};
+constexpr NamedRows kCompanyCodeRows{"pref_job_codes", "pref_job_code_id",  "description", HasNoParentItem,
+                                     nullptr,          SqlName{"bill_rate"}};
+constexpr NamedRows kOlderActivityRows{"Activity",         "ActivityID", "ActivityCode",
+                                       IsTopLevelActivity, TopLevelKey,  SqlName{"AC_BillRate"}};
 
 /// The host's job code of a special item that QuickBooks lost stands for the one added in its place, where this way's
 /// fetch and send of job codes keep it.
