@@ -7,6 +7,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "platform/decimal.h"
 #include "platform/text.h"
 #include "services/line_lookups.h"
 #include "services/log.h"
@@ -90,7 +91,7 @@ Recordset SlipsOf(Connection& db, std::string_view lineId) {
 /// Why a row stays although its line has left it; nothing when it goes. A row and the slips of its line go together,
 /// so that the row that ties a staying slip to its bill stays too.
 std::string_view WhyItStays(const FetchJob& job, const Recordset& row, const LineTable& table, const HeldBill& bill,
-                            const Departure& departure) {
+                            LineCharges& charges, const Departure& departure) {
     const std::string lineId = row.Text("QBLinkID");
     if (IsBilled(row, table) || !row.Text("TransactionID").empty() ||
         (departure.takesSlips && IsAnySlipInvoiced(job.db, lineId))) {
@@ -100,6 +101,11 @@ std::string_view WhyItStays(const FetchJob& job, const Recordset& row, const Lin
     if (IsSentSlip(job.db, lineId)) return "went out from the host as a slip";
     if (!bill.isFetched && !IsFetchedLine(job.db, lineId)) return "was entered in the host";
     if (IsChangedInHost(row, table, bill.date)) return "was changed in the host";
+    if (const SentLine* charged = charges.Of(lineId); !ChargesAsLastMet(row, table, charged)) {
+        return charged ? "was changed in the host"
+                       : "may have been changed in the host, as what its line charged was "
+                         "not written down";
+    }
     if (job.options.KeepsRow(row, kLastUpdated, bill.bill)) return "is to stay as it is by the options of the run";
     if (!departure.takesSlips) return {};
     for (const Recordset& slip : SlipsOf(job.db, lineId)) {
@@ -132,6 +138,24 @@ bool TakesPlaceOf(const Charge& charge, const BillRow& row) {
         charge.itemId == row.itemId || (!charge.classItemId.empty() && charge.classItemId == row.itemId);
     return isSameItem && charge.projectId == row.projectId && charge.quantity == row.quantity &&
            charge.cost == row.cost;
+}
+
+/// A quantity as a line holds it: to two decimals.
+std::string QuantityText(double quantity) {
+    return FormatFixed(quantity, 2);
+}
+
+/// What a fetch writes into the row's amount: the line's amount; on the qbXML fetch of the expense log nothing for a
+/// line that is not billable, and the amount with the row's taxes once it writes the row again.
+bool IsFetchedAmount(const Recordset& row, std::string_view column, Currency amount) {
+    const Currency held = row[column].Or(0).Money().Round(2, Halves::AwayFromZero);
+    if (held == amount) return true;
+    if (held == 0 && row.HasField("ELBillable") && row["ELBillable"].Or(0).Int() == 0) return true;
+    double taxes = 0;
+    for (const std::string_view tax : {"ELTax1", "ELTax2", "ELTax3"}) {
+        if (row.HasField(tax)) taxes += row[tax].Or(0).Double();
+    }
+    return held == Currency::FromDouble(amount.ToDouble() * (1 + taxes / 100)).Round(2, Halves::AwayFromZero);
 }
 
 }  // namespace
@@ -208,6 +232,56 @@ bool IsChangedInHost(const Recordset& row, const LineTable& table, std::optional
     if (!IsBlank(extra) && ParseNumber(extra) != 0.0) return true;
     const std::string_view date = table.dateColumn;
     return billDate && row.HasField(date) && !row.IsNull(date) && row[date].Date().Date() != billDate->Date();
+}
+
+std::vector<SentLine>& LineCharges::Lines() {
+    if (!m_lines) m_lines = m_isNew || m_txnId.empty() ? std::vector<SentLine>() : ReadChargedLines(m_db, m_txnId);
+    return *m_lines;
+}
+
+const SentLine* LineCharges::Of(std::string_view lineId) {
+    const auto charged = std::ranges::find(Lines(), lineId, &SentLine::lineId);
+    return charged == Lines().end() ? nullptr : &*charged;
+}
+
+void LineCharges::Note(const Element& line) {
+    SentLine met = ChargeRecordOf(line);
+    if (met.lineId.empty() || m_txnId.empty()) return;
+    const auto charged = std::ranges::find(Lines(), met.lineId, &SentLine::lineId);
+    if (charged == Lines().end()) {
+        Lines().push_back(std::move(met));
+    } else if (*charged != met) {
+        // QuickBooks' user changed the line since: a copy of it charges what it charges now.
+        *charged = std::move(met);
+    } else {
+        return;
+    }
+    m_isNoted = true;
+}
+
+void LineCharges::Record() {
+    // A line that has left the bill stays written down, as its row may stay, and its copy come later.
+    if (m_isNoted) RecordChargedLines(m_db, m_txnId, *m_lines);
+    m_isNoted = false;
+}
+
+bool ChargesAsLastMet(const Recordset& row, const LineTable& table, const SentLine* charged) {
+    if (!charged) return false;
+    const std::optional<Currency> amount = Currency::Parse(charged->amount);
+    if (!amount) return false;
+    // A line without a quantity counts one, or on the qbXML fetch of vendor bills none.
+    const Value quantity = row[table.rows.sent.quantity];
+    const std::string held = QuantityText(quantity.Or(0).Double());
+    const std::optional<double> given = ParseNumber(charged->quantity);
+    if (given ? held != QuantityText(*given) : held != QuantityText(1) && held != QuantityText(0)) return false;
+    // A cost comes to the amount over the quantity, or is the amount where the line counts none.
+    const Value cost = row[table.rows.sent.rate];
+    const bool isCostOfAmount = quantity.Or(0).Double() == 0
+                                    ? cost.Or(0).Money().Round(2, Halves::AwayFromZero) == *amount
+                                    : BillLine::AmountOf(quantity, cost) == *amount;
+    if (!isCostOfAmount) return false;
+    return table.amountColumn.empty() || !row.HasField(table.amountColumn) ||
+           IsFetchedAmount(row, table.amountColumn, *amount);
 }
 
 void RecordFetchedBill(Connection& db, std::string_view txnId) {
@@ -308,6 +382,7 @@ void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedL
         if (!lineIds->contains(lineId)) gone.push_back(lineId);
     }
     const std::optional<DateTime> date = bill.Has("TxnDate") ? std::optional(bill.Get("TxnDate").Date()) : std::nullopt;
+    LineCharges charges(job.db, txnId, false);
     for (const std::string& lineId : gone) {
         std::vector<std::pair<std::string_view, std::string>> removed;  // the table and the key
         for (const Recordset& slip : SlipsOf(job.db, lineId)) {
@@ -317,7 +392,8 @@ void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedL
         for (Recordset row = job.db.Open(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ?", lineId}); !row.Eof();
              row.MoveNext()) {
             if (!row.Text("VendorBillID").empty() || IsBilled(row, kExpenses) || !row.Text("TransactionID").empty() ||
-                IsChangedInHost(row, kExpenses, date) || job.options.KeepsRow(row, kLastUpdated, bill)) {
+                IsChangedInHost(row, kExpenses, date) || !ChargesAsLastMet(row, kExpenses, charges.Of(lineId)) ||
+                job.options.KeepsRow(row, kLastUpdated, bill)) {
                 continue;
             }
             removed.emplace_back("ExpenseLog", row.Text("ELID"));
@@ -419,40 +495,15 @@ void RowsOfGoneLines::RemoveRowReplacedBy(const LineTable& table, const Charge& 
     }
 }
 
-std::vector<SentLine>& RowsOfGoneLines::Charged() {
-    if (!m_charged) m_charged = m_bill.isNew ? std::vector<SentLine>() : ReadChargedLines(m_job.db, IdOf(m_bill.bill));
-    return *m_charged;
-}
-
 bool RowsOfGoneLines::IsCopyOf(const Element& line, const Charge& charge, const BillRow& row) {
     if (TakesPlaceOf(charge, row)) return true;
-    const auto charged = std::ranges::find(Charged(), row.lineId, &SentLine::lineId);
-    return charged != Charged().end() && ChargesAsRecordedLine(line, *charged);
-}
-
-void RowsOfGoneLines::NoteCharge(const Element& line) {
-    SentLine met = ChargeRecordOf(line);
-    if (met.lineId.empty()) return;
-    const auto charged = std::ranges::find(Charged(), met.lineId, &SentLine::lineId);
-    if (charged == Charged().end()) {
-        Charged().push_back(std::move(met));
-    } else if (*charged != met) {
-        // QuickBooks' user changed the line since: a copy of it charges what it charges now.
-        *charged = std::move(met);
-    } else {
-        return;
-    }
-    m_isChargeNoted = true;
-}
-
-void RowsOfGoneLines::RecordCharges() {
-    // A line that has left the bill stays written down, as its row may stay, and its copy come later.
-    if (m_isChargeNoted) RecordChargedLines(m_job.db, IdOf(m_bill.bill), *m_charged);
-    m_isChargeNoted = false;
+    const SentLine* charged = m_charges.Of(row.lineId);
+    return charged && ChargesAsRecordedLine(line, *charged);
 }
 
 void RowsOfGoneLines::RemoveRowOfCopy(std::optional<Recordset>& row, const std::string& lineId) {
-    const bool isHosts = IsChangedInHost(*row, kExpenses, m_bill.date);
+    const bool isHosts =
+        IsChangedInHost(*row, kExpenses, m_bill.date) || !ChargesAsLastMet(*row, kExpenses, m_charges.Of(lineId));
     const std::string key = row->Text(kExpenses.key.Text());
     row.reset();  // closed before its row is deleted under it
     if (isHosts) return;
@@ -513,7 +564,7 @@ void RowsOfGoneLines::ReportCopies() const {
 }
 
 bool RowsOfGoneLines::IsStaying(BillRow& row, const Recordset& held, const Departure& departure) {
-    row.whyItStays = WhyItStays(m_job, held, *row.table, m_bill, departure);
+    row.whyItStays = WhyItStays(m_job, held, *row.table, m_bill, m_charges, departure);
     row.departure = &departure;
     if (row.whyItStays.empty()) return false;
     m_staying.push_back(row);

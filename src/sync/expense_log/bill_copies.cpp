@@ -22,7 +22,8 @@ std::optional<Recordset> HeldBillOf(const FetchJob& job, const Element& transact
 /// The rows of the bill that the host holds as a vendor bill whose lines have left it, once what this fetch holds of
 /// them has gone where it may. Nothing for a bill that the host does not hold, or one without such rows.
 std::optional<RowsOfGoneLines> FindRowsOfGoneLines(const FetchJob& job, const Element& transaction,
-                                                   const std::optional<Recordset>& held, BillHolding holding) {
+                                                   const std::optional<Recordset>& held, BillHolding holding,
+                                                   LineCharges& charges) {
     if (!held) return std::nullopt;
     std::optional<RowsOfGoneLines> gone(
         std::in_place, job,
@@ -31,7 +32,7 @@ std::optional<RowsOfGoneLines> FindRowsOfGoneLines(const FetchJob& job, const El
                  .number = held->Text("BillNumber"),
                  .date = held->IsNull("BillDate") ? std::nullopt : std::optional((*held)["BillDate"].Date()),
                  .isFetched = IsFetchedBill(job.db, IdOf(transaction))},
-        holding, kProcedure);
+        holding, charges, kProcedure);
     gone->RemoveThoseThatMayGo();
     if (!gone->IsAnyFound()) return std::nullopt;
     return gone;
@@ -59,7 +60,8 @@ BillCopies::BillCopies(const FetchJob& job, const Element& transaction, ExpenseK
                        const std::optional<Recordset>& held)
     : m_job(job),
       m_billId(kind == ExpenseKind::Bill && (!held || holding == BillHolding::ExpenseRows) ? IdOf(transaction) : ""),
-      m_gone(FindRowsOfGoneLines(job, transaction, held, holding)),
+      m_charges(job.db, kind == ExpenseKind::Bill ? IdOf(transaction) : std::string(), false),
+      m_gone(FindRowsOfGoneLines(job, transaction, held, holding, m_charges)),
       m_sentLines(FindSentLines(job, transaction, held, kind)),
       m_fetchedLines(job.db, m_billId) {
     // Only what was written down ties this fetch's slips, or rows, to a bill that the host does not hold.
@@ -97,7 +99,12 @@ bool BillCopies::IsCopyOfGoneRow(const Element& line) {
     return isKeptOut(TableOf(*item), ChargeOfItemLine(db, line, *item, std::move(projectId), kSdkLineDefaults));
 }
 
+void BillCopies::NoteCharge(const Element& line) {
+    m_charges.Note(line);
+}
+
 void BillCopies::Report() {
+    m_charges.Record();
     if (m_gone) m_gone->ReportCopies();
     if (m_sentLines) m_sentLines->Finish();
 }

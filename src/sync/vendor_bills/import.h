@@ -101,6 +101,7 @@ private:
     const ImportWay& m_way;
     const HostBill& m_bill;
     HeldRows m_heldSlips, m_heldTimeEntries, m_heldExpenses;
+    LineCharges m_charges;
     std::unique_ptr<RowsOfGoneLines> m_gone;
     SentLinesOfBill m_sentLines;
     FetchedLinesOfBill m_fetchedLines;
