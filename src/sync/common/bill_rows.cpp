@@ -39,6 +39,10 @@ constexpr std::string_view kListedSection = "PLQB";
 constexpr std::string_view kListedKey = "FETCHEDLINESLISTED";
 
 constexpr Departure kOffTheBill{"the line is no longer on the bill in QuickBooks", true};
+constexpr std::string_view kChangedInHost = "was changed in the host";
+/// A row that an earlier version fetched, of a line that left its bill before a fetch wrote down what it charged.
+constexpr std::string_view kNotWrittenDown =
+    "may have been changed in the host, as what its line charged was not written down";
 constexpr Departure kToTimeEntries{"the line's item now makes it a time entry", false};
 constexpr Departure kToExpenses{"the line's item now makes it an expense", false};
 
@@ -100,7 +104,7 @@ std::string_view WhyItStays(const FetchJob& job, const Recordset& row, const Lin
     // The import keeps what the host made of its own slip, and so does not delete it either.
     if (IsSentSlip(job.db, lineId)) return "went out from the host as a slip";
     if (!bill.isFetched && !IsFetchedLine(job.db, lineId)) return "was entered in the host";
-    if (IsChangedInHost(row, table, bill.date)) return "was changed in the host";
+    if (IsChangedInHost(row, table, bill.date)) return kChangedInHost;
     if (const SentLine* charged = charges.Of(lineId); !ChargesAsLastMet(row, table, charged)) {
         return charged ? "was changed in the host"
                        : "may have been changed in the host, as what its line charged was "
@@ -373,7 +377,7 @@ bool IsFetchedLine(Connection& db, std::string_view lineId) {
 }
 
 void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedLinesOfBill& fetched,
-                              std::string_view procedure) {
+                              RowsOfGoneLines& staying, std::string_view procedure) {
     const std::string txnId = IdOf(bill);
     const std::optional<std::unordered_set<std::string>> lineIds = LineIdsOf(bill);
     if (txnId.empty() || !lineIds) return;
@@ -382,22 +386,32 @@ void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedL
         if (!lineIds->contains(lineId)) gone.push_back(lineId);
     }
     const std::optional<DateTime> date = bill.Has("TxnDate") ? std::optional(bill.Get("TxnDate").Date()) : std::nullopt;
-    LineCharges charges(job.db, txnId, false);
+    LineCharges& charges = staying.Charges();
+    if (!gone.empty()) charges.ReadForNewBill();
     for (const std::string& lineId : gone) {
         std::vector<std::pair<std::string_view, std::string>> removed;  // the table and the key
         for (const Recordset& slip : SlipsOf(job.db, lineId)) {
             if (WhySlipStays(job, slip, bill).empty())
                 removed.emplace_back("time_expense", slip.Text("time_expense_id"));
         }
+        std::vector<std::pair<BillRow, std::string_view>> stays;  // the row, and why
         for (Recordset row = job.db.Open(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ?", lineId}); !row.Eof();
              row.MoveNext()) {
-            if (!row.Text("VendorBillID").empty() || IsBilled(row, kExpenses) || !row.Text("TransactionID").empty() ||
-                IsChangedInHost(row, kExpenses, date) || !ChargesAsLastMet(row, kExpenses, charges.Of(lineId)) ||
-                job.options.KeepsRow(row, kLastUpdated, bill)) {
-                continue;
+            if (!row.Text("VendorBillID").empty()) continue;
+            const SentLine* charged = nullptr;
+            if (IsBilled(row, kExpenses) || !row.Text("TransactionID").empty()) {
+                stays.emplace_back(BillRowOf(row, kExpenses), "is on an invoice");
+            } else if (IsChangedInHost(row, kExpenses, date)) {
+                stays.emplace_back(BillRowOf(row, kExpenses), kChangedInHost);
+            } else if (charged = charges.Of(lineId); !ChargesAsLastMet(row, kExpenses, charged)) {
+                stays.emplace_back(BillRowOf(row, kExpenses), charged ? kChangedInHost : kNotWrittenDown);
+            } else if (job.options.KeepsRow(row, kLastUpdated, bill)) {
+                stays.emplace_back(BillRowOf(row, kExpenses), "is to stay as it is by the options of the run");
+            } else {
+                removed.emplace_back("ExpenseLog", row.Text("ELID"));
             }
-            removed.emplace_back("ExpenseLog", row.Text("ELID"));
         }
+        for (auto& [row, why] : stays) staying.Stays(std::move(row), why);
         for (const auto& [table, key] : removed) {
             const bool isSlip = table == "time_expense";
             job.db.Execute(isSlip ? Sql{"DELETE FROM time_expense WHERE time_expense_id = ?", key}
@@ -561,6 +575,16 @@ void RowsOfGoneLines::ReportCopies() const {
     for (const BillRow& row : m_staying) {
         if (!row.replacedBy.empty()) WriteLog(CopyNote(row));
     }
+}
+
+void RowsOfGoneLines::Stays(BillRow row, std::string_view why) {
+    // The bill that this fetch adds holds the row from now on, so that a later fetch finds it among the bill's rows.
+    if (!m_bill.vendorBillId.empty()) {
+        m_job.db.Execute(Sql{"UPDATE ExpenseLog SET VendorBillID = ? WHERE ELID = ?", m_bill.vendorBillId, row.key});
+    }
+    row.whyItStays = why;
+    row.departure = &kOffTheBill;
+    m_staying.push_back(std::move(row));
 }
 
 bool RowsOfGoneLines::IsStaying(BillRow& row, const Recordset& held, const Departure& departure) {

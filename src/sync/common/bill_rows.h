@@ -132,6 +132,12 @@ public:
     /// What was written down, with what was noted since; read once.
     std::vector<SentLine>& Lines();
 
+    /// A fetch of the expense log may have written down the lines of a bill before the host held it: what it wrote is
+    /// read for the new bill too, unless it has been read.
+    void ReadForNewBill() {
+        if (!m_lines) m_isNew = false;
+    }
+
     /// What the line with that id charged when a fetch last met it; nothing when that was not written down.
     const SentLine* Of(std::string_view lineId);
 
@@ -156,12 +162,15 @@ private:
 /// down, fetched by an earlier version, cannot be told from one that the host changed, and counts as changed.
 bool ChargesAsLastMet(const Recordset& row, const LineTable& table, const SentLine* charged);
 
+class RowsOfGoneLines;
+
 /// What a fetch of the expense log made of the lines of a bill that the host did not hold as a vendor bill, where
-/// those lines are no longer on the bill: their slips, and on the qbXML way their rows of ExpenseLog. Each goes unless
-/// the host had a hand in it, it is on an invoice, or the options keep it; what goes is logged. `fetched` holds the
-/// lines of the bill.
+/// those lines are no longer on the bill: their slips, and on the qbXML way their rows of ExpenseLog, which no vendor
+/// bill holds, also where the host holds the bill now. Each goes unless
+/// the host had a hand in it, it is on an invoice, or the options keep it; what goes is logged. A row that stays is
+/// handed to `staying`, which keeps its line's copy out. `fetched` holds the lines of the bill.
 void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedLinesOfBill& fetched,
-                              std::string_view procedure);
+                              RowsOfGoneLines& staying, std::string_view procedure);
 
 /// The host's activity or expense code for a QuickBooks item; an activity wins when both are linked to it.
 struct PlacedItem {
@@ -279,6 +288,14 @@ public:
     /// line, as the fetch of vendor bills does, since they go together. On the qbXML way, where it writes the rows of
     /// expense lines, it removes those that it can tell, and any other row of ExpenseLog when a copy takes its place.
     void RemoveThoseThatMayGo();
+
+    /// A row of ExpenseLog that a fetch of the expense log made of a line that has left the bill, before the host held
+    /// the bill, stays: the line's copy is kept out as that of any other row that stays, and where this fetch adds the
+    /// bill, the row joins it.
+    void Stays(BillRow row, std::string_view why);
+
+    /// The charges of the bill's lines.
+    LineCharges& Charges() { return m_charges; }
 
     /// Whether any row was found, or removed, whose line has left the bill.
     [[nodiscard]] bool IsAnyFound() const { return !m_staying.empty() || !m_leaving.empty() || !m_notes.empty(); }

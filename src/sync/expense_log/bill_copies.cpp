@@ -19,21 +19,25 @@ std::optional<Recordset> HeldBillOf(const FetchJob& job, const Element& transact
     return held;
 }
 
-/// The rows of the bill that the host holds as a vendor bill whose lines have left it, once what this fetch holds of
-/// them has gone where it may. Nothing for a bill that the host does not hold, or one without such rows.
+/// The rows of the bill whose lines have left it, once what this fetch holds of them has gone where it may: those of
+/// the host's vendor bill of it, and those that a fetch of the expense log made where `fetched` holds their lines,
+/// which no vendor bill may hold yet. Nothing where there are none.
 std::optional<RowsOfGoneLines> FindRowsOfGoneLines(const FetchJob& job, const Element& transaction,
                                                    const std::optional<Recordset>& held, BillHolding holding,
-                                                   LineCharges& charges) {
-    if (!held) return std::nullopt;
-    std::optional<RowsOfGoneLines> gone(
-        std::in_place, job,
-        HeldBill{.bill = transaction,
-                 .vendorBillId = held->Text("VendorBillID"),
-                 .number = held->Text("BillNumber"),
-                 .date = held->IsNull("BillDate") ? std::nullopt : std::optional((*held)["BillDate"].Date()),
-                 .isFetched = IsFetchedBill(job.db, IdOf(transaction))},
-        holding, charges, kProcedure);
-    gone->RemoveThoseThatMayGo();
+                                                   LineCharges& charges, FetchedLinesOfBill& fetched) {
+    HeldBill bill{.bill = transaction, .number = transaction.Text("RefNumber"), .isFetched = false};
+    if (held) {
+        bill.vendorBillId = held->Text("VendorBillID");
+        bill.number = held->Text("BillNumber");
+        if (!held->IsNull("BillDate")) bill.date = (*held)["BillDate"].Date();
+        bill.isFetched = IsFetchedBill(job.db, IdOf(transaction));
+    }
+    std::optional<RowsOfGoneLines> gone(std::in_place, job, std::move(bill), holding, charges, kProcedure);
+    if (held) gone->RemoveThoseThatMayGo();
+    // Only what was written down ties this fetch's slips, or rows, to a bill that the host does not hold, and on the
+    // qbXML way its rows to the lines of one that it holds: a fetch of vendor bills that the options keep from the bill
+    // does not join them to it.
+    RemoveFetchedOfGoneLines(job, transaction, fetched, *gone, kProcedure);
     if (!gone->IsAnyFound()) return std::nullopt;
     return gone;
 }
@@ -61,12 +65,10 @@ BillCopies::BillCopies(const FetchJob& job, const Element& transaction, ExpenseK
     : m_job(job),
       m_billId(kind == ExpenseKind::Bill && (!held || holding == BillHolding::ExpenseRows) ? IdOf(transaction) : ""),
       m_charges(job.db, kind == ExpenseKind::Bill ? IdOf(transaction) : std::string(), false),
-      m_gone(FindRowsOfGoneLines(job, transaction, held, holding, m_charges)),
-      m_sentLines(FindSentLines(job, transaction, held, kind)),
-      m_fetchedLines(job.db, m_billId) {
-    // Only what was written down ties this fetch's slips, or rows, to a bill that the host does not hold.
-    if (kind == ExpenseKind::Bill && !held) RemoveFetchedOfGoneLines(job, transaction, m_fetchedLines, kProcedure);
-}
+      m_fetchedLines(job.db, m_billId),
+      m_gone(kind == ExpenseKind::Bill ? FindRowsOfGoneLines(job, transaction, held, holding, m_charges, m_fetchedLines)
+                                       : std::nullopt),
+      m_sentLines(FindSentLines(job, transaction, held, kind)) {}
 
 void BillCopies::RecordMadeLine(const std::string& lineId) {
     if (!m_billId.empty()) IgnoringErrors([&] { m_fetchedLines.Record(lineId); });

@@ -47,11 +47,11 @@ private:
     bool IsCopyOfGoneRow(const Element& line);
 
     const FetchJob& m_job;
-    std::string m_billId;   ///< the TxnID, where the line of a new row or slip is to be written down
-    LineCharges m_charges;  ///< of a bill
+    std::string m_billId;               ///< the TxnID, where the line of a new row or slip is to be written down
+    LineCharges m_charges;              ///< of a bill
+    FetchedLinesOfBill m_fetchedLines;  ///< of the bill with `m_billId`
     std::optional<RowsOfGoneLines> m_gone;
     std::optional<SentLinesOfBill> m_sentLines;  ///< of a bill
-    FetchedLinesOfBill m_fetchedLines;           ///< of the bill with `m_billId`
 };
 
 }  // namespace plqb::expense_log

@@ -176,6 +176,12 @@ LineImport::~LineImport() = default;
 
 void LineImport::RemoveRowsOfGoneLines() {
     m_gone->RemoveThoseThatMayGo();
+    if (m_way.expenseLogMakesRows) RemoveFetchedOfGoneLines();
+}
+
+void LineImport::RemoveFetchedOfGoneLines() {
+    FetchedLinesOfBill fetched(m_job.db, IdOf(m_bill.bill));
+    plqb::RemoveFetchedOfGoneLines(m_job, m_bill.bill, fetched, *m_gone, "Move Vendor Bills to PL");
 }
 
 void LineImport::ReportRowsOfGoneLines() {

@@ -1201,6 +1201,82 @@ TEST_P(WhoMadeIt, DecidesWhetherTheRowAndSlipOfALineThatLeftItsBillGo) {
     }
 }
 
+// A row that the host changed after a fetch made it stays when QuickBooks' user replaces its line, and the copy, which
+// charges what the line did, is kept out. That holds whichever fetch made the row: on the qbXML way the fetch of the
+// expense log makes the row of an expense line before the host holds the bill, or of a line added to a bill that the
+// host holds while the options keep the fetch of vendor bills from it, and writes down what the line charged.
+TEST_P(WhoMadeIt, KeepsOutTheCopyOfALineWhoseRowTheHostChangedWhicheverFetchMadeIt) {
+    office.db.Execute(Sql{"UPDATE Project SET EmployeeID = 'BEST'"});
+    const struct {
+        std::string_view name;
+        bool isAddedToHeldBill;
+        std::vector<enTables> made, after;
+    } kFetches[] = {
+        {"the expense log made it; vendor bills, then the expense log",
+         false,
+         {enExpenseLog},
+         {enVendorBill, enExpenseLog}},
+        {"the expense log made it; the expense log, then vendor bills",
+         false,
+         {enExpenseLog},
+         {enExpenseLog, enVendorBill}},
+        {"the expense log made it; the expense log alone", false, {enExpenseLog}, {enExpenseLog}},
+        {"the expense log made it on a held bill; vendor bills, then the expense log",
+         true,
+         {enExpenseLog},
+         {enVendorBill, enExpenseLog}},
+        {"the expense log made it on a held bill; the expense log alone", true, {enExpenseLog}, {enExpenseLog}},
+        {"vendor bills made it; the expense log, then vendor bills",
+         false,
+         {enVendorBill},
+         {enExpenseLog, enVendorBill}},
+    };
+    for (const auto& [name, isAddedToHeldBill, made, after] : kFetches) {
+        for (const std::string_view option : {"", "_OptMostRecent", "_OptNever"}) {
+            SCOPED_TRACE(fmt::format("{}; options {}", name, option.empty() ? "off" : option));
+            ClearAll();
+            SetOption(option);
+            AddBillOfPrints();
+            if (isAddedToHeldBill) {
+                ASSERT_TRUE(Fetch(enVendorBill));
+                SetOption("_OptNever");
+                system.Advance(std::chrono::minutes(1));
+                RecordFields lines;
+                for (const Element& line : company.Find("Bill", IdOf(bill)).Children()) {
+                    if (line.Name().ends_with("LineRet")) lines.push_back(Again(line, true));
+                }
+                lines.push_back(Expense(tower, 30, {{"Memo", "Scans"}}));
+                company.Change(IdOf(bill), lines);
+            }
+            const std::string line =
+                TextsOf(company.Find("Bill", IdOf(bill)).Children("ExpenseLineRet"), "TxnLineID").back();
+            for (const enTables each : made) ASSERT_TRUE(Fetch(each));
+            // The SDK fetch of the expense log makes slips alone.
+            if (RowsOf(line) == 0) continue;
+            office.db.Execute(
+                Sql{"UPDATE ExpenseLog SET ELCost = 25, ELChgAmt = 25, LastUpdated = ? WHERE QBLinkID = ?", kNowInUTC,
+                    line});
+            SetOption(option);
+
+            system.Advance(std::chrono::minutes(1));
+            RecordFields lines;
+            for (const Element& each : company.Find("Bill", IdOf(bill)).Children()) {
+                if (each.Name().ends_with("LineRet")) lines.push_back(Again(each, each.Text("TxnLineID") != line));
+            }
+            company.Change(IdOf(bill), lines);
+            const std::string copy =
+                TextsOf(company.Find("Bill", IdOf(bill)).Children("ExpenseLineRet"), "TxnLineID").back();
+            ASSERT_NE(copy, line);
+            for (const enTables each : after) ASSERT_TRUE(Fetch(each));
+
+            ExpectRow(office.Linked("ExpenseLog", line), {{"ELCost", 25}});
+            EXPECT_EQ(RowsOf(copy), 0) << "the copy is kept out";
+            EXPECT_EQ(office.db.Scalar(Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ?", copy}).Double(), 0);
+            EXPECT_THAT(Log(), HasSubstr("Skipping the line with TxnLineID = '" + copy + "'"));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, WhoMadeIt, kBothWays, CountryName);
 
 }  // namespace
