@@ -106,7 +106,8 @@ void BillCopies::NoteCharge(const Element& line) {
 }
 
 void BillCopies::Report() {
-    m_charges.Record();
+    // As with the lines that it made, what goes unwritten leaves the row to stay when its line leaves the bill.
+    IgnoringErrors([&] { m_charges.Record(); });
     if (m_gone) m_gone->ReportCopies();
     if (m_sentLines) m_sentLines->Finish();
 }

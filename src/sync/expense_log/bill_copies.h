@@ -27,8 +27,8 @@ public:
     /// A line of the bill that a sent slip went out as.
     void NoteSentLine(const Element& line);
 
-    /// Writes down what the lines noted charge, and logs what was removed and the lines that were kept out. Raises
-    /// where what they charge cannot be written down.
+    /// Writes down what the lines noted charge, where it can, and logs what was removed and the lines that were kept
+    /// out.
     void Report();
 
     /// On the qbXML way this fetch made, or met, the row of a line of the bill: what the line charges is written down
