@@ -106,9 +106,7 @@ std::string_view WhyItStays(const FetchJob& job, const Recordset& row, const Lin
     if (!bill.isFetched && !IsFetchedLine(job.db, lineId)) return "was entered in the host";
     if (IsChangedInHost(row, table, bill.date)) return kChangedInHost;
     if (const SentLine* charged = charges.Of(lineId); !ChargesAsLastMet(row, table, charged)) {
-        return charged ? "was changed in the host"
-                       : "may have been changed in the host, as what its line charged was "
-                         "not written down";
+        return charged ? kChangedInHost : kNotWrittenDown;
     }
     if (job.options.KeepsRow(row, kLastUpdated, bill.bill)) return "is to stay as it is by the options of the run";
     if (!departure.takesSlips) return {};
@@ -278,12 +276,17 @@ bool ChargesAsLastMet(const Recordset& row, const LineTable& table, const SentLi
     const std::string held = QuantityText(quantity.Or(0).Double());
     const std::optional<double> given = ParseNumber(charged->quantity);
     if (given ? held != QuantityText(*given) : held != QuantityText(1) && held != QuantityText(0)) return false;
-    // A cost comes to the amount over the quantity, or is the amount where the line counts none.
+    // The line's cost where it has one, or else one that comes to the amount over the quantity, or the amount where the
+    // line counts none.
     const Value cost = row[table.rows.sent.rate];
-    const bool isCostOfAmount = quantity.Or(0).Double() == 0
-                                    ? cost.Or(0).Money().Round(2, Halves::AwayFromZero) == *amount
-                                    : BillLine::AmountOf(quantity, cost) == *amount;
-    if (!isCostOfAmount) return false;
+    bool isCostAsFetched = false;
+    if (const std::optional<Currency> lineCost = Currency::Parse(charged->cost)) {
+        isCostAsFetched = cost.Or(0).Money() == *lineCost;
+    } else {
+        isCostAsFetched = quantity.Or(0).Double() == 0 ? cost.Or(0).Money().Round(2, Halves::AwayFromZero) == *amount
+                                                       : BillLine::AmountOf(quantity, cost) == *amount;
+    }
+    if (!isCostAsFetched) return false;
     return table.amountColumn.empty() || !row.HasField(table.amountColumn) ||
            IsFetchedAmount(row, table.amountColumn, *amount);
 }
@@ -578,7 +581,7 @@ void RowsOfGoneLines::ReportCopies() const {
 }
 
 void RowsOfGoneLines::Stays(BillRow row, std::string_view why) {
-    // The bill that this fetch adds holds the row from now on, so that a later fetch finds it among the bill's rows.
+    // The host's vendor bill of the bill holds the row from now on, so that a later fetch finds it among its rows.
     if (!m_bill.vendorBillId.empty()) {
         m_job.db.Execute(Sql{"UPDATE ExpenseLog SET VendorBillID = ? WHERE ELID = ?", m_bill.vendorBillId, row.key});
     }

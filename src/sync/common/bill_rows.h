@@ -166,9 +166,9 @@ class RowsOfGoneLines;
 
 /// What a fetch of the expense log made of the lines of a bill that the host did not hold as a vendor bill, where
 /// those lines are no longer on the bill: their slips, and on the qbXML way their rows of ExpenseLog, which no vendor
-/// bill holds, also where the host holds the bill now. Each goes unless
-/// the host had a hand in it, it is on an invoice, or the options keep it; what goes is logged. A row that stays is
-/// handed to `staying`, which keeps its line's copy out. `fetched` holds the lines of the bill.
+/// bill holds, also where the host holds the bill now. Each goes unless the host had a hand in it, it is on an invoice,
+/// or the options keep it; what goes is logged. A row that stays is handed to `staying`, which keeps its line's copy
+/// out. `fetched` holds the lines of the bill.
 void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedLinesOfBill& fetched,
                               RowsOfGoneLines& staying, std::string_view procedure);
 
@@ -289,8 +289,8 @@ public:
     /// expense lines, it removes those that it can tell, and any other row of ExpenseLog when a copy takes its place.
     void RemoveThoseThatMayGo();
 
-    /// A row of ExpenseLog that a fetch of the expense log made of a line that has left the bill, before the host held
-    /// the bill, stays: the line's copy is kept out as that of any other row that stays, and where this fetch adds the
+    /// A row of ExpenseLog that a fetch of the expense log made of a line that has left the bill, and that no vendor
+    /// bill holds, stays: the line's copy is kept out as that of any other row that stays, and where the host holds the
     /// bill, the row joins it.
     void Stays(BillRow row, std::string_view why);
 
