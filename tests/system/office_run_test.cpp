@@ -1531,9 +1531,10 @@ TEST_P(OfficeBillEdit, KeepsOutTheCopyOfAnExpenseLineWhoseRowTheOptionsKeep) {
 
 // A fetch brought the one-line bill's "Large format scans" of 120 and R-2207's "Plan prints": a row each, and on the
 // SDK way a slip each. QuickBooks' user replaces the line by a copy that charges the same or otherwise, or removes it;
-// the host's user then changes the row's cost, units, markup or description, or nothing, and leaves the slip. Where
-// the row stays, a copy that charges what the line did is kept out beside it, with its log line, whatever the host
-// changed of the row; one that charges otherwise comes in. After both fetches the money of each line is held once where
+// the host's user then changes the row's cost, units, markup or description, or nothing, and leaves the slip. A row
+// whose cost, units or markup the host changed stays under every option. Where the row stays, a copy that charges what
+// the line did is kept out beside it, with its log line, whatever the host changed of the row; one that charges
+// otherwise comes in. After both fetches the money of each line is held once where
 // the copy charges the same, the row keeps what the host gave it, and a second round changes nothing.
 TEST_P(OfficeBillEdit, KeepsOutTheCopyOfALineBesideItsRowThatTheHostChanged) {
     if (GetParam() == std::string_view("CA") || GetParam() == std::string_view("UK"))
@@ -1617,7 +1618,10 @@ TEST_P(OfficeBillEdit, KeepsOutTheCopyOfALineBesideItsRowThatTheHostChanged) {
                     const auto held = [&](const std::string& link) {
                         return rows(link) + BillableSlipsOf(world, link);
                     };
-                    const bool isRowKept = hostEdit == HostEdit::Markup || option == "_OptNever" ||
+                    // A row whose cost, units or markup the host changed stays under every option; one whose
+                    // description alone it changed is told by its time alone.
+                    const bool isRowKept = hostEdit == HostEdit::Cost || hostEdit == HostEdit::Units ||
+                                           hostEdit == HostEdit::Markup || option == "_OptNever" ||
                                            (option == "_OptMostRecent" && hostEdit != HostEdit::Nothing);
                     EXPECT_EQ(rows(old), isRowKept ? 1 : 0) << "the row of the line that is gone";
                     EXPECT_LE(BillableSlipsOf(world, old), 1);

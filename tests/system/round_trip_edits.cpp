@@ -1537,8 +1537,6 @@ void SlipOfReplacedLine(Trip& trip, Draw& draw) {
 /// QuickBooks' user replaces a bill line by a copy that charges what it did, and the host's user then changes the cost
 /// of the row that a fetch made of the line.
 void RowOfReplacedLine(Trip& trip, Draw& draw) {
-    // Where nothing may be overwritten: under the other options the row goes with its line.
-    if (!trip.IsNeverOverwrite()) return;
     std::vector<std::tuple<Element, std::string, std::string>> held;  // the bill, the line's id, and its row's key
     for (const Element& bill : trip.company.All("Bill")) {
         for (const Element& line : bill.Children()) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "platform/decimal.h"
 #include "platform/text.h"
 #include "services/line_lookups.h"
 #include "services/log.h"
@@ -38,6 +39,10 @@ constexpr std::string_view kListedSection = "PLQB";
 constexpr std::string_view kListedKey = "FETCHEDLINESLISTED";
 
 constexpr Departure kOffTheBill{"the line is no longer on the bill in QuickBooks", true};
+constexpr std::string_view kChangedInHost = "was changed in the host";
+/// A row that an earlier version fetched, of a line that left its bill before a fetch wrote down what it charged.
+constexpr std::string_view kNotWrittenDown =
+    "may have been changed in the host, as what its line charged was not written down";
 constexpr Departure kToTimeEntries{"the line's item now makes it a time entry", false};
 constexpr Departure kToExpenses{"the line's item now makes it an expense", false};
 
@@ -90,7 +95,7 @@ Recordset SlipsOf(Connection& db, std::string_view lineId) {
 /// Why a row stays although its line has left it; nothing when it goes. A row and the slips of its line go together,
 /// so that the row that ties a staying slip to its bill stays too.
 std::string_view WhyItStays(const FetchJob& job, const Recordset& row, const LineTable& table, const HeldBill& bill,
-                            const Departure& departure) {
+                            LineCharges& charges, const Departure& departure) {
     const std::string lineId = row.Text("QBLinkID");
     if (IsBilled(row, table) || !row.Text("TransactionID").empty() ||
         (departure.takesSlips && IsAnySlipInvoiced(job.db, lineId))) {
@@ -99,7 +104,10 @@ std::string_view WhyItStays(const FetchJob& job, const Recordset& row, const Lin
     // The import keeps what the host made of its own slip, and so does not delete it either.
     if (IsSentSlip(job.db, lineId)) return "went out from the host as a slip";
     if (!bill.isFetched && !IsFetchedLine(job.db, lineId)) return "was entered in the host";
-    if (IsChangedInHost(row, table, bill.date)) return "was changed in the host";
+    if (IsChangedInHost(row, table, bill.date)) return kChangedInHost;
+    if (const SentLine* charged = charges.Of(lineId); !ChargesAsLastMet(row, table, charged)) {
+        return charged ? kChangedInHost : kNotWrittenDown;
+    }
     if (job.options.KeepsRow(row, kLastUpdated, bill.bill)) return "is to stay as it is by the options of the run";
     if (!departure.takesSlips) return {};
     for (const Recordset& slip : SlipsOf(job.db, lineId)) {
@@ -132,6 +140,24 @@ bool TakesPlaceOf(const Charge& charge, const BillRow& row) {
         charge.itemId == row.itemId || (!charge.classItemId.empty() && charge.classItemId == row.itemId);
     return isSameItem && charge.projectId == row.projectId && charge.quantity == row.quantity &&
            charge.cost == row.cost;
+}
+
+/// A quantity as a line holds it: to two decimals.
+std::string QuantityText(double quantity) {
+    return FormatFixed(quantity, 2);
+}
+
+/// What a fetch writes into the row's amount: the line's amount; on the qbXML fetch of the expense log nothing for a
+/// line that is not billable, and the amount with the row's taxes once it writes the row again.
+bool IsFetchedAmount(const Recordset& row, std::string_view column, Currency amount) {
+    const Currency held = row[column].Or(0).Money().Round(2, Halves::AwayFromZero);
+    if (held == amount) return true;
+    if (held == 0 && row.HasField("ELBillable") && row["ELBillable"].Or(0).Int() == 0) return true;
+    double taxes = 0;
+    for (const std::string_view tax : {"ELTax1", "ELTax2", "ELTax3"}) {
+        if (row.HasField(tax)) taxes += row[tax].Or(0).Double();
+    }
+    return held == Currency::FromDouble(amount.ToDouble() * (1 + taxes / 100)).Round(2, Halves::AwayFromZero);
 }
 
 }  // namespace
@@ -208,6 +234,61 @@ bool IsChangedInHost(const Recordset& row, const LineTable& table, std::optional
     if (!IsBlank(extra) && ParseNumber(extra) != 0.0) return true;
     const std::string_view date = table.dateColumn;
     return billDate && row.HasField(date) && !row.IsNull(date) && row[date].Date().Date() != billDate->Date();
+}
+
+std::vector<SentLine>& LineCharges::Lines() {
+    if (!m_lines) m_lines = m_isNew || m_txnId.empty() ? std::vector<SentLine>() : ReadChargedLines(m_db, m_txnId);
+    return *m_lines;
+}
+
+const SentLine* LineCharges::Of(std::string_view lineId) {
+    const auto charged = std::ranges::find(Lines(), lineId, &SentLine::lineId);
+    return charged == Lines().end() ? nullptr : &*charged;
+}
+
+void LineCharges::Note(const Element& line) {
+    SentLine met = ChargeRecordOf(line);
+    if (met.lineId.empty() || m_txnId.empty()) return;
+    const auto charged = std::ranges::find(Lines(), met.lineId, &SentLine::lineId);
+    if (charged == Lines().end()) {
+        Lines().push_back(std::move(met));
+    } else if (*charged != met) {
+        // QuickBooks' user changed the line since: a copy of it charges what it charges now.
+        *charged = std::move(met);
+    } else {
+        return;
+    }
+    m_isNoted = true;
+}
+
+void LineCharges::Record() {
+    // A line that has left the bill stays written down, as its row may stay, and its copy come later.
+    if (m_isNoted) RecordChargedLines(m_db, m_txnId, *m_lines);
+    m_isNoted = false;
+}
+
+bool ChargesAsLastMet(const Recordset& row, const LineTable& table, const SentLine* charged) {
+    if (!charged) return false;
+    const std::optional<Currency> amount = Currency::Parse(charged->amount);
+    if (!amount) return false;
+    // A line without a quantity counts one, or on the qbXML fetch of vendor bills none.
+    const Value quantity = row[table.rows.sent.quantity];
+    const std::string held = QuantityText(quantity.Or(0).Double());
+    const std::optional<double> given = ParseNumber(charged->quantity);
+    if (given ? held != QuantityText(*given) : held != QuantityText(1) && held != QuantityText(0)) return false;
+    // The line's cost where it has one, or else one that comes to the amount over the quantity, or the amount where the
+    // line counts none.
+    const Value cost = row[table.rows.sent.rate];
+    bool isCostAsFetched = false;
+    if (const std::optional<Currency> lineCost = Currency::Parse(charged->cost)) {
+        isCostAsFetched = cost.Or(0).Money() == *lineCost;
+    } else {
+        isCostAsFetched = quantity.Or(0).Double() == 0 ? cost.Or(0).Money().Round(2, Halves::AwayFromZero) == *amount
+                                                       : BillLine::AmountOf(quantity, cost) == *amount;
+    }
+    if (!isCostAsFetched) return false;
+    return table.amountColumn.empty() || !row.HasField(table.amountColumn) ||
+           IsFetchedAmount(row, table.amountColumn, *amount);
 }
 
 void RecordFetchedBill(Connection& db, std::string_view txnId) {
@@ -299,7 +380,7 @@ bool IsFetchedLine(Connection& db, std::string_view lineId) {
 }
 
 void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedLinesOfBill& fetched,
-                              std::string_view procedure) {
+                              RowsOfGoneLines& staying, std::string_view procedure) {
     const std::string txnId = IdOf(bill);
     const std::optional<std::unordered_set<std::string>> lineIds = LineIdsOf(bill);
     if (txnId.empty() || !lineIds) return;
@@ -308,20 +389,32 @@ void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedL
         if (!lineIds->contains(lineId)) gone.push_back(lineId);
     }
     const std::optional<DateTime> date = bill.Has("TxnDate") ? std::optional(bill.Get("TxnDate").Date()) : std::nullopt;
+    LineCharges& charges = staying.Charges();
+    if (!gone.empty()) charges.ReadForNewBill();
     for (const std::string& lineId : gone) {
         std::vector<std::pair<std::string_view, std::string>> removed;  // the table and the key
         for (const Recordset& slip : SlipsOf(job.db, lineId)) {
             if (WhySlipStays(job, slip, bill).empty())
                 removed.emplace_back("time_expense", slip.Text("time_expense_id"));
         }
+        std::vector<std::pair<BillRow, std::string_view>> stays;  // the row, and why
         for (Recordset row = job.db.Open(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ?", lineId}); !row.Eof();
              row.MoveNext()) {
-            if (!row.Text("VendorBillID").empty() || IsBilled(row, kExpenses) || !row.Text("TransactionID").empty() ||
-                IsChangedInHost(row, kExpenses, date) || job.options.KeepsRow(row, kLastUpdated, bill)) {
-                continue;
+            if (!row.Text("VendorBillID").empty()) continue;
+            const SentLine* charged = nullptr;
+            if (IsBilled(row, kExpenses) || !row.Text("TransactionID").empty()) {
+                stays.emplace_back(BillRowOf(row, kExpenses), "is on an invoice");
+            } else if (IsChangedInHost(row, kExpenses, date)) {
+                stays.emplace_back(BillRowOf(row, kExpenses), kChangedInHost);
+            } else if (charged = charges.Of(lineId); !ChargesAsLastMet(row, kExpenses, charged)) {
+                stays.emplace_back(BillRowOf(row, kExpenses), charged ? kChangedInHost : kNotWrittenDown);
+            } else if (job.options.KeepsRow(row, kLastUpdated, bill)) {
+                stays.emplace_back(BillRowOf(row, kExpenses), "is to stay as it is by the options of the run");
+            } else {
+                removed.emplace_back("ExpenseLog", row.Text("ELID"));
             }
-            removed.emplace_back("ExpenseLog", row.Text("ELID"));
         }
+        for (auto& [row, why] : stays) staying.Stays(std::move(row), why);
         for (const auto& [table, key] : removed) {
             const bool isSlip = table == "time_expense";
             job.db.Execute(isSlip ? Sql{"DELETE FROM time_expense WHERE time_expense_id = ?", key}
@@ -419,40 +512,15 @@ void RowsOfGoneLines::RemoveRowReplacedBy(const LineTable& table, const Charge& 
     }
 }
 
-std::vector<SentLine>& RowsOfGoneLines::Charged() {
-    if (!m_charged) m_charged = m_bill.isNew ? std::vector<SentLine>() : ReadChargedLines(m_job.db, IdOf(m_bill.bill));
-    return *m_charged;
-}
-
 bool RowsOfGoneLines::IsCopyOf(const Element& line, const Charge& charge, const BillRow& row) {
     if (TakesPlaceOf(charge, row)) return true;
-    const auto charged = std::ranges::find(Charged(), row.lineId, &SentLine::lineId);
-    return charged != Charged().end() && ChargesAsRecordedLine(line, *charged);
-}
-
-void RowsOfGoneLines::NoteCharge(const Element& line) {
-    SentLine met = ChargeRecordOf(line);
-    if (met.lineId.empty()) return;
-    const auto charged = std::ranges::find(Charged(), met.lineId, &SentLine::lineId);
-    if (charged == Charged().end()) {
-        Charged().push_back(std::move(met));
-    } else if (*charged != met) {
-        // QuickBooks' user changed the line since: a copy of it charges what it charges now.
-        *charged = std::move(met);
-    } else {
-        return;
-    }
-    m_isChargeNoted = true;
-}
-
-void RowsOfGoneLines::RecordCharges() {
-    // A line that has left the bill stays written down, as its row may stay, and its copy come later.
-    if (m_isChargeNoted) RecordChargedLines(m_job.db, IdOf(m_bill.bill), *m_charged);
-    m_isChargeNoted = false;
+    const SentLine* charged = m_charges.Of(row.lineId);
+    return charged && ChargesAsRecordedLine(line, *charged);
 }
 
 void RowsOfGoneLines::RemoveRowOfCopy(std::optional<Recordset>& row, const std::string& lineId) {
-    const bool isHosts = IsChangedInHost(*row, kExpenses, m_bill.date);
+    const bool isHosts =
+        IsChangedInHost(*row, kExpenses, m_bill.date) || !ChargesAsLastMet(*row, kExpenses, m_charges.Of(lineId));
     const std::string key = row->Text(kExpenses.key.Text());
     row.reset();  // closed before its row is deleted under it
     if (isHosts) return;
@@ -512,8 +580,18 @@ void RowsOfGoneLines::ReportCopies() const {
     }
 }
 
+void RowsOfGoneLines::Stays(BillRow row, std::string_view why) {
+    // The host's vendor bill of the bill holds the row from now on, so that a later fetch finds it among its rows.
+    if (!m_bill.vendorBillId.empty()) {
+        m_job.db.Execute(Sql{"UPDATE ExpenseLog SET VendorBillID = ? WHERE ELID = ?", m_bill.vendorBillId, row.key});
+    }
+    row.whyItStays = why;
+    row.departure = &kOffTheBill;
+    m_staying.push_back(std::move(row));
+}
+
 bool RowsOfGoneLines::IsStaying(BillRow& row, const Recordset& held, const Departure& departure) {
-    row.whyItStays = WhyItStays(m_job, held, *row.table, m_bill, departure);
+    row.whyItStays = WhyItStays(m_job, held, *row.table, m_bill, m_charges, departure);
     row.departure = &departure;
     if (row.whyItStays.empty()) return false;
     m_staying.push_back(row);

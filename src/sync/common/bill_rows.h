@@ -32,6 +32,8 @@ struct LineTable {
     /// What the host may give a row that a fetch leaves empty, or at 0: a row that holds more there was changed in
     /// the host.
     std::string_view hostOnlyColumn;
+    /// What the row charges, where the table has it apart from its quantity and cost.
+    std::string_view amountColumn;
     SqlLiteral<1> selectOfBill;
     SqlLiteral<1> selectByKey;
     SqlLiteral<1> remove;
@@ -51,6 +53,7 @@ inline constexpr LineTable kTimeEntries{
     .itemColumn = "ActivityID",
     .dateColumn = "TEDate",
     .hostOnlyColumn = "TEMemo",
+    .amountColumn = {},
     .selectOfBill =
         "SELECT TEID, QBLinkID, ActivityID, ProjectID, TEHours, TECostRate FROM TimeEntry WHERE "
         "VendorBillID = ?",
@@ -70,6 +73,7 @@ inline constexpr LineTable kExpenses{
     .itemColumn = "ExpID",
     .dateColumn = "ELDate",
     .hostOnlyColumn = "ELMarkup",
+    .amountColumn = "ELChgAmt",
     .selectOfBill = "SELECT ELID, QBLinkID, ExpID, ProjectID, ELUnits, ELCost FROM ExpenseLog WHERE VendorBillID = ?",
     .selectByKey = "SELECT * FROM ExpenseLog WHERE ELID = ?",
     .remove = "DELETE FROM ExpenseLog WHERE ELID = ?;"};
@@ -118,12 +122,55 @@ void ListFetchedLinesByBill(Connection& db, std::string_view procedure);
 /// Whether a fetch made the row of the line, as written down.
 bool IsFetchedLine(Connection& db, std::string_view lineId);
 
+/// What the lines of one bill that the host holds rows of charged when a fetch last met them, by which a row that the
+/// host changed since is told from one that a fetch left as it made it, and a copy of a line from a new line.
+class LineCharges {
+public:
+    /// `txnId` is the bill's; a bill that this fetch adds to the host has nothing written down yet, and is not read.
+    LineCharges(Connection& db, std::string txnId, bool isNew) : m_db(db), m_txnId(std::move(txnId)), m_isNew(isNew) {}
+
+    /// What was written down, with what was noted since; read once.
+    std::vector<SentLine>& Lines();
+
+    /// A fetch of the expense log may have written down the lines of a bill before the host held it: what it wrote is
+    /// read for the new bill too, unless it has been read.
+    void ReadForNewBill() {
+        if (!m_lines) m_isNew = false;
+    }
+
+    /// What the line with that id charged when a fetch last met it; nothing when that was not written down.
+    const SentLine* Of(std::string_view lineId);
+
+    /// A fetch met a line of the bill that the host holds a row of: what it charges now is written down by `Record`,
+    /// where it was not already.
+    void Note(const Element& line);
+
+    /// Writes down what the lines noted charge, beside what was written down of the bill's other lines. Raises where it
+    /// cannot be written.
+    void Record();
+
+private:
+    Connection& m_db;
+    std::string m_txnId;
+    bool m_isNew;
+    std::optional<std::vector<SentLine>> m_lines;  ///< once read
+    bool m_isNoted = false;
+};
+
+/// Whether the row charges what a fetch writes of its line as the line charged, written down: the line's quantity,
+/// a cost that comes to the line's amount, and in ExpenseLog the amount itself. A row of which nothing was written
+/// down, fetched by an earlier version, cannot be told from one that the host changed, and counts as changed.
+bool ChargesAsLastMet(const Recordset& row, const LineTable& table, const SentLine* charged);
+
+class RowsOfGoneLines;
+
 /// What a fetch of the expense log made of the lines of a bill that the host did not hold as a vendor bill, where
-/// those lines are no longer on the bill: their slips, and on the qbXML way their rows of ExpenseLog. Each goes unless
-/// the host had a hand in it, it is on an invoice, or the options keep it; what goes is logged. `fetched` holds the
-/// lines of the bill.
+/// those lines are no longer on the bill: their slips, and on the qbXML way their rows of ExpenseLog, which no vendor
+/// bill holds, also where the host holds the bill now. Each goes unless the host had a hand in it, it is on an invoice,
+/// or the options keep it; what goes is logged. A row that stays is handed to `staying`, which keeps its line's copy
+/// out. `fetched` holds the lines of the bill.
 void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedLinesOfBill& fetched,
-                              std::string_view procedure);
+                              RowsOfGoneLines& staying, std::string_view procedure);
 
 /// The host's activity or expense code for a QuickBooks item; an activity wins when both are linked to it.
 struct PlacedItem {
@@ -228,17 +275,27 @@ enum class BillHolding {
 /// beside the row of the old one. The old line's row and slips go together, and only when a fetch made each of them,
 /// nobody in the host changed it since, and the run's options let QuickBooks' change reach it; otherwise they stay, and
 /// a copy of the old line is kept out, so that the money is held once. A copy is told by what the row charges, or by
-/// what its line charged when a fetch of vendor bills last met it, since the host may have changed the row since.
+/// what its line charged when a fetch last met it, since the host may have changed the row since.
 class RowsOfGoneLines {
 public:
-    RowsOfGoneLines(const FetchJob& job, HeldBill bill, BillHolding holding, std::string_view procedure)
-        : m_job(job), m_bill(std::move(bill)), m_holding(holding), m_procedure(procedure) {}
+    /// `charges` are those of the bill's lines, which the fetch notes as it meets them.
+    RowsOfGoneLines(const FetchJob& job, HeldBill bill, BillHolding holding, LineCharges& charges,
+                    std::string_view procedure)
+        : m_job(job), m_bill(std::move(bill)), m_holding(holding), m_charges(charges), m_procedure(procedure) {}
 
     /// Before the bill's lines are written: finds the rows whose lines have left the bill, and removes what this fetch
     /// holds of those that may go. On the SDK way the fetch of the expense log removes such a row with the slips of its
     /// line, as the fetch of vendor bills does, since they go together. On the qbXML way, where it writes the rows of
     /// expense lines, it removes those that it can tell, and any other row of ExpenseLog when a copy takes its place.
     void RemoveThoseThatMayGo();
+
+    /// A row of ExpenseLog that a fetch of the expense log made of a line that has left the bill, and that no vendor
+    /// bill holds, stays: the line's copy is kept out as that of any other row that stays, and where the host holds the
+    /// bill, the row joins it.
+    void Stays(BillRow row, std::string_view why);
+
+    /// The charges of the bill's lines.
+    LineCharges& Charges() { return m_charges; }
 
     /// Whether any row was found, or removed, whose line has left the bill.
     [[nodiscard]] bool IsAnyFound() const { return !m_staying.empty() || !m_leaving.empty() || !m_notes.empty(); }
@@ -255,14 +312,6 @@ public:
     /// On the qbXML way the fetch of the expense log removes the row of a line that has left the bill, and that may go,
     /// once a line that is not kept out comes and charges what it did: the copy's row then holds the line.
     void RemoveRowReplacedBy(const LineTable& table, const Charge& charge, const Element& line);
-
-    /// The fetch of vendor bills met a line of the bill that the host holds a row of: what the line charges is written
-    /// down by `RecordCharges`, where it was not already.
-    void NoteCharge(const Element& line);
-
-    /// Writes down what the lines noted charge, beside what was written down of the bill's other lines. Raises where it
-    /// cannot be written.
-    void RecordCharges();
 
     /// A fetch of the expense log wrote a row of the copy that has just been kept out: the row is closed, and goes
     /// unless the host changed it.
@@ -282,22 +331,20 @@ private:
     /// Removes the row and, where they go with it, the slips of its line, unless it is to stay. True when it went.
     bool RemoveUnlessStaying(BillRow row, const Departure& departure);
     void RemoveSlipsOf(const std::string& lineId, std::string_view because);
-    /// Whether the line charges what the row does, or what the row's line did when a fetch of vendor bills last met it.
+    /// Whether the line charges what the row does, or what the row's line did when a fetch last met it.
     bool IsCopyOf(const Element& line, const Charge& charge, const BillRow& row);
-    std::vector<SentLine>& Charged();
     [[nodiscard]] std::string CopyNote(const BillRow& row) const;
     [[nodiscard]] std::string RowNote(const BillRow& row, std::string_view because) const;
 
     const FetchJob& m_job;
     HeldBill m_bill;
     BillHolding m_holding;
+    LineCharges& m_charges;
     std::string_view m_procedure;
     std::unordered_multimap<std::string, BillRow> m_onBill;
     std::vector<BillRow> m_staying;
     std::vector<BillRow> m_leaving;  ///< found by the qbXML fetch of the expense log, which leaves them to their copies
     std::vector<std::string> m_notes;
-    std::optional<std::vector<SentLine>> m_charged;  ///< once read
-    bool m_isChargeNoted = false;
 };
 
 }  // namespace plqb

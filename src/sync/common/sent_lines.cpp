@@ -37,9 +37,9 @@ std::vector<SentLine> ReadLines(Connection& db, std::string_view record, std::st
         if (text.empty()) return lines;
         for (const std::string& each : Split(text, kBetweenLines)) {
             std::vector<std::string> parts = Split(each, kBetweenParts);
-            parts.resize(5);
+            parts.resize(6);
             if (!parts[0].empty() && std::ranges::find(lines, parts[0], &SentLine::lineId) == lines.end()) {
-                lines.push_back({parts[0], parts[1], parts[2], parts[3], parts[4]});
+                lines.push_back({parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]});
             }
         }
     }
@@ -54,6 +54,7 @@ std::vector<std::string> PartsOf(const std::vector<SentLine>& lines) {
             fmt::format("{}{}{}{}{}", line.lineId, kBetweenParts, line.itemListId, kBetweenParts, line.jobListId);
         if (!line.amount.empty())
             text += fmt::format("{}{}{}{}", kBetweenParts, line.quantity, kBetweenParts, line.amount);
+        if (!line.amount.empty() && !line.cost.empty()) text += fmt::format("{}{}", kBetweenParts, line.cost);
         if (!parts.empty() &&
             CharacterCount(parts.back()) + kBetweenLines.size() + CharacterCount(text) <= kLongestPart) {
             parts.back() += kBetweenLines;
@@ -74,8 +75,12 @@ bool ChargesAsRecorded(const Element& line, const SentLine& recorded) {
 
 SentLine ChargeRecordOf(const Element& line) {
     const std::string item = line.Text("ItemRef/ListID");
-    return {line.Text("TxnLineID"), item.empty() ? line.Text("AccountRef/ListID") : item,
-            line.Text("CustomerRef/ListID"), line.Text("Quantity"), line.Text("Amount")};
+    return {line.Text("TxnLineID"),
+            item.empty() ? line.Text("AccountRef/ListID") : item,
+            line.Text("CustomerRef/ListID"),
+            line.Text("Quantity"),
+            line.Text("Amount"),
+            line.Text("Cost")};
 }
 
 std::vector<SentLine> ReadChargedLines(Connection& db, std::string_view txnId) {

@@ -23,6 +23,9 @@ struct SentLine {
     /// The line's Quantity and Amount as it went out, or as a fetch last met it. Earlier versions wrote down neither.
     std::string quantity;
     std::string amount;
+    /// The line's Cost as a fetch last met it, where the line has one; a row's cost is told by it. Nothing of a sent
+    /// line, and earlier versions wrote down none.
+    std::string cost;
 
     bool operator==(const SentLine&) const = default;
 };
@@ -33,7 +36,7 @@ void RecordSentLines(Connection& db, std::string_view txnId, const std::vector<S
                      std::string_view procedure);
 
 /// A line as it charges now, to be written down among the lines of its bill that the host holds rows of. An expense
-/// line's account stands for the item.
+/// line's account stands for the item; its Cost is written down after its Amount.
 SentLine ChargeRecordOf(const Element& line);
 
 /// The lines of the bill with that TxnID that the host holds rows of, each with what it charged when a fetch of vendor

@@ -19,20 +19,25 @@ std::optional<Recordset> HeldBillOf(const FetchJob& job, const Element& transact
     return held;
 }
 
-/// The rows of the bill that the host holds as a vendor bill whose lines have left it, once what this fetch holds of
-/// them has gone where it may. Nothing for a bill that the host does not hold, or one without such rows.
+/// The rows of the bill whose lines have left it, once what this fetch holds of them has gone where it may: those of
+/// the host's vendor bill of it, and those that a fetch of the expense log made where `fetched` holds their lines,
+/// which no vendor bill may hold yet. Nothing where there are none.
 std::optional<RowsOfGoneLines> FindRowsOfGoneLines(const FetchJob& job, const Element& transaction,
-                                                   const std::optional<Recordset>& held, BillHolding holding) {
-    if (!held) return std::nullopt;
-    std::optional<RowsOfGoneLines> gone(
-        std::in_place, job,
-        HeldBill{.bill = transaction,
-                 .vendorBillId = held->Text("VendorBillID"),
-                 .number = held->Text("BillNumber"),
-                 .date = held->IsNull("BillDate") ? std::nullopt : std::optional((*held)["BillDate"].Date()),
-                 .isFetched = IsFetchedBill(job.db, IdOf(transaction))},
-        holding, kProcedure);
-    gone->RemoveThoseThatMayGo();
+                                                   const std::optional<Recordset>& held, BillHolding holding,
+                                                   LineCharges& charges, FetchedLinesOfBill& fetched) {
+    HeldBill bill{.bill = transaction, .number = transaction.Text("RefNumber"), .isFetched = false};
+    if (held) {
+        bill.vendorBillId = held->Text("VendorBillID");
+        bill.number = held->Text("BillNumber");
+        if (!held->IsNull("BillDate")) bill.date = (*held)["BillDate"].Date();
+        bill.isFetched = IsFetchedBill(job.db, IdOf(transaction));
+    }
+    std::optional<RowsOfGoneLines> gone(std::in_place, job, std::move(bill), holding, charges, kProcedure);
+    if (held) gone->RemoveThoseThatMayGo();
+    // Only what was written down ties this fetch's slips, or rows, to a bill that the host does not hold, and on the
+    // qbXML way its rows to the lines of one that it holds: a fetch of vendor bills that the options keep from the bill
+    // does not join them to it.
+    RemoveFetchedOfGoneLines(job, transaction, fetched, *gone, kProcedure);
     if (!gone->IsAnyFound()) return std::nullopt;
     return gone;
 }
@@ -59,12 +64,11 @@ BillCopies::BillCopies(const FetchJob& job, const Element& transaction, ExpenseK
                        const std::optional<Recordset>& held)
     : m_job(job),
       m_billId(kind == ExpenseKind::Bill && (!held || holding == BillHolding::ExpenseRows) ? IdOf(transaction) : ""),
-      m_gone(FindRowsOfGoneLines(job, transaction, held, holding)),
-      m_sentLines(FindSentLines(job, transaction, held, kind)),
-      m_fetchedLines(job.db, m_billId) {
-    // Only what was written down ties this fetch's slips, or rows, to a bill that the host does not hold.
-    if (kind == ExpenseKind::Bill && !held) RemoveFetchedOfGoneLines(job, transaction, m_fetchedLines, kProcedure);
-}
+      m_charges(job.db, kind == ExpenseKind::Bill ? IdOf(transaction) : std::string(), false),
+      m_fetchedLines(job.db, m_billId),
+      m_gone(kind == ExpenseKind::Bill ? FindRowsOfGoneLines(job, transaction, held, holding, m_charges, m_fetchedLines)
+                                       : std::nullopt),
+      m_sentLines(FindSentLines(job, transaction, held, kind)) {}
 
 void BillCopies::RecordMadeLine(const std::string& lineId) {
     if (!m_billId.empty()) IgnoringErrors([&] { m_fetchedLines.Record(lineId); });
@@ -97,7 +101,13 @@ bool BillCopies::IsCopyOfGoneRow(const Element& line) {
     return isKeptOut(TableOf(*item), ChargeOfItemLine(db, line, *item, std::move(projectId), kSdkLineDefaults));
 }
 
+void BillCopies::NoteCharge(const Element& line) {
+    m_charges.Note(line);
+}
+
 void BillCopies::Report() {
+    // As with the lines that it made, what goes unwritten leaves the row to stay when its line leaves the bill.
+    IgnoringErrors([&] { m_charges.Record(); });
     if (m_gone) m_gone->ReportCopies();
     if (m_sentLines) m_sentLines->Finish();
 }

@@ -27,8 +27,13 @@ public:
     /// A line of the bill that a sent slip went out as.
     void NoteSentLine(const Element& line);
 
-    /// Logs what was removed, and the lines that were kept out.
+    /// Writes down what the lines noted charge, where it can, and logs what was removed and the lines that were kept
+    /// out.
     void Report();
+
+    /// On the qbXML way this fetch made, or met, the row of a line of the bill: what the line charges is written down
+    /// when the bill is finished, so that a later fetch tells the host's change of the row, and the line's copy.
+    void NoteCharge(const Element& line);
 
     /// This fetch made a slip or a row of the line, which is written down where nothing else tells it later: where the
     /// host does not hold the bill yet, and of the rows of the qbXML way, where it may be the host's own bill.
@@ -42,10 +47,11 @@ private:
     bool IsCopyOfGoneRow(const Element& line);
 
     const FetchJob& m_job;
-    std::string m_billId;  ///< the TxnID, where the line of a new row or slip is to be written down
+    std::string m_billId;               ///< the TxnID, where the line of a new row or slip is to be written down
+    LineCharges m_charges;              ///< of a bill
+    FetchedLinesOfBill m_fetchedLines;  ///< of the bill with `m_billId`
     std::optional<RowsOfGoneLines> m_gone;
     std::optional<SentLinesOfBill> m_sentLines;  ///< of a bill
-    FetchedLinesOfBill m_fetchedLines;           ///< of the bill with `m_billId`
 };
 
 }  // namespace plqb::expense_log

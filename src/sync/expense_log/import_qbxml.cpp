@@ -132,6 +132,8 @@ void ImportLine(const FetchJob& job, const Element& line, const Header& header, 
     const std::string link = LinkOfLine(line);
     Recordset row = job.db.Edit(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ?", link});
     const bool isNew = row.Eof();
+    // The row of a line that stays as it is still tells the line's copy by what the line charges now.
+    if (!isNew) copies.NoteCharge(line);
     if (!isNew && MustStay(row, job.options, header)) return;
 
     const std::optional<Recordset> project = FindProject(job.db, line["CustomerRef"], header.kind);
@@ -150,7 +152,10 @@ void ImportLine(const FetchJob& job, const Element& line, const Header& header, 
     FillPurpose(row, job.db, purpose);
     FillAmounts(row, line, header, isNew);
     row.Update();
-    if (isNew) copies.RecordMadeLine(link);
+    if (isNew) {
+        copies.RecordMadeLine(link);
+        copies.NoteCharge(line);
+    }
 }
 
 void ImportTransaction(const FetchJob& job, const Element& transaction, ExpenseKind kind) {

@@ -61,8 +61,7 @@ public:
             LineImport lines(m_job, m_way, host);
             if (isNew) {
                 // A fetch of the expense log may have made slips, or rows, of lines that have left the bill since.
-                FetchedLinesOfBill fetched(db, IdOf(bill));
-                RemoveFetchedOfGoneLines(m_job, bill, fetched, "Move Vendor Bills to PL");
+                lines.RemoveFetchedOfGoneLines();
             } else {
                 lines.RemoveRowsOfGoneLines();
             }
@@ -191,13 +190,15 @@ constinit const ImportWay kSdkWay{.keepsTimeOfCreation = true,
                                   .blankNumberIsNone = true,
                                   .lineDefaults = kSdkLineDefaults,
                                   .relinksEveryRow = false,
-                                  .countsItemGroups = true};
+                                  .countsItemGroups = true,
+                                  .expenseLogMakesRows = false};
 
 constinit const ImportWay kQbxmlWay{.keepsTimeOfCreation = false,
                                     .blankNumberIsNone = false,
                                     .lineDefaults = {.absentQuantity = 0, .absentCost = 0},
                                     .relinksEveryRow = true,
-                                    .countsItemGroups = false};
+                                    .countsItemGroups = false,
+                                    .expenseLogMakesRows = true};
 
 }  // namespace plqb::vendor_bills
 

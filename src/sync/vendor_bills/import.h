@@ -30,6 +30,10 @@ struct ImportWay {
 
     /// Whether the row number of a failed line in the log counts the item groups among the item lines.
     bool countsItemGroups;
+
+    /// Whether a fetch of the expense log makes rows of a bill's lines, which it does not join to the host's vendor
+    /// bill of it: such a row of a line that has left the bill is found by what that fetch wrote down.
+    bool expenseLogMakesRows;
 };
 
 extern const ImportWay kSdkWay;
@@ -75,8 +79,14 @@ public:
 
     /// For a bill that comes again, before its lines: the rows of the bill whose lines QuickBooks no longer has on it
     /// go, with the slips of those lines, where a fetch made them all and nothing keeps them; a line that replaced one
-    /// that stays is then not added beside it.
+    /// that stays is then not added beside it. So do the rows that a fetch of the expense log made of such lines, where
+    /// it makes rows.
     void RemoveRowsOfGoneLines();
+
+    /// For a bill that this fetch adds, before its lines, or one whose rows a fetch of the expense log makes: what that
+    /// fetch made of lines that have left the bill since goes where it may; a line that replaced one whose row stays is
+    /// then not added beside it.
+    void RemoveFetchedOfGoneLines();
 
     /// Logs what became of the rows whose lines left the bill, and of the lines of sent slips, once the bill is whole.
     void ReportRowsOfGoneLines();
@@ -101,6 +111,7 @@ private:
     const ImportWay& m_way;
     const HostBill& m_bill;
     HeldRows m_heldSlips, m_heldTimeEntries, m_heldExpenses;
+    LineCharges m_charges;
     std::unique_ptr<RowsOfGoneLines> m_gone;
     SentLinesOfBill m_sentLines;
     FetchedLinesOfBill m_fetchedLines;

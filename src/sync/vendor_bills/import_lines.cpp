@@ -160,6 +160,7 @@ LineImport::LineImport(const FetchJob& job, const ImportWay& way, const HostBill
       m_heldSlips(job.db, kSentSlips, bill.bill),
       m_heldTimeEntries(job.db, kTimeEntries.rows, bill.bill),
       m_heldExpenses(job.db, kExpenses.rows, bill.bill),
+      m_charges(job.db, IdOf(bill.bill), bill.isNew),
       m_gone(std::make_unique<RowsOfGoneLines>(job,
                                                HeldBill{.bill = bill.bill,
                                                         .vendorBillId = bill.vendorBillId,
@@ -167,7 +168,7 @@ LineImport::LineImport(const FetchJob& job, const ImportWay& way, const HostBill
                                                         .date = bill.heldDate,
                                                         .isFetched = bill.isFetched,
                                                         .isNew = bill.isNew},
-                                               BillHolding::RowsAndSlips, "Move Vendor Bills to PL")),
+                                               BillHolding::RowsAndSlips, m_charges, "Move Vendor Bills to PL")),
       m_sentLines(job.db, bill.bill, bill.vendorBillId, "Move Vendor Bills to PL", "Bill No. " + bill.number),
       m_fetchedLines(job.db, IdOf(bill.bill)) {}
 
@@ -175,10 +176,16 @@ LineImport::~LineImport() = default;
 
 void LineImport::RemoveRowsOfGoneLines() {
     m_gone->RemoveThoseThatMayGo();
+    if (m_way.expenseLogMakesRows) RemoveFetchedOfGoneLines();
+}
+
+void LineImport::RemoveFetchedOfGoneLines() {
+    FetchedLinesOfBill fetched(m_job.db, IdOf(m_bill.bill));
+    plqb::RemoveFetchedOfGoneLines(m_job, m_bill.bill, fetched, *m_gone, "Move Vendor Bills to PL");
 }
 
 void LineImport::ReportRowsOfGoneLines() {
-    m_gone->RecordCharges();
+    m_charges.Record();
     m_gone->Report();
     m_sentLines.Finish();
 }
@@ -231,7 +238,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
     if (table.hasSlips) AdoptHeldSlip(line);
     (item->isActivity ? m_heldTimeEntries : m_heldExpenses).Adopt(line);
     std::optional<Recordset> row = OpenLine(db, table, lineId);
-    if (row) m_gone->NoteCharge(line);
+    if (row) m_charges.Note(line);
     // The slip that went out as the line holds its money, also where the host keeps no twin of it to take the line.
     if (!row && IsSentLine(db, table, lineId)) {
         m_sentLines.Note(line);
@@ -276,7 +283,7 @@ void LineImport::ImportItemLine(const Element& line, int rowNumber, LinesOutcome
             WriteExpense(*row, isNew, charge, m_bill, lineId, false);
         }
         row->Update();
-        if (isNew) m_gone->NoteCharge(line);
+        if (isNew) m_charges.Note(line);
         if (isNew && !m_bill.isFetched) RecordLine(lineId);
     } catch (const Error& error) {
         if (row) row->CancelUpdate();
@@ -297,7 +304,7 @@ void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) {
         // The row joins the bill whatever else happens, as that of an item line does: once the line is replaced, the
         // bill's rows are where its copy is told by, also where the options keep the row as it is.
         outcome.isAnyInHost = true;
-        m_gone->NoteCharge(line);
+        m_charges.Note(line);
         if (row->Text("VendorBillID") != m_bill.vendorBillId) JoinBill(row, kExpenses, lineId);
         if (m_job.options.KeepsRow(*row, kLastUpdated, m_bill.bill)) return;
     }
@@ -315,7 +322,7 @@ void LineImport::ImportExpenseLine(const Element& line, LinesOutcome& outcome) {
     if (isNew) row = db.NewRow(kExpenses.name);
     WriteExpense(*row, isNew, charge, m_bill, lineId, true);
     row->Update();
-    if (isNew) m_gone->NoteCharge(line);
+    if (isNew) m_charges.Note(line);
     if (isNew && !m_bill.isFetched) RecordLine(lineId);
     outcome.isAnySaved = true;
 }

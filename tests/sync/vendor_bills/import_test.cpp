@@ -390,14 +390,14 @@ TEST_P(BillImport, TheOptionsProtectTheBillWithItsLines) {
         EXPECT_TRUE(Fetch(enVendorBill));
 
         ExpectRow(office.Linked("VendorBill", IdOf(bill)), {{"BillMemo", isRewritten ? "Second" : "Host"}});
-        // The change replaced the lines: the rows of the old ones give way to those of the new.
-        EXPECT_EQ(office.Count("TimeEntry") + office.Count("ExpenseLog"), 2);
+        // The change replaced the lines. The rows of the old ones, which the host changed, stay: QuickBooks' values win
+        // on a row, but deleting it would lose the host's. The new lines charge otherwise, and come in beside them.
+        EXPECT_EQ(office.Count("TimeEntry") + office.Count("ExpenseLog"), isRewritten ? 4 : 2);
+        ExpectRow(office.Linked("TimeEntry", LineId(bill, "ItemLineRet")), {{"TEHours", 1}});
+        ExpectRow(office.Linked("ExpenseLog", LineId(bill, "ExpenseLineRet")), {{"ELCost", 1}});
         if (isRewritten) {
             ExpectRow(office.Linked("TimeEntry", LineId(again, "ItemLineRet")), {{"TEHours", 3}});
             ExpectRow(office.Linked("ExpenseLog", LineId(again, "ExpenseLineRet")), {{"ELCost", 6}});
-        } else {
-            ExpectRow(office.Linked("TimeEntry", LineId(bill, "ItemLineRet")), {{"TEHours", 1}});
-            ExpectRow(office.Linked("ExpenseLog", LineId(bill, "ExpenseLineRet")), {{"ELCost", 1}});
         }
     }
 }
@@ -875,8 +875,25 @@ TEST_P(BillLineEdit, GivesNoSlipToTheCopyOfALineWhoseRowStaysWhicheverFetchComes
 
 INSTANTIATE_TEST_SUITE_P(, BillLineEdit, kBothWays, CountryName);
 
-/// Who made or touched the prints line's row and its slip before the fetches.
-enum class Who { Fetch, HostEntered, HostSentSlip, HostChangedSlip, HostApprovedSlip, HostInvoicedSlip };
+/// Who made or touched the prints line's row and its slip before the fetches. The host's changes of the row that a
+/// fetch made come before QuickBooks' edit, so that under most recent QuickBooks' is the newer.
+enum class Who {
+    Fetch,
+    HostEntered,
+    HostSentSlip,
+    HostChangedSlip,
+    HostApprovedSlip,
+    HostInvoicedSlip,
+    HostChangedCost,
+    HostChangedQuantity,
+    HostChangedAmount,
+    HostChangedDate,
+    HostChangedMarkup,
+};
+
+bool IsRowChange(Who who) {
+    return who >= Who::HostChangedCost;
+}
 
 class WhoMadeIt : public BillLineEdit {
 protected:
@@ -980,8 +997,44 @@ protected:
                         "modified_by_id = ?, modify_date = ? WHERE time_expense_id = ?",
                         user, now, slipKey});
                 break;
+            case Who::HostChangedCost:
+            case Who::HostChangedQuantity:
+            case Who::HostChangedAmount:
+            case Who::HostChangedDate:
+            case Who::HostChangedMarkup: {
+                const Value line(printLine);
+                const Sql update =
+                    who == Who::HostChangedCost
+                        ? Sql{"UPDATE ExpenseLog SET ELCost = 3, ELChgAmt = 36, LastUpdated = ? WHERE QBLinkID = ?",
+                              now, line}
+                    : who == Who::HostChangedQuantity
+                        ? Sql{"UPDATE ExpenseLog SET ELUnits = 10, ELChgAmt = 35, LastUpdated = ? WHERE QBLinkID = ?",
+                              now, line}
+                    : who == Who::HostChangedAmount
+                        ? Sql{"UPDATE ExpenseLog SET ELChgAmt = 50, LastUpdated = ? WHERE QBLinkID = ?", now, line}
+                    : who == Who::HostChangedDate
+                        ? Sql{"UPDATE ExpenseLog SET ELDate = ?, LastUpdated = ? WHERE QBLinkID = ?", kOwnDate, now,
+                              line}
+                        : Sql{"UPDATE ExpenseLog SET ELMarkup = 10, LastUpdated = ? WHERE QBLinkID = ?", now, line};
+                office.db.Execute(update);
+                break;
+            }
             case Who::Fetch:
             case Who::HostEntered: break;
+        }
+    }
+
+    /// What the host's change of the row left in it.
+    void ExpectRowChange(Who who) {
+        const Recordset row = office.db.Open(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ?", printLine});
+        ASSERT_FALSE(row.Eof());
+        switch (who) {
+            case Who::HostChangedCost: EXPECT_EQ(row["ELCost"].Money(), 3); break;
+            case Who::HostChangedQuantity: EXPECT_EQ(row["ELUnits"].Double(), 10); break;
+            case Who::HostChangedAmount: EXPECT_EQ(row["ELChgAmt"].Money(), 50); break;
+            case Who::HostChangedDate: EXPECT_EQ(row["ELDate"].Date(), kOwnDate); break;
+            case Who::HostChangedMarkup: EXPECT_EQ(row["ELMarkup"].Double(), 10); break;
+            default: break;
         }
     }
 
@@ -990,7 +1043,8 @@ protected:
 };
 
 // A fetch deletes the row and slip of a line that has left its bill only where a fetch made them, nobody in the host
-// changed them since, and the options let QuickBooks' change reach them. Whoever made or touched them, whichever
+// changed them since (the row's cost, quantity, amount, date or markup, or the slip), and the options let QuickBooks'
+// change reach them. Whoever made or touched them, whichever
 // fetches the host runs and in whatever order, each line is then held by one row and one slip at most, nothing that the
 // host made or changed is lost, and a further round changes nothing.
 TEST_P(WhoMadeIt, DecidesWhetherTheRowAndSlipOfALineThatLeftItsBillGo) {
@@ -1003,7 +1057,12 @@ TEST_P(WhoMadeIt, DecidesWhetherTheRowAndSlipOfALineThatLeftItsBillGo) {
                 {"the host sent the slip", Who::HostSentSlip},
                 {"the host changed the slip", Who::HostChangedSlip},
                 {"the host approved the slip", Who::HostApprovedSlip},
-                {"the host invoiced the slip", Who::HostInvoicedSlip}};
+                {"the host invoiced the slip", Who::HostInvoicedSlip},
+                {"the host changed the row's cost", Who::HostChangedCost},
+                {"the host changed the row's quantity", Who::HostChangedQuantity},
+                {"the host changed the row's amount", Who::HostChangedAmount},
+                {"the host changed the row's date", Who::HostChangedDate},
+                {"the host changed the row's markup", Who::HostChangedMarkup}};
     enum class Edit { Replace, Remove, InPlace };
     const struct {
         std::string_view name;
@@ -1018,7 +1077,7 @@ TEST_P(WhoMadeIt, DecidesWhetherTheRowAndSlipOfALineThatLeftItsBillGo) {
                     {"the expense log, then vendor bills", {enExpenseLog, enVendorBill}}};
     for (const auto& [whoName, who] : kWho) {
         // The qbXML way makes no slips.
-        if (IsAustralian() && who != Who::Fetch && who != Who::HostEntered) continue;
+        if (IsAustralian() && who != Who::Fetch && who != Who::HostEntered && !IsRowChange(who)) continue;
         for (const std::string_view option : {"", "_OptMostRecent", "_OptNever"}) {
             for (const auto& [fetchName, fetches] : kFetches) {
                 for (const auto& [editName, edit] : kEdits) {
@@ -1042,6 +1101,7 @@ TEST_P(WhoMadeIt, DecidesWhetherTheRowAndSlipOfALineThatLeftItsBillGo) {
                     ASSERT_EQ(RowsOf(printLine), 1);
 
                     const std::vector<std::string> lineIds = TextsOf(bill.Children("ItemLineRet"), "TxnLineID");
+                    if (IsRowChange(who)) Touch(who);
                     system.Advance(std::chrono::minutes(1));
                     switch (edit) {
                         case Edit::Replace: EditPrints([](const Element& line) { return Again(line, false); }); break;
@@ -1051,7 +1111,7 @@ TEST_P(WhoMadeIt, DecidesWhetherTheRowAndSlipOfALineThatLeftItsBillGo) {
                             break;
                     }
                     system.Advance(std::chrono::minutes(1));
-                    Touch(who);
+                    if (!IsRowChange(who)) Touch(who);
                     SetOption(option);
                     for (const std::string each : {"_OptNever", "_OptMostRecent"}) {
                         office.SetSetting("QBGET__Expense Log (QB)" + each, each == option ? "True" : "False");
@@ -1110,7 +1170,11 @@ TEST_P(WhoMadeIt, DecidesWhetherTheRowAndSlipOfALineThatLeftItsBillGo) {
                         ASSERT_FALSE(row.Eof());
                         EXPECT_EQ(row["ELDate"].Date(), kOwnDate);
                     }
-                    if (who != Who::Fetch && who != Who::HostEntered) {
+                    // Where the line stays, QuickBooks' values may win on the row; deleting it is no such win.
+                    const bool isOverwritten = edit == Edit::InPlace && option != "_OptNever" && isBillFetched &&
+                                               who != Who::HostChangedDate && who != Who::HostChangedMarkup;
+                    if (IsRowChange(who) && !isOverwritten) ExpectRowChange(who);
+                    if (who != Who::Fetch && who != Who::HostEntered && !IsRowChange(who)) {
                         const Recordset slip =
                             office.db.Open(Sql{"SELECT * FROM time_expense WHERE time_expense_id = ?", slipKey});
                         ASSERT_FALSE(slip.Eof());
@@ -1133,6 +1197,82 @@ TEST_P(WhoMadeIt, DecidesWhetherTheRowAndSlipOfALineThatLeftItsBillGo) {
                     EXPECT_EQ(simulation.RowCounts(), rows) << "a further round changes nothing";
                 }
             }
+        }
+    }
+}
+
+// A row that the host changed after a fetch made it stays when QuickBooks' user replaces its line, and the copy, which
+// charges what the line did, is kept out. That holds whichever fetch made the row: on the qbXML way the fetch of the
+// expense log makes the row of an expense line before the host holds the bill, or of a line added to a bill that the
+// host holds while the options keep the fetch of vendor bills from it, and writes down what the line charged.
+TEST_P(WhoMadeIt, KeepsOutTheCopyOfALineWhoseRowTheHostChangedWhicheverFetchMadeIt) {
+    office.db.Execute(Sql{"UPDATE Project SET EmployeeID = 'BEST'"});
+    const struct {
+        std::string_view name;
+        bool isAddedToHeldBill;
+        std::vector<enTables> made, after;
+    } kFetches[] = {
+        {"the expense log made it; vendor bills, then the expense log",
+         false,
+         {enExpenseLog},
+         {enVendorBill, enExpenseLog}},
+        {"the expense log made it; the expense log, then vendor bills",
+         false,
+         {enExpenseLog},
+         {enExpenseLog, enVendorBill}},
+        {"the expense log made it; the expense log alone", false, {enExpenseLog}, {enExpenseLog}},
+        {"the expense log made it on a held bill; vendor bills, then the expense log",
+         true,
+         {enExpenseLog},
+         {enVendorBill, enExpenseLog}},
+        {"the expense log made it on a held bill; the expense log alone", true, {enExpenseLog}, {enExpenseLog}},
+        {"vendor bills made it; the expense log, then vendor bills",
+         false,
+         {enVendorBill},
+         {enExpenseLog, enVendorBill}},
+    };
+    for (const auto& [name, isAddedToHeldBill, made, after] : kFetches) {
+        for (const std::string_view option : {"", "_OptMostRecent", "_OptNever"}) {
+            SCOPED_TRACE(fmt::format("{}; options {}", name, option.empty() ? "off" : option));
+            ClearAll();
+            SetOption(option);
+            AddBillOfPrints();
+            if (isAddedToHeldBill) {
+                ASSERT_TRUE(Fetch(enVendorBill));
+                SetOption("_OptNever");
+                system.Advance(std::chrono::minutes(1));
+                RecordFields lines;
+                for (const Element& line : company.Find("Bill", IdOf(bill)).Children()) {
+                    if (line.Name().ends_with("LineRet")) lines.push_back(Again(line, true));
+                }
+                lines.push_back(Expense(tower, 30, {{"Memo", "Scans"}}));
+                company.Change(IdOf(bill), lines);
+            }
+            const std::string line =
+                TextsOf(company.Find("Bill", IdOf(bill)).Children("ExpenseLineRet"), "TxnLineID").back();
+            for (const enTables each : made) ASSERT_TRUE(Fetch(each));
+            // The SDK fetch of the expense log makes slips alone.
+            if (RowsOf(line) == 0) continue;
+            office.db.Execute(
+                Sql{"UPDATE ExpenseLog SET ELCost = 25, ELChgAmt = 25, LastUpdated = ? WHERE QBLinkID = ?", kNowInUTC,
+                    line});
+            SetOption(option);
+
+            system.Advance(std::chrono::minutes(1));
+            RecordFields lines;
+            for (const Element& each : company.Find("Bill", IdOf(bill)).Children()) {
+                if (each.Name().ends_with("LineRet")) lines.push_back(Again(each, each.Text("TxnLineID") != line));
+            }
+            company.Change(IdOf(bill), lines);
+            const std::string copy =
+                TextsOf(company.Find("Bill", IdOf(bill)).Children("ExpenseLineRet"), "TxnLineID").back();
+            ASSERT_NE(copy, line);
+            for (const enTables each : after) ASSERT_TRUE(Fetch(each));
+
+            ExpectRow(office.Linked("ExpenseLog", line), {{"ELCost", 25}});
+            EXPECT_EQ(RowsOf(copy), 0) << "the copy is kept out";
+            EXPECT_EQ(office.db.Scalar(Sql{"SELECT COUNT(*) FROM time_expense WHERE QBLinkID = ?", copy}).Double(), 0);
+            EXPECT_THAT(Log(), HasSubstr("Skipping the line with TxnLineID = '" + copy + "'"));
         }
     }
 }
