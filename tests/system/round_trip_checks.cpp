@@ -887,6 +887,7 @@ void Trip::CheckUntouched(const Holdings& before, const Holdings& after, const s
                     if (isOther && (IsSameHeldValue(field, text, value) || IsRateFollowed(group, key, field, value)))
                         continue;
                     if (!isHost && IsFirstNameOfVendorsName(group, key, field, value)) continue;
+                    if (!isHost && IsBillAddressOfJobsClient(group, key, field, value)) continue;
                     if (isHost && IsNumberGoneWithItsEmployee(group, key, field, text, value)) continue;
                     if (value != text) {
                         Fail(kUntouched,

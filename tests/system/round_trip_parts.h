@@ -426,6 +426,11 @@ private:
     /// once none has.
     bool IsNumberGoneWithItsEmployee(const std::string& group, const std::string& key, const std::string& field,
                                      const std::string& was, const std::string& value);
+    /// Whether a job's bill address holds, in the field, what the host holds of its project's client: on the SDK way
+    /// a send of projects gives every job its client's billing address, so that a place typed at the client reaches
+    /// its jobs too.
+    bool IsBillAddressOfJobsClient(const std::string& group, const std::string& key, const std::string& field,
+                                   const std::string& value);
     /// Whether a rate or a price is what it follows: QuickBooks' price of an item the host's rate of its job code, as
     /// a send of the job codes gives it, also of an item that QuickBooks had first; and a project's job code the rate
     /// of the company's, as a fetch of the job codes passes it on.
