@@ -1377,6 +1377,16 @@ void Trip::CheckSettledFields(const std::string& step) {
             // The host's user typed the street, and QuickBooks' user changed the job after that.
             if (IsChangedInQuickBooksAfterHost(row.Text("QBLinkID")))
                 about.facts.insert("changed in QuickBooks after the host");
+            // A fetch that wrote the row dated it with the day alone: QuickBooks' job of that day is the newer.
+            const std::string dated =
+                office.db.Scalar(Sql{"SELECT modify_date FROM Project WHERE QBLinkID = ?", row.Text("QBLinkID")})
+                    .Or(std::string())
+                    .Text();
+            const bool isDayAlone = dated.size() == 10 || dated.ends_with(" 00:00:00");
+            if (!dated.empty() && isDayAlone && job.Text("TimeModified").substr(0, 10) >= dated.substr(0, 10))
+                about.facts.insert("dated by a fetch before its job");
+            if (m_mode == Mode::MostRecent || m_mode == Mode::SavedMostRecent || m_mode == Mode::IsSync)
+                about.facts.insert("the newer side wins");
             differ("the street of project " + row.Text("project_name"), row.Text(column), job.Text(field),
                    std::move(about));
         }

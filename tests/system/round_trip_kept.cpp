@@ -146,14 +146,15 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     about.is == "." && std::ranges::all_of(about.follows, &std::string::empty);
          }},
         {"A line emptied in QuickBooks stays in the host: a fetch keeps the host's line where the answer has none, "
-         "also "
-         "a project's street that the host's user typed while QuickBooks changed the job later, under options that let "
-         "the newer side win",
+         "also a project's street that the host's user typed while QuickBooks changed the job later, or that a fetch "
+         "kept when it wrote the project and dated it with the day alone, under options that let the newer side win",
          [](const Plan& plan, const Failure& failure) {
              const About& about = failure.about;
-             return failure.invariant == kSettledSame && plan.mode != Mode::Off && about.group == "project_address" &&
+             return failure.invariant == kSettledSame &&
+                    (plan.mode != Mode::Off || Has(about, "the newer side wins")) && about.group == "project_address" &&
                     about.field.starts_with("project_address") && !about.was.empty() && about.is.empty() &&
-                    Has(about, "changed in QuickBooks after the host");
+                    (Has(about, "changed in QuickBooks after the host") ||
+                     Has(about, "dated by a fetch before its job"));
          }},
         {"A payment that is changed in QuickBooks after the host booked it is not changed in the host, and its fetch "
          "logs that it was passed over",

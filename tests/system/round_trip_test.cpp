@@ -134,6 +134,12 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
                               .facts = {"changed in QuickBooks after the host"}};
     About projectStreetOtherwise = projectStreet;
     projectStreetOtherwise.facts.clear();  // a street that never reached QuickBooks
+    // A fetch with the options off wrote the project and dated it with the day alone; the options then let the newer
+    // side win.
+    About projectStreetDated = projectStreetOtherwise;
+    projectStreetDated.facts = {"dated by a fetch before its job", "the newer side wins"};
+    About projectStreetDatedUnderOff = projectStreetDated;
+    projectStreetDatedUnderOff.facts.erase("the newer side wins");
     const char* postings = "each payment that the host booked holds on each invoice what QuickBooks applies";
     const About passedOver{
         .group = "ReceivePayment",
@@ -258,6 +264,8 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
          failure(paid, About{.side = "host", .group = "Invoice", .field = "paid", .was = "500.00", .is = "510.00"})},
         {"project's street kept in the host", plan("US", trip::Mode::MostRecent), failure(settled, projectStreet),
          failure(settled, projectStreetOtherwise)},
+        {"project's street kept by a fetch's date", us, failure(settled, projectStreetDated),
+         failure(settled, projectStreetDatedUnderOff)},
         {"line whose customer QuickBooks removed", au, failure(lineMoney, customerRemoved),
          failure(lineMoney, customerKept)},
         {"slip of a line whose customer QuickBooks removed", us, failure(lineMoney, slipOfRemovedCustomer),
