@@ -768,7 +768,7 @@ void Trip::CheckWatches(bool isSend, const std::vector<enTables>& tables, const 
         // of it; and so they do on a tie, unless nothing may be overwritten: equal times transfer.
         const bool isTie = watch.isTied && m_mode != Mode::SavedNeverOverwrite;
         const bool goesOver = m_mode == Mode::Off && !watch.isOverNothing;
-        if (!towardsOther && (goesOver || isTie) && watch.wasLinked) return true;
+        if (!towardsOther && (goesOver || isTie) && (watch.wasLinked || (isSend && watch.isSentOver))) return true;
         if (!towardsOther && (m_mode != Mode::Off || watch.isOverNothing) && watch.here &&
             watch.here() != watch.typed) {
             Fail(kStays, fmt::format("{}: typed {}, now {}", watch.what, Joined(watch.typed), Joined(watch.here())),

@@ -283,6 +283,8 @@ void PlaceOfPerson(Trip& trip, Draw& draw, std::string_view kind, bool isTypedIn
                                          "IsSub = ?",
                                          id, isVendor ? -1 : 0};
         watch.wasLinked = trip.office.db.Exists(older);
+        // The sends read the current tables, and give QuickBooks their place.
+        watch.isSentOver = !contact.empty();
         watch.there = [&trip, older, hasState] {
             const Recordset row = trip.office.db.Open(older);
             if (row.Eof()) return std::vector<std::string>{};

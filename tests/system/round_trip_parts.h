@@ -159,6 +159,10 @@ struct Watch {
     bool isTied = false;              ///< the other side changed the record at the same instant
     /// The other side held none of it, so that with the options off nothing of that side's goes over the edit.
     bool isOverNothing = false;
+    /// Of an edit typed in QuickBooks whose record's row that the fetch writes is not the one that the sends read, as
+    /// the Australian way's older tables: whether the host's current tables link the record, so that a send with the
+    /// options off gives it the host's value over the edit whether or not the older row is there.
+    bool isSentOver = false;
 };
 
 /// What a time slip and its time entry both hold.
