@@ -1711,14 +1711,17 @@ void HostRingOfParents(Trip& trip, Draw& draw) {
                                                      : std::vector<std::string>{"Site Photos", "Site Notes", "Survey"};
     for (std::size_t each = keys.size(); each < size; ++each) {
         const std::string name = fmt::format("{} {}", names[each], number);
+        // A ring of that number was made before: its rows are in the host, and its records may be in QuickBooks.
+        const std::string account = std::to_string(6500 + 30 * number + 10 * each);
+        if (isAccount ? trip.office.db.Exists(Sql{"SELECT * FROM AccountList WHERE AccountID = ?", account})
+                      : trip.office.db.Exists(Sql{"SELECT * FROM pref_job_codes WHERE description = ?", name}))
+            return;
         // A record that another company file had: made and deleted, so that its id is known to nobody.
         const Element lost = trip.company.Add(
             isAccount ? "Account" : "ItemService",
             isAccount ? RecordFields{{"Name", name}, {"AccountType", "Expense"}} : RecordFields{{"Name", name}});
         trip.company.Remove(IdOf(lost));
         if (isAccount) {
-            const std::string account = std::to_string(6500 + 30 * number + 10 * each);
-            if (trip.office.db.Exists(Sql{"SELECT * FROM AccountList WHERE AccountID = ?", account})) return;
             trip.office.Add("AccountList", "AccountID",
                             {{"AccountID", account},
                              {"AccountName", name},
@@ -1727,7 +1730,6 @@ void HostRingOfParents(Trip& trip, Draw& draw) {
                              {"LastUpdated", trip.HostNow()}});
             keys.push_back(account);
         } else {
-            if (trip.office.db.Exists(Sql{"SELECT * FROM pref_job_codes WHERE description = ?", name})) return;
             keys.push_back(
                 trip.office.AddJobCode(name, {{"QBLinkID", IdOf(lost)}, {"modify_date", trip.HostNow()}}).key);
         }
