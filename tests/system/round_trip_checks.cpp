@@ -666,9 +666,23 @@ void Trip::CheckItemsHeldOnce(const std::string& step) {
                                 std::string(kZeroKey)};
     for (const Recordset& row : office.db.Open(codes)) {
         if (row["codes"].Int() > 1) {
-            Fail(kNoTwin,
-                 fmt::format("{} job codes \"{}\" at the top level", row["codes"].Int(), row.Text("description")),
-                 step);
+            const std::string name = row.Text("description");
+            About about{.side = "host",
+                        .group = "pref_job_codes",
+                        .field = "description",
+                        .is = name,
+                        .deletedOrMoved = DeletedOrMoved()};
+            // A code of the name that the host's user put under another code, whose item QuickBooks' user renamed.
+            if (!IsAustralian()) {
+                for (const Recordset& code : office.db.Open(
+                         Sql{"SELECT pref_job_code_id, QBLinkID FROM pref_job_codes WHERE description = ?", name})) {
+                    const Element item = company.Find("ItemService", code.Text("QBLinkID"));
+                    if (item && item.Text("Name") != name && IsCodePutUnder(code.Text("pref_job_code_id")))
+                        about.facts.insert("put under another code, its item renamed");
+                }
+            }
+            Fail(kNoTwin, fmt::format("{} job codes \"{}\" at the top level", row["codes"].Int(), name), step,
+                 std::move(about));
         }
     }
 }

@@ -873,9 +873,11 @@ void HostParent(Trip& trip, Draw& draw) {
     if (codes.empty()) return;
     const std::string& code = codes[draw.Below(codes.size())];
     const std::vector<std::string> parents = {code, codes[draw.Below(codes.size())]};
+    const std::string& parent = draw.Of(parents);
     trip.office.db.Execute(Sql{"UPDATE pref_job_codes SET parent_id = ?, modify_date = ? WHERE pref_job_code_id = ?",
-                               draw.Of(parents), trip.HostNow(), code});
+                               parent, trip.HostNow(), code});
     trip.Protect("pref_job_codes", code);
+    if (parent != code) trip.CodePutUnder(code);
     // The code's item is the record that changed in the host: what the next send gives QuickBooks is decided anew.
     const std::string link =
         trip.office.db.Scalar(Sql{"SELECT QBLinkID FROM pref_job_codes WHERE pref_job_code_id = ?", code})
@@ -1484,6 +1486,7 @@ void LostParent(Trip& trip, Draw& draw) {
             Sql{"UPDATE pref_job_codes SET parent_id = ?, modify_date = ? WHERE pref_job_code_id = ?", parent,
                 trip.HostNow(), child});
         trip.Protect("pref_job_codes", child);
+        trip.CodePutUnder(child);
     }
     trip.Touched(child, {isAccount ? enAccounts : enActivities});
 }

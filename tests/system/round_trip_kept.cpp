@@ -112,6 +112,13 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     std::ranges::any_of(about.follows,
                                         [&](const std::string& name) { return about.deletedOrMoved.contains(name); });
          }},
+        {"A special item of invoices renamed in QuickBooks while the host's user had put its job code under another "
+         "code is added again by the next send of invoices, and the host holds two job codes of its name",
+         [](const Plan&, const Failure& failure) {
+             const About& about = failure.about;
+             return failure.invariant == kNoTwin && about.group == "pref_job_codes" &&
+                    about.deletedOrMoved.contains(about.is) && Has(about, "put under another code, its item renamed");
+         }},
         {"On the Australian way a fetch writes a client's company and streets, a vendor's company, and an item's "
          "price, into the older tables, and a send reads the current ones: what the one side holds goes back over the "
          "other's, and the older table follows",

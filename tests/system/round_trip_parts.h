@@ -244,6 +244,10 @@ public:
     [[nodiscard]] const std::set<std::string>& DeletedWhileInUse() const { return m_deletedWhileInUse; }
     [[nodiscard]] const std::set<std::string>& DeletedOrMoved() const { return m_deletedOrMoved; }
 
+    /// A job code that the host's user put under another code.
+    void CodePutUnder(const std::string& key) { m_codesPutUnder.insert(key); }
+    [[nodiscard]] bool IsCodePutUnder(const std::string& key) const { return m_codesPutUnder.contains(key); }
+
     /// A payment that the plan changed or removed in QuickBooks, which the host does not follow.
     void PaymentChanged(const std::string& id) { m_paymentsChanged.insert(id); }
     [[nodiscard]] bool IsPaymentChanged(const std::string& id) const { return m_paymentsChanged.contains(id); }
@@ -262,6 +266,7 @@ private:
     std::map<std::string, TypedSlip> m_typedEntries;  ///< by QuickBooks id: the values last typed in QuickBooks
     std::set<std::string> m_deletedWhileInUse;
     std::set<std::string> m_deletedOrMoved;
+    std::set<std::string> m_codesPutUnder;
     std::set<std::string> m_paymentsChanged;
 };
 

@@ -140,6 +140,14 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
     projectStreetDated.facts = {"dated by a fetch before its job", "the newer side wins"};
     About projectStreetDatedUnderOff = projectStreetDated;
     projectStreetDatedUnderOff.facts.erase("the newer side wins");
+    const About codeUnderRenamed{.side = "host",
+                                 .group = "pref_job_codes",
+                                 .field = "description",
+                                 .is = "Adjustment",
+                                 .facts = {"put under another code, its item renamed"},
+                                 .deletedOrMoved = {"Adjustment"}};
+    About codeNotUnder = codeUnderRenamed;
+    codeNotUnder.facts.clear();  // a code at the top level stands for the new item
     const char* postings = "each payment that the host booked holds on each invoice what QuickBooks applies";
     const About passedOver{
         .group = "ReceivePayment",
@@ -270,6 +278,9 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
          failure(lineMoney, customerKept)},
         {"slip of a line whose customer QuickBooks removed", us, failure(lineMoney, slipOfRemovedCustomer),
          failure(lineMoney, slipOfRemovedCustomerOtherwise)},
+        {"special item renamed while its code stood under another code", us,
+         failure("no send makes a numbered twin of an item", codeUnderRenamed),
+         failure("no send makes a numbered twin of an item", codeNotUnder)},
         {"special item deleted", us, failure("two rounds without edits change nothing", special),
          failure("two rounds without edits change nothing", specialUnmoved)},
     };
