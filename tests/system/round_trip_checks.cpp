@@ -1399,8 +1399,6 @@ void Trip::CheckSettledFields(const std::string& step) {
             const bool isDayAlone = dated.size() == 10 || dated.ends_with(" 00:00:00");
             if (!dated.empty() && isDayAlone && job.Text("TimeModified").substr(0, 10) >= dated.substr(0, 10))
                 about.facts.insert("dated by a fetch before its job");
-            if (m_mode == Mode::MostRecent || m_mode == Mode::SavedMostRecent || m_mode == Mode::IsSync)
-                about.facts.insert("the newer side wins");
             differ("the street of project " + row.Text("project_name"), row.Text(column), job.Text(field),
                    std::move(about));
         }

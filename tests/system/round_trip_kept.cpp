@@ -157,8 +157,7 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
          "kept when it wrote the project and dated it with the day alone, under options that let the newer side win",
          [](const Plan& plan, const Failure& failure) {
              const About& about = failure.about;
-             return failure.invariant == kSettledSame &&
-                    (plan.mode != Mode::Off || Has(about, "the newer side wins")) && about.group == "project_address" &&
+             return failure.invariant == kSettledSame && plan.mode != Mode::Off && about.group == "project_address" &&
                     about.field.starts_with("project_address") && !about.was.empty() && about.is.empty() &&
                     (Has(about, "changed in QuickBooks after the host") ||
                      Has(about, "dated by a fetch before its job"));

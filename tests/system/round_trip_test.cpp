@@ -134,12 +134,9 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
                               .facts = {"changed in QuickBooks after the host"}};
     About projectStreetOtherwise = projectStreet;
     projectStreetOtherwise.facts.clear();  // a street that never reached QuickBooks
-    // A fetch with the options off wrote the project and dated it with the day alone; the options then let the newer
-    // side win.
+    // A fetch with the options off wrote the project and dated it with the day alone.
     About projectStreetDated = projectStreetOtherwise;
-    projectStreetDated.facts = {"dated by a fetch before its job", "the newer side wins"};
-    About projectStreetDatedUnderOff = projectStreetDated;
-    projectStreetDatedUnderOff.facts.erase("the newer side wins");
+    projectStreetDated.facts = {"dated by a fetch before its job"};
     const About codeUnderRenamed{.side = "host",
                                  .group = "pref_job_codes",
                                  .field = "description",
@@ -272,8 +269,8 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
          failure(paid, About{.side = "host", .group = "Invoice", .field = "paid", .was = "500.00", .is = "510.00"})},
         {"project's street kept in the host", plan("US", trip::Mode::MostRecent), failure(settled, projectStreet),
          failure(settled, projectStreetOtherwise)},
-        {"project's street kept by a fetch's date", us, failure(settled, projectStreetDated),
-         failure(settled, projectStreetDatedUnderOff)},
+        {"project's street kept by a fetch's date", plan("US", trip::Mode::SavedMostRecent),
+         failure(settled, projectStreetDated), failure(settled, projectStreetOtherwise)},
         {"line whose customer QuickBooks removed", au, failure(lineMoney, customerRemoved),
          failure(lineMoney, customerKept)},
         {"slip of a line whose customer QuickBooks removed", us, failure(lineMoney, slipOfRemovedCustomer),
@@ -301,6 +298,7 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
     EXPECT_TRUE(trip::KeptBy(us, failure(untouched, olderRate)).empty());
     // With the options off a send gives QuickBooks the host's street whatever QuickBooks changed.
     EXPECT_TRUE(trip::KeptBy(us, failure(settled, projectStreet)).empty());
+    EXPECT_TRUE(trip::KeptBy(us, failure(settled, projectStreetDated)).empty());
 }
 
 /// Under the most recent, a client changed on both sides at the same instant goes with the transfer that runs first: a
