@@ -8,8 +8,10 @@
 
 #include "platform/platform.h"
 #include "platform/scope_exit.h"
+#include "services/dates.h"
 #include "services/requests.h"
 #include "services/state.h"
+#include "sync/common/job.h"
 #include "sync/common/links.h"
 
 namespace plqb {
@@ -51,10 +53,13 @@ std::optional<Element> Ask(std::string_view query, std::string_view key, std::st
     return response.Record();
 }
 
-void Relink(Connection& db, const NamedRows& rows, const std::string& key, const std::string& listId) {
-    WriteLink(key, listId, [&] {
-        db.Execute("UPDATE " + Sql{rows.table} + Sql{" SET QBLinkID = ? WHERE ", listId} + rows.keyColumn +
-                   Sql{" = ?;", key});
+/// The row stands for the record from now on, and is dated after it: the record holds none of the row's values, which
+/// the next send of the row's table gives it also where the newer side wins, and which no fetch takes for older.
+void Relink(Connection& db, const NamedRows& rows, const std::string& key, const Element& record) {
+    const DateTime after = std::max(NowUTC(), QBTimeModified(record) + std::chrono::seconds(1));
+    WriteLink(key, IdOf(record), [&] {
+        db.Execute("UPDATE " + Sql{rows.table} + Sql{" SET QBLinkID = ?, ", IdOf(record)} + rows.modifiedColumn +
+                   Sql{" = ? WHERE ", after} + rows.keyColumn + Sql{" = ?;", key});
     });
 }
 
@@ -83,14 +88,15 @@ void FollowNewRecord(Connection& db, const Response& answer, std::string_view na
     }
     if (std::ranges::all_of(named, &std::vector<Row>::empty)) return;
 
-    std::string listId;
+    Element followed;
     if (answer.IsOk()) {
-        listId = IdOf(answer.Record());
+        followed = answer.Record();
     } else if (answer.statusCode == status::kNameInUse) {
         const std::optional<Element> held = Ask(query, "FullName", name);
         if (!held || held->Name() != kind + "Ret") return;  // a record of another kind holds the name
-        listId = IdOf(*held);
+        followed = *held;
     }
+    const std::string listId = followed ? IdOf(followed) : std::string();
     if (listId.empty()) return;
 
     std::map<std::string, std::optional<Element>> asked;  // rows of several tables may share a link
@@ -108,7 +114,7 @@ void FollowNewRecord(Connection& db, const Response& answer, std::string_view na
             }
             return elsewhere;
         }();
-        if (taken != nullptr) Relink(db, tables[table], taken->key, listId);
+        if (taken != nullptr) Relink(db, tables[table], taken->key, followed);
     }
 }
 

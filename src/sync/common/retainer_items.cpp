@@ -39,9 +39,9 @@ bool IsTopLevelExpense(Connection& db, const std::string& key) {
     return sub.IsNull() || sub.Text().empty();
 }
 
-constexpr NamedRows kAccountRows{"AccountList", "AccountID", "AccountName", HasNoParentAccount};
-constexpr NamedRows kExpenseCodeRows{"account_code", "account_code_id", "name"};
-constexpr NamedRows kOlderExpenseRows{"Expense", "ExpID", "ExpCode", IsTopLevelExpense};
+constexpr NamedRows kAccountRows{"AccountList", "AccountID", "AccountName", "LastUpdated", HasNoParentAccount};
+constexpr NamedRows kExpenseCodeRows{"account_code", "account_code_id", "name", "modify_date"};
+constexpr NamedRows kOlderExpenseRows{"Expense", "ExpID", "ExpCode", "LastUpdated", IsTopLevelExpense};
 
 struct Step {
     std::string_view kind;

@@ -228,8 +228,9 @@ bool IsTopLevelActivity(Connection& db, const std::string& key) {
 
 /// A code of that name under another code stands for a sub-item of its own, unless its parents come round in a ring or
 /// end in no code.
-constexpr NamedRows kCompanyCodeRows{"pref_job_codes", "pref_job_code_id", "description", HasNoParentItem};
-constexpr NamedRows kOlderActivityRows{"Activity", "ActivityID", "ActivityCode", IsTopLevelActivity};
+constexpr NamedRows kCompanyCodeRows{"pref_job_codes", "pref_job_code_id", "description", "modify_date",
+                                     HasNoParentItem};
+constexpr NamedRows kOlderActivityRows{"Activity", "ActivityID", "ActivityCode", "LastUpdated", IsTopLevelActivity};
 
 /// The host's job code of a special item that QuickBooks lost stands for the one added in its place, where this way's
 /// fetch and send of job codes keep it.
