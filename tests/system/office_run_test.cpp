@@ -15,6 +15,7 @@
 #include "sync/invoices/export_items.h"
 #include "system/earlier_office.h"
 #include "system/office.h"
+#include "system/round_trip.h"
 
 namespace plqb {
 namespace {
@@ -1023,6 +1024,61 @@ TEST_P(OfficeRun, KeepsOneItemAndOneJobCodeOfASpecialItemThatQuickBooksLost) {
 
             EXPECT_EQ(ExpectNoTwinOfTheSpecialItem(world), 1U);
             ExpectOneCodeOfTheSpecialItem(world);
+        }
+    }
+}
+
+// The host's user changes the rate of the job code of "Adjustment", and then a QuickBooks user loses the item. The next
+// send of invoices adds the item again, and the code stands for it. Where the newer side wins, the new item, whose add
+// carried none of the code's values, is not newer than the code: a fetch keeps the code's rate, and on the SDK way the
+// send of job codes gives the item that price.
+TEST_P(OfficeRun, GivesASpecialItemAddedAgainThePriceOfItsCode) {
+    const std::string name(kAdjustmentItem);
+    using trip::Mode;
+    const std::pair<const char*, Mode> kModes[] = {
+        {"most recent", Mode::MostRecent}, {"saved most recent", Mode::SavedMostRecent}, {"IsSync", Mode::IsSync}};
+    for (const auto& [modeName, mode] : kModes) {
+        for (const auto& [editName, edit] : kSpecialItemEdits) {
+            SCOPED_TRACE(fmt::format("{}; {}", editName, modeName));
+            OfficeWorld world(GetParam());
+            trip::ApplyOptions(world, mode);
+            ASSERT_TRUE(world.RunOffice());
+            world.system.Advance(std::chrono::minutes(1));
+            const std::string lost = IdOf(world.company.Find("ItemService", name));
+            const TimeZone zone = world.system.CurrentTimeZone();
+            const DateTime hostNow =
+                world.system.Now() + zone.bias + (zone.isDaylightTime ? zone.daylightBias : std::chrono::minutes{});
+            const Currency rate = Currency::FromDouble(133.15);
+            world.office.db.Execute(Sql{"UPDATE pref_job_codes SET bill_rate = ?, modify_date = ? WHERE QBLinkID = ?",
+                                        rate, hostNow, lost});
+            if (world.IsAustralian()) {
+                world.office.db.Execute(Sql{"UPDATE Activity SET AC_BillRate = ?, LastUpdated = ? WHERE QBLinkID = ?",
+                                            rate, hostNow, lost});
+            }
+            world.system.Advance(std::chrono::minutes(1));
+            edit(world.company, lost);
+            world.office.db.Execute(Sql{"UPDATE invoice SET modify_date = ?", hostNow + std::chrono::hours(5)});
+
+            ASSERT_TRUE(world.Send(enInvoices));
+            ASSERT_TRUE(world.Fetch(enActivities));
+            ASSERT_TRUE(world.Send(enActivities));
+            const Element added = world.company.Find("ItemService", name);
+            ASSERT_TRUE(added);
+            EXPECT_NE(IdOf(added), lost);
+            for (const std::string& code : TopLevelCodes(world, name)) {
+                EXPECT_EQ(
+                    world.office.db
+                        .Scalar(world.IsAustralian()
+                                    ? Sql{"SELECT AC_BillRate FROM Activity WHERE ActivityID = ?", code}
+                                    : Sql{"SELECT bill_rate FROM pref_job_codes WHERE pref_job_code_id = ?", code})
+                        .Money(),
+                    rate)
+                    << "the code keeps its rate";
+            }
+            if (!world.IsAustralian()) {
+                // The modify gives the price in the terms that sell and buy.
+                EXPECT_EQ(added.Text("SalesAndPurchase/SalesPrice"), "133.15");
+            }
         }
     }
 }

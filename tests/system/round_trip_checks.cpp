@@ -691,9 +691,23 @@ void Trip::CheckItemsHeldOnce(const std::string& step) {
                                 std::string(kZeroKey)};
     for (const Recordset& row : office.db.Open(codes)) {
         if (row["codes"].Int() > 1) {
-            Fail(kNoTwin,
-                 fmt::format("{} job codes \"{}\" at the top level", row["codes"].Int(), row.Text("description")),
-                 step);
+            const std::string name = row.Text("description");
+            About about{.side = "host",
+                        .group = "pref_job_codes",
+                        .field = "description",
+                        .is = name,
+                        .deletedOrMoved = DeletedOrMoved()};
+            // A code of the name that the host's user put under another code, whose item QuickBooks' user renamed.
+            if (!IsAustralian()) {
+                for (const Recordset& code : office.db.Open(
+                         Sql{"SELECT pref_job_code_id, QBLinkID FROM pref_job_codes WHERE description = ?", name})) {
+                    const Element item = company.Find("ItemService", code.Text("QBLinkID"));
+                    if (item && item.Text("Name") != name && IsCodePutUnder(code.Text("pref_job_code_id")))
+                        about.facts.insert("put under another code, its item renamed");
+                }
+            }
+            Fail(kNoTwin, fmt::format("{} job codes \"{}\" at the top level", row["codes"].Int(), name), step,
+                 std::move(about));
         }
     }
 }
@@ -795,7 +809,7 @@ void Trip::CheckWatches(bool isSend, const std::vector<enTables>& tables, const 
         // of it; and so they do on a tie, unless nothing may be overwritten: equal times transfer.
         const bool isTie = watch.isTied && m_mode != Mode::SavedNeverOverwrite;
         const bool goesOver = m_mode == Mode::Off && !watch.isOverNothing;
-        if (!towardsOther && (goesOver || isTie) && watch.wasLinked) return true;
+        if (!towardsOther && (goesOver || isTie) && (watch.wasLinked || (isSend && watch.isSentOver))) return true;
         if (!towardsOther && (m_mode != Mode::Off || watch.isOverNothing) && watch.here &&
             watch.here() != watch.typed) {
             Fail(kStays, fmt::format("{}: typed {}, now {}", watch.what, Joined(watch.typed), Joined(watch.here())),
@@ -915,6 +929,7 @@ void Trip::CheckUntouched(const Holdings& before, const Holdings& after, const s
                     if (isOther && (IsSameHeldValue(field, text, value) || IsRateFollowed(group, key, field, value)))
                         continue;
                     if (!isHost && IsFirstNameOfVendorsName(group, key, field, value)) continue;
+                    if (!isHost && IsBillAddressOfJobsClient(group, key, field, value)) continue;
                     if (isHost && IsNumberGoneWithItsEmployee(group, key, field, text, value)) continue;
                     if (value != text) {
                         Fail(kUntouched,
@@ -1404,6 +1419,14 @@ void Trip::CheckSettledFields(const std::string& step) {
             // The host's user typed the street, and QuickBooks' user changed the job after that.
             if (IsChangedInQuickBooksAfterHost(row.Text("QBLinkID")))
                 about.facts.insert("changed in QuickBooks after the host");
+            // A fetch that wrote the row dated it with the day alone: QuickBooks' job of that day is the newer.
+            const std::string dated =
+                office.db.Scalar(Sql{"SELECT modify_date FROM Project WHERE QBLinkID = ?", row.Text("QBLinkID")})
+                    .Or(std::string())
+                    .Text();
+            const bool isDayAlone = dated.size() == 10 || dated.ends_with(" 00:00:00");
+            if (!dated.empty() && isDayAlone && job.Text("TimeModified").substr(0, 10) >= dated.substr(0, 10))
+                about.facts.insert("dated by a fetch before its job");
             differ("the street of project " + row.Text("project_name"), row.Text(column), job.Text(field),
                    std::move(about));
         }

@@ -283,6 +283,8 @@ void PlaceOfPerson(Trip& trip, Draw& draw, std::string_view kind, bool isTypedIn
                                          "IsSub = ?",
                                          id, isVendor ? -1 : 0};
         watch.wasLinked = trip.office.db.Exists(older);
+        // The sends read the current tables, and give QuickBooks their place.
+        watch.isSentOver = !contact.empty();
         watch.there = [&trip, older, hasState] {
             const Recordset row = trip.office.db.Open(older);
             if (row.Eof()) return std::vector<std::string>{};
@@ -871,9 +873,11 @@ void HostParent(Trip& trip, Draw& draw) {
     if (codes.empty()) return;
     const std::string& code = codes[draw.Below(codes.size())];
     const std::vector<std::string> parents = {code, codes[draw.Below(codes.size())]};
+    const std::string& parent = draw.Of(parents);
     trip.office.db.Execute(Sql{"UPDATE pref_job_codes SET parent_id = ?, modify_date = ? WHERE pref_job_code_id = ?",
-                               draw.Of(parents), trip.HostNow(), code});
+                               parent, trip.HostNow(), code});
     trip.Protect("pref_job_codes", code);
+    if (parent != code) trip.CodePutUnder(code);
     // The code's item is the record that changed in the host: what the next send gives QuickBooks is decided anew.
     const std::string link =
         trip.office.db.Scalar(Sql{"SELECT QBLinkID FROM pref_job_codes WHERE pref_job_code_id = ?", code})
@@ -1482,6 +1486,7 @@ void LostParent(Trip& trip, Draw& draw) {
             Sql{"UPDATE pref_job_codes SET parent_id = ?, modify_date = ? WHERE pref_job_code_id = ?", parent,
                 trip.HostNow(), child});
         trip.Protect("pref_job_codes", child);
+        trip.CodePutUnder(child);
     }
     trip.Touched(child, {isAccount ? enAccounts : enActivities});
 }
@@ -1707,14 +1712,17 @@ void HostRingOfParents(Trip& trip, Draw& draw) {
                                                      : std::vector<std::string>{"Site Photos", "Site Notes", "Survey"};
     for (std::size_t each = keys.size(); each < size; ++each) {
         const std::string name = fmt::format("{} {}", names[each], number);
+        // A ring of that number was made before: its rows are in the host, and its records may be in QuickBooks.
+        const std::string account = std::to_string(6500 + 30 * number + 10 * each);
+        if (isAccount ? trip.office.db.Exists(Sql{"SELECT * FROM AccountList WHERE AccountID = ?", account})
+                      : trip.office.db.Exists(Sql{"SELECT * FROM pref_job_codes WHERE description = ?", name}))
+            return;
         // A record that another company file had: made and deleted, so that its id is known to nobody.
         const Element lost = trip.company.Add(
             isAccount ? "Account" : "ItemService",
             isAccount ? RecordFields{{"Name", name}, {"AccountType", "Expense"}} : RecordFields{{"Name", name}});
         trip.company.Remove(IdOf(lost));
         if (isAccount) {
-            const std::string account = std::to_string(6500 + 30 * number + 10 * each);
-            if (trip.office.db.Exists(Sql{"SELECT * FROM AccountList WHERE AccountID = ?", account})) return;
             trip.office.Add("AccountList", "AccountID",
                             {{"AccountID", account},
                              {"AccountName", name},
@@ -1723,7 +1731,6 @@ void HostRingOfParents(Trip& trip, Draw& draw) {
                              {"LastUpdated", trip.HostNow()}});
             keys.push_back(account);
         } else {
-            if (trip.office.db.Exists(Sql{"SELECT * FROM pref_job_codes WHERE description = ?", name})) return;
             keys.push_back(
                 trip.office.AddJobCode(name, {{"QBLinkID", IdOf(lost)}, {"modify_date", trip.HostNow()}}).key);
         }

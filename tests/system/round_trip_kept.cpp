@@ -112,6 +112,13 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     std::ranges::any_of(about.follows,
                                         [&](const std::string& name) { return about.deletedOrMoved.contains(name); });
          }},
+        {"A special item of invoices renamed in QuickBooks while the host's user had put its job code under another "
+         "code is added again by the next send of invoices, and the host holds two job codes of its name",
+         [](const Plan&, const Failure& failure) {
+             const About& about = failure.about;
+             return failure.invariant == kNoTwin && about.group == "pref_job_codes" &&
+                    about.deletedOrMoved.contains(about.is) && Has(about, "put under another code, its item renamed");
+         }},
         {"On the Australian way a fetch writes a client's company and streets, a vendor's company, and an item's "
          "price, into the older tables, and a send reads the current ones: what the one side holds goes back over the "
          "other's, and the older table follows",
@@ -146,14 +153,14 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
                     about.is == "." && std::ranges::all_of(about.follows, &std::string::empty);
          }},
         {"A line emptied in QuickBooks stays in the host: a fetch keeps the host's line where the answer has none, "
-         "also "
-         "a project's street that the host's user typed while QuickBooks changed the job later, under options that let "
-         "the newer side win",
+         "also a project's street that the host's user typed while QuickBooks changed the job later, or that a fetch "
+         "kept when it wrote the project and dated it with the day alone, under options that let the newer side win",
          [](const Plan& plan, const Failure& failure) {
              const About& about = failure.about;
              return failure.invariant == kSettledSame && plan.mode != Mode::Off && about.group == "project_address" &&
                     about.field.starts_with("project_address") && !about.was.empty() && about.is.empty() &&
-                    Has(about, "changed in QuickBooks after the host");
+                    (Has(about, "changed in QuickBooks after the host") ||
+                     Has(about, "dated by a fetch before its job"));
          }},
         {"A payment that is changed in QuickBooks after the host booked it is not changed in the host, and its fetch "
          "logs that it was passed over",

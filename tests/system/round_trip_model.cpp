@@ -273,6 +273,28 @@ bool Trip::IsNumberGoneWithItsEmployee(const std::string& group, const std::stri
                                  value, key});
 }
 
+bool Trip::IsBillAddressOfJobsClient(const std::string& group, const std::string& key, const std::string& field,
+                                     const std::string& value) {
+    static const std::map<std::string, std::string> columns = {
+        {"Addr1", "address1"}, {"Addr2", "address2"}, {"City", "city"},     {"State", "state"},
+        {"Province", "state"}, {"County", "state"},   {"PostalCode", "zip"}};
+    const std::string prefix = "/BillAddress/";
+    if (IsAustralian() || group != "Customer" || !field.starts_with(prefix) || value.empty()) return false;
+    const std::string name = field.substr(prefix.size());
+    const auto column = columns.find(name);
+    if (column == columns.end()) return false;
+    // A phase's record is filled as its project's job is.
+    const Recordset address = office.db.Open(
+        Sql{"SELECT address.* FROM Project JOIN address ON address.contact_id = Project.contact_id AND "
+            "address.billing_flag = 1 WHERE Project.QBLinkID = ? OR Project.project_id IN (SELECT project_id FROM "
+            "project_phase WHERE QBLinkID = ?)",
+            key, key});
+    if (address.Eof()) return false;
+    std::string held = address.Text(column->second);
+    std::ranges::replace(held, '\v', ' ');
+    return value == Left(Trim(held), MaxLengthAt("CustomerModRq/CustomerMod/BillAddress/" + name));
+}
+
 bool Trip::IsRateFollowed(const std::string& group, const std::string& key, const std::string& field,
                           const std::string& value) {
     if (!IsRate(field)) return false;

@@ -162,6 +162,10 @@ struct Watch {
     bool isTied = false;              ///< the other side changed the record at the same instant
     /// The other side held none of it, so that with the options off nothing of that side's goes over the edit.
     bool isOverNothing = false;
+    /// Of an edit typed in QuickBooks whose record's row that the fetch writes is not the one that the sends read, as
+    /// the Australian way's older tables: whether the host's current tables link the record, so that a send with the
+    /// options off gives it the host's value over the edit whether or not the older row is there.
+    bool isSentOver = false;
 };
 
 /// What a time slip and its time entry both hold.
@@ -243,6 +247,10 @@ public:
     [[nodiscard]] const std::set<std::string>& DeletedWhileInUse() const { return m_deletedWhileInUse; }
     [[nodiscard]] const std::set<std::string>& DeletedOrMoved() const { return m_deletedOrMoved; }
 
+    /// A job code that the host's user put under another code.
+    void CodePutUnder(const std::string& key) { m_codesPutUnder.insert(key); }
+    [[nodiscard]] bool IsCodePutUnder(const std::string& key) const { return m_codesPutUnder.contains(key); }
+
     /// A payment that the plan changed or removed in QuickBooks, which the host does not follow.
     void PaymentChanged(const std::string& id) { m_paymentsChanged.insert(id); }
     [[nodiscard]] bool IsPaymentChanged(const std::string& id) const { return m_paymentsChanged.contains(id); }
@@ -261,6 +269,7 @@ private:
     std::map<std::string, TypedSlip> m_typedEntries;  ///< by QuickBooks id: the values last typed in QuickBooks
     std::set<std::string> m_deletedWhileInUse;
     std::set<std::string> m_deletedOrMoved;
+    std::set<std::string> m_codesPutUnder;
     std::set<std::string> m_paymentsChanged;
 };
 
@@ -432,6 +441,11 @@ private:
     /// once none has.
     bool IsNumberGoneWithItsEmployee(const std::string& group, const std::string& key, const std::string& field,
                                      const std::string& was, const std::string& value);
+    /// Whether a job's bill address holds, in the field, what the host holds of its project's client: on the SDK way
+    /// a send of projects gives every job its client's billing address, so that a place typed at the client reaches
+    /// its jobs too.
+    bool IsBillAddressOfJobsClient(const std::string& group, const std::string& key, const std::string& field,
+                                   const std::string& value);
     /// Whether a rate or a price is what it follows: QuickBooks' price of an item the host's rate of its job code, as
     /// a send of the job codes gives it, also of an item that QuickBooks had first; and a project's job code the rate
     /// of the company's, as a fetch of the job codes passes it on.

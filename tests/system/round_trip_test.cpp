@@ -134,6 +134,17 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
                               .facts = {"changed in QuickBooks after the host"}};
     About projectStreetOtherwise = projectStreet;
     projectStreetOtherwise.facts.clear();  // a street that never reached QuickBooks
+    // A fetch with the options off wrote the project and dated it with the day alone.
+    About projectStreetDated = projectStreetOtherwise;
+    projectStreetDated.facts = {"dated by a fetch before its job"};
+    const About codeUnderRenamed{.side = "host",
+                                 .group = "pref_job_codes",
+                                 .field = "description",
+                                 .is = "Adjustment",
+                                 .facts = {"put under another code, its item renamed"},
+                                 .deletedOrMoved = {"Adjustment"}};
+    About codeNotUnder = codeUnderRenamed;
+    codeNotUnder.facts.clear();  // a code at the top level stands for the new item
     const char* postings = "each payment that the host booked holds on each invoice what QuickBooks applies";
     const About passedOver{
         .group = "ReceivePayment",
@@ -258,10 +269,15 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
          failure(paid, About{.side = "host", .group = "Invoice", .field = "paid", .was = "500.00", .is = "510.00"})},
         {"project's street kept in the host", plan("US", trip::Mode::MostRecent), failure(settled, projectStreet),
          failure(settled, projectStreetOtherwise)},
+        {"project's street kept by a fetch's date", plan("US", trip::Mode::SavedMostRecent),
+         failure(settled, projectStreetDated), failure(settled, projectStreetOtherwise)},
         {"line whose customer QuickBooks removed", au, failure(lineMoney, customerRemoved),
          failure(lineMoney, customerKept)},
         {"slip of a line whose customer QuickBooks removed", us, failure(lineMoney, slipOfRemovedCustomer),
          failure(lineMoney, slipOfRemovedCustomerOtherwise)},
+        {"special item renamed while its code stood under another code", us,
+         failure("no send makes a numbered twin of an item", codeUnderRenamed),
+         failure("no send makes a numbered twin of an item", codeNotUnder)},
         {"special item deleted", us, failure("two rounds without edits change nothing", special),
          failure("two rounds without edits change nothing", specialUnmoved)},
     };
@@ -282,6 +298,7 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
     EXPECT_TRUE(trip::KeptBy(us, failure(untouched, olderRate)).empty());
     // With the options off a send gives QuickBooks the host's street whatever QuickBooks changed.
     EXPECT_TRUE(trip::KeptBy(us, failure(settled, projectStreet)).empty());
+    EXPECT_TRUE(trip::KeptBy(us, failure(settled, projectStreetDated)).empty());
 }
 
 /// Under the most recent, a client changed on both sides at the same instant goes with the transfer that runs first: a

@@ -10,11 +10,13 @@
 
 #include "platform/platform.h"
 #include "platform/scope_exit.h"
+#include "services/dates.h"
 #include "services/log.h"
 #include "services/requests.h"
 #include "services/state.h"
 #include "sync/common/item_import.h"
 #include "sync/common/item_send.h"
+#include "sync/common/job.h"
 #include "sync/common/links.h"
 
 namespace plqb {
@@ -56,10 +58,13 @@ std::optional<Element> Ask(std::string_view query, std::string_view key, std::st
     return response.Record();
 }
 
-void Relink(Connection& db, const NamedRows& rows, const std::string& key, const std::string& listId) {
-    WriteLink(key, listId, [&] {
-        db.Execute("UPDATE " + Sql{rows.table} + Sql{" SET QBLinkID = ? WHERE ", listId} + rows.keyColumn +
-                   Sql{" = ?;", key});
+/// The row stands for the record from now on, and is dated after it: the record holds none of the row's values, which
+/// the next send of the row's table gives it also where the newer side wins, and which no fetch takes for older.
+void Relink(Connection& db, const NamedRows& rows, const std::string& key, const Element& record) {
+    const DateTime after = std::max(NowUTC(), QBTimeModified(record) + std::chrono::seconds(1));
+    WriteLink(key, IdOf(record), [&] {
+        db.Execute("UPDATE " + Sql{rows.table} + Sql{" SET QBLinkID = ?, ", IdOf(record)} + rows.modifiedColumn +
+                   Sql{" = ? WHERE ", after} + rows.keyColumn + Sql{" = ?;", key});
     });
 }
 
@@ -72,12 +77,13 @@ std::optional<Currency> PriceOf(Connection& db, const NamedRows& rows, const std
     return price.Money();
 }
 
-/// Gives the item that price, where it charges another; a percentage stays where the host holds no price.
-void CarryPrice(std::string_view query, Element record, Currency price, const std::string& key) {
-    if (TermsOf(record).price == price || KeepsItsPercentage(record, price)) return;
+/// Gives the item that price, where it charges another; a percentage stays where the host holds no price. Returns the
+/// record as QuickBooks holds it after.
+Element CarryPrice(std::string_view query, Element record, Currency price, const std::string& key) {
+    if (TermsOf(record).price == price || KeepsItsPercentage(record, price)) return record;
     if (record.Text("EditSequence").empty()) {
         const std::optional<Element> held = Ask(query, "ListID", IdOf(record));
-        if (!held || !*held) return;
+        if (!held || !*held) return record;
         record = *held;
     }
 
@@ -87,11 +93,12 @@ void CarryPrice(std::string_view query, Element record, Currency price, const st
     item[record.Has("SalesOrPurchase") ? "SalesOrPurchaseMod/Price" : "SalesAndPurchaseMod/SalesPrice"].Set(
         price.ToDouble());
     const Response answer = IsQbxmlWay() ? MoveTOQB_UsingQBXML(set) : DoRequest(set);
-    if (answer.IsOk()) return;
+    if (answer.IsOk()) return answer.Record() ? answer.Record() : record;
     WriteLog(
         fmt::format("The host's price could not be given to the record that QuickBooks added. Host ID = {}, "
                     "QuickBooks ID = {}",
                     key, IdOf(record)));
+    return record;
 }
 
 struct Row {
@@ -144,19 +151,20 @@ void FollowNewRecord(Connection& db, const Response& answer, std::string_view na
     }
     if (noneFound()) return;
 
-    Element current;  // QuickBooks' record of the name
+    Element followed;
     if (answer.IsOk()) {
-        current = answer.Record();
+        followed = answer.Record();
     } else if (answer.statusCode == status::kNameInUse) {
         const std::optional<Element> held = Ask(query, "FullName", name);
         if (!held || held->Name() != kind + "Ret") return;  // a record of another kind holds the name
-        current = *held;
+        followed = *held;
     }
-    const std::string listId = current ? IdOf(current) : std::string();
+    const std::string listId = followed ? IdOf(followed) : std::string();
     if (listId.empty()) return;
 
-    std::map<std::string, std::optional<Element>> asked;    // rows of several tables may share a link
-    std::optional<std::pair<std::string, Currency>> price;  // of the first row that followed, and its key
+    std::map<std::string, std::optional<Element>> asked;         // rows of several tables may share a link
+    std::optional<std::pair<std::string, Currency>> price;       // of the first row that followed, and its key
+    std::vector<std::pair<std::size_t, std::string>> followers;  // the table and key of each row that follows
     for (std::size_t table = 0; table < tables.size(); ++table) {
         NamedRowsFound& found = named[table];
         const auto linksIt = [&](const Row& row) { return row.link == listId; };
@@ -178,12 +186,14 @@ void FollowNewRecord(Connection& db, const Response& answer, std::string_view na
             return elsewhere;
         }();
         if (taken == nullptr) continue;
-        Relink(db, tables[table], taken->key, listId);
+        followers.emplace_back(table, taken->key);
         if (const std::optional<Currency> kept = PriceOf(db, tables[table], taken->key); kept && !price) {
             price.emplace(taken->key, *kept);
         }
     }
-    if (price) CarryPrice(query, current, price->second, price->first);
+    // The rows are dated after the record as the price leaves it.
+    if (price) followed = CarryPrice(query, followed, price->second, price->first);
+    for (const auto& [table, key] : followers) Relink(db, tables[table], key, followed);
 }
 
 bool Prepare(const Preparation& preparation) {

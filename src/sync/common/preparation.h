@@ -42,6 +42,9 @@ struct Preparation {
 struct NamedRows {
     SqlName table, keyColumn, nameColumn;
 
+    /// The row's modification date, which a relink moves past the record's: the record holds none of the row's values.
+    SqlName modifiedColumn;
+
     /// Whether the row of that key stands for a record at the top level; without it, every row does.
     bool (*isAtTop)(Connection& db, const std::string& key) = nullptr;
 
@@ -62,7 +65,9 @@ struct NamedRows {
 /// record's new place or name then comes with the next fetch. Each row's record is asked for by its id, in the order of
 /// the keys: the first row whose record is gone is taken, else the first whose record QuickBooks holds under another
 /// name or place, so that a row that the host's user gave the name while it stood for another record is passed over
-/// where the one that QuickBooks lost is there.
+/// where the one that QuickBooks lost is there. The row taken is dated after the record, which holds none of its
+/// values: under the options that let the newer side win, the next send of its table gives the record them, and no
+/// fetch takes the record's for newer.
 ///
 /// Where QuickBooks answers that the name is in use, a run before may have added the record and lost its answer, or
 /// not saved the link: QuickBooks' record of the name is asked for, and a table none of whose rows of the name stands
@@ -71,8 +76,8 @@ struct NamedRows {
 ///
 /// The add knows nothing of the host's price for the record, and the next fetch would write the new record's price over
 /// the row's. So where a row that followed the record keeps a price, the first such (in the order of the tables) goes
-/// to the record in a modify, unless the record has it already. A modify that QuickBooks refuses is logged with both
-/// ids; the link stays.
+/// to the record in a modify, unless the record has it already, before the rows are dated after the record. A modify
+/// that QuickBooks refuses is logged with both ids; the link stays.
 void FollowNewRecord(Connection& db, const Response& answer, std::string_view name,
                      const std::vector<NamedRows>& tables);
 

@@ -40,9 +40,9 @@ bool IsTopLevelExpense(Connection& db, const std::string& key) {
     return sub.IsNull() || sub.Text().empty();
 }
 
-constexpr NamedRows kAccountRows{"AccountList", "AccountID", "AccountName", HasNoParentAccount};
-constexpr NamedRows kExpenseCodeRows{"account_code", "account_code_id", "name"};
-constexpr NamedRows kOlderExpenseRows{"Expense", "ExpID", "ExpCode", IsTopLevelExpense, TopLevelKey};
+constexpr NamedRows kAccountRows{"AccountList", "AccountID", "AccountName", "LastUpdated", HasNoParentAccount};
+constexpr NamedRows kExpenseCodeRows{"account_code", "account_code_id", "name", "modify_date"};
+constexpr NamedRows kOlderExpenseRows{"Expense", "ExpID", "ExpCode", "LastUpdated", IsTopLevelExpense, TopLevelKey};
 
 struct Step {
     std::string_view kind;

@@ -229,9 +229,9 @@ bool IsTopLevelActivity(Connection& db, const std::string& key) {
 
 /// A code of that name under another code stands for a sub-item of its own, unless its parents come round in a ring or
 /// end in no code. The rate that each keeps is the item's price.
-constexpr NamedRows kCompanyCodeRows{"pref_job_codes", "pref_job_code_id",  "description", HasNoParentItem,
-                                     nullptr,          SqlName{"bill_rate"}};
-constexpr NamedRows kOlderActivityRows{"Activity",         "ActivityID", "ActivityCode",
+constexpr NamedRows kCompanyCodeRows{
+    "pref_job_codes", "pref_job_code_id", "description", "modify_date", HasNoParentItem, nullptr, SqlName{"bill_rate"}};
+constexpr NamedRows kOlderActivityRows{"Activity",         "ActivityID", "ActivityCode",        "LastUpdated",
                                        IsTopLevelActivity, TopLevelKey,  SqlName{"AC_BillRate"}};
 
 /// The host's job code of a special item that QuickBooks lost stands for the one added in its place, where this way's
