@@ -1306,8 +1306,14 @@ TEST_P(OfficeRun, KeepsTheRateOfTheCodeOfASpecialItemThatQuickBooksLost) {
                 const Element added = world.company.Find("ItemService", name);
                 ASSERT_TRUE(added);
                 EXPECT_EQ(LinkOfCode(world, code), IdOf(added)) << "the code follows the new item";
-                EXPECT_EQ(RateOfCode(world, code), expected.value_or(PriceOfItem(added))) << "the host's rate";
-                EXPECT_EQ(PriceOfItem(added), expected.value_or(world.IsAustralian() || world.country == "CA" ? 1 : 0))
+                // Under most recent the code is dated after the new item, so that a refused modify loses no rate:
+                // the host keeps it, and the next send of job codes gives it the item, but on the Australian way that
+                // send reads the current table, which holds no rate that a fetch brought.
+                const bool keepsRate = isMostRecent && !expected;
+                const Currency addsPrice = world.IsAustralian() || world.country == "CA" ? 1 : 0;
+                EXPECT_EQ(RateOfCode(world, code), keepsRate ? typed : expected.value_or(PriceOfItem(added)))
+                    << "the host's rate";
+                EXPECT_EQ(PriceOfItem(added), keepsRate && !world.IsAustralian() ? typed : expected.value_or(addsPrice))
                     << "QuickBooks' price";
                 if (!expected) {
                     EXPECT_THAT(world.Log(), HasSubstr("Host ID = " + code + ", QuickBooks ID = " + IdOf(added)));
