@@ -1988,6 +1988,9 @@ void StreetOfRenamedVendor(Trip& trip, Draw& draw) {
     trip.system.Advance(std::chrono::minutes(1));
     trip.EditBy("host");
     TypeStreetInHost(trip, draw, contact, name, true);
+    // Where the newer side wins, a fetch keeps the host's newer record, and QuickBooks' name comes in only after the
+    // modify that leaves it has made QuickBooks' record the newer: any time until the office settles.
+    trip.TouchedUntilSettled(contact);
 }
 
 /// Whether the element, or one below it, holds the id.
