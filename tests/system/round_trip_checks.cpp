@@ -682,33 +682,41 @@ void Trip::CheckItemsHeldOnce(const std::string& step) {
         const std::optional<std::string> twin = NameNumbered(name);
         if (twin && items.contains(*twin)) Fail(kNoTwin, fmt::format("{} {} beside {}", kind, name, *twin), step);
     }
-    // The Australian way keeps its job codes in the older table, a sub-item's name in the column of sub-items.
-    const Sql codes = IsAustralian()
-                          ? Sql{"SELECT ActivityCode AS description, COUNT(*) AS codes FROM Activity WHERE ActivitySub "
-                                "IS NULL OR ActivitySub = '' GROUP BY ActivityCode HAVING ActivityCode <> ''"}
-                          : Sql{"SELECT description, COUNT(*) AS codes FROM pref_job_codes WHERE parent_id IS NULL OR "
-                                "parent_id = ? GROUP BY description",
-                                std::string(kZeroKey)};
-    for (const Recordset& row : office.db.Open(codes)) {
-        if (row["codes"].Int() > 1) {
-            const std::string name = row.Text("description");
-            About about{.side = "host",
-                        .group = "pref_job_codes",
-                        .field = "description",
-                        .is = name,
-                        .deletedOrMoved = DeletedOrMoved()};
-            // A code of the name that the host's user put under another code, whose item QuickBooks' user renamed.
-            if (!IsAustralian()) {
-                for (const Recordset& code : office.db.Open(
-                         Sql{"SELECT pref_job_code_id, QBLinkID FROM pref_job_codes WHERE description = ?", name})) {
-                    const Element item = company.Find("ItemService", code.Text("QBLinkID"));
-                    if (item && item.Text("Name") != name && IsCodePutUnder(code.Text("pref_job_code_id")))
-                        about.facts.insert("put under another code, its item renamed");
-                }
-            }
-            Fail(kNoTwin, fmt::format("{} job codes \"{}\" at the top level", row["codes"].Int(), name), step,
-                 std::move(about));
+    std::map<std::string, int> codes;  // by name: the host's codes at the top level
+    if (IsAustralian()) {
+        // The Australian way keeps its job codes in the older table, a sub-item's name in the column of sub-items. A
+        // fetch that finds the key of an item's name taken writes a counter there instead: the row of an item that
+        // QuickBooks holds at the top level stands there, whatever that column holds.
+        for (const Recordset& row :
+             office.db.Open(Sql{"SELECT ActivityCode, ActivitySub, QBLinkID FROM Activity WHERE ActivityCode <> ''"})) {
+            const Element item = company.Find("ItemService", row.Text("QBLinkID"));
+            if (row.Text("ActivitySub").empty() || (item && !item.Has("ParentRef"))) ++codes[row.Text("ActivityCode")];
         }
+    } else {
+        for (const Recordset& row :
+             office.db.Open(Sql{"SELECT description, COUNT(*) AS codes FROM pref_job_codes WHERE parent_id IS NULL OR "
+                                "parent_id = ? GROUP BY description",
+                                std::string(kZeroKey)})) {
+            codes[row.Text("description")] = static_cast<int>(row["codes"].Int());
+        }
+    }
+    for (const auto& [name, count] : codes) {
+        if (count <= 1) continue;
+        About about{.side = "host",
+                    .group = "pref_job_codes",
+                    .field = "description",
+                    .is = name,
+                    .deletedOrMoved = DeletedOrMoved()};
+        // A code of the name that the host's user put under another code, whose item QuickBooks' user renamed.
+        if (!IsAustralian()) {
+            for (const Recordset& code : office.db.Open(
+                     Sql{"SELECT pref_job_code_id, QBLinkID FROM pref_job_codes WHERE description = ?", name})) {
+                const Element item = company.Find("ItemService", code.Text("QBLinkID"));
+                if (item && item.Text("Name") != name && IsCodePutUnder(code.Text("pref_job_code_id")))
+                    about.facts.insert("put under another code, its item renamed");
+            }
+        }
+        Fail(kNoTwin, fmt::format("{} job codes \"{}\" at the top level", count, name), step, std::move(about));
     }
 }
 

@@ -584,11 +584,8 @@ void WatchPrice(Trip& trip, const std::string& id, Currency price) {
     trip.Watch(code.empty() ? id : code, std::move(watch));
 }
 
-/// A client's or a vendor's street retyped in the host.
-void HostStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
-    const auto contacts = Contacts(trip, isVendor ? "Vendor" : "Client");
-    if (contacts.empty()) return;
-    const auto& [contact, name] = contacts[draw.Below(contacts.size())];
+/// The street of a client or a vendor typed in the host.
+void TypeStreetInHost(Trip& trip, Draw& draw, const std::string& contact, const std::string& name, bool isVendor) {
     const std::string address = AddressOf(trip, contact, isVendor);
     if (address.empty()) return;
     const Recordset row = trip.office.Read({"contact", "contact_id", contact});
@@ -646,6 +643,14 @@ void HostStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
         };
     }
     trip.Watch(contact, std::move(watch));
+}
+
+/// A client's or a vendor's street retyped in the host.
+void HostStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
+    const auto contacts = Contacts(trip, isVendor ? "Vendor" : "Client");
+    if (contacts.empty()) return;
+    const auto& [contact, name] = contacts[draw.Below(contacts.size())];
+    TypeStreetInHost(trip, draw, contact, name, isVendor);
 }
 
 /// A customer's or a vendor's address retyped in QuickBooks, one line or all of them.
@@ -818,8 +823,16 @@ bool IsNamedBySettings(Trip& trip, const Element& account) {
 /// A list record renamed in QuickBooks; every reference to it follows.
 void QuickBooksRename(Trip& trip, Draw& draw) {
     const std::vector<std::string> kinds = {"Customer", "Vendor", "ItemService", "ItemOtherCharge", "Account"};
-    const std::string kind = draw.Of(kinds);
-    const std::vector<Element> records = trip.company.All(kind);
+    std::string kind = draw.Of(kinds);
+    std::vector<Element> records = trip.company.All(kind);
+    // Of items, the special item of invoices that the send of invoices adds half the time, as often as all others.
+    if (kind.starts_with("Item") && draw.Below(2) == 0) {
+        if (const Element special = trip.company.Find("ItemService", "Adjustment");
+            special && special.Text("FullName") == "Adjustment") {
+            kind = "ItemService";
+            records = {special};
+        }
+    }
     if (records.empty()) return;
     const Element& record = records[draw.Below(records.size())];
     const std::string renamed = record.Text("Name") + (draw.Below(2) == 0 ? " Renamed" : " & Söhne");
@@ -1320,6 +1333,7 @@ void HostAddVendor(Trip& trip, Draw& draw) {
     if (trip.office.db.Exists(Sql{"SELECT * FROM contact WHERE contact_name = ? AND contact_type = 'Vendor'", name}))
         return;
     const HostRow vendor = trip.office.AddVendor(name, {{"modify_date", trip.HostNow()}});
+    trip.VendorAddedUnderEmployeesName(vendor.key);
     trip.Protect("contact", vendor.key);
     trip.Protect("address", AddressOf(trip, vendor.key, true));
     trip.Touched(vendor.key, {enVendors});
@@ -1584,8 +1598,19 @@ void HostInvoice(Trip& trip, Draw& draw) {
         ChangeSlip(trip, invoiced[draw.Below(invoiced.size())], static_cast<int>(draw.Below(4)));
         return;
     }
-    // The Australian host bills from its older tables, which an invoice made here would have to fill as well.
-    if (trip.IsAustralian()) return;
+    // The Australian host bills from its older tables, which an invoice made here would have to fill as well: there
+    // the host's user opens one of its invoices and saves it again, so that the next send of invoices has rows, and
+    // prepares its special items.
+    if (trip.IsAustralian()) {
+        const std::vector<std::string> invoices =
+            trip.Column(Sql{"SELECT invoice_id FROM invoice WHERE flag_finalized <> 0 ORDER BY invoice_id"});
+        if (invoices.empty()) return;
+        const std::string invoice = invoices[draw.Below(invoices.size())];
+        trip.office.db.Execute(Sql{"UPDATE invoice SET modify_date = ? WHERE invoice_id = ?", trip.HostNow(), invoice});
+        trip.Protect("invoice", invoice);
+        trip.Touched(invoice, {enInvoices});
+        return;
+    }
     const std::vector<std::string> slips =
         trip.Column(Sql{"SELECT time_expense_id FROM time_expense WHERE invoice_id IS NULL AND slip_type_id = 1 AND "
                         "charge_status_id = 1 AND project_id IS NOT NULL ORDER BY time_expense_id"});
@@ -1884,6 +1909,41 @@ void HostRenameVendor(Trip& trip, Draw& draw) {
     WatchHostRename(trip, contact, name, renamed, link, true);
 }
 
+/// A vendor renamed in QuickBooks, and what of the name should reach the host.
+void RenameVendorInQuickBooks(Trip& trip, const Element& vendor, const std::string& renamed) {
+    const std::string name = vendor.Text("Name");
+    const std::string id = IdOf(vendor);
+    const std::string contact =
+        trip.office.db.Scalar(Sql{"SELECT contact_id FROM contact WHERE QB_ID = ?", id}).Or(std::string()).Text();
+    if (renamed.size() > 41) return;  // what QuickBooks' name holds
+    for (const std::string_view kind : {"Customer", "Vendor", "Employee", "OtherName"}) {
+        if (trip.company.Find(kind, renamed)) return;
+    }
+    ChangeInQuickBooks(trip, id, {{"Name", renamed}});
+    trip.Touched(id, {enVendors});
+    // A host name that another contact holds is numbered by the fetch.
+    if (trip.office.db.Exists(Sql{"SELECT * FROM contact WHERE contact_name = ?", renamed})) return;
+    trip::Watch watch{.what = "the name of vendor " + name + ", renamed in QuickBooks",
+                      .isTypedInHost = false,
+                      .table = enVendors,
+                      .wasLinked = !contact.empty(),
+                      .typed = {renamed},
+                      .here =
+                          [&trip, id] {
+                              const Element record = trip.company.Find("Vendor", id);
+                              return Lines({record ? record.Text("Name") : std::string()});
+                          },
+                      .link = id,
+                      .edit = "name of vendor"};
+    // The Australian fetch writes a vendor into the older table of staff and vendors.
+    if (!trip.IsAustralian() && !contact.empty()) {
+        watch.there = [&trip, contact] {
+            return Lines({trip.office.Read({"contact", "contact_id", contact}).Text("contact_name")});
+        };
+    }
+    trip.Watch(contact.empty() ? id : contact, std::move(watch));
+}
+
 /// A vendor renamed in QuickBooks: one whose name has a number in front, as one renamed so in the host and sent, to its
 /// name without it; or another to a new name, or to its name with a number in front, as a send's retry would name it.
 void QuickBooksRenameVendor(Trip& trip, Draw& draw) {
@@ -1914,33 +1974,30 @@ void QuickBooksRenameVendor(Trip& trip, Draw& draw) {
                                 : isNumbered                                ? name.substr(digits)
                                 : draw.Below(3) == 0 && isNumberWrittenDown ? "1" + name
                                                                             : name + " Partners";
-    if (renamed.size() > 41) return;  // what QuickBooks' name holds
-    for (const std::string_view kind : {"Customer", "Vendor", "Employee", "OtherName"}) {
-        if (trip.company.Find(kind, renamed)) return;
+    RenameVendorInQuickBooks(trip, vendor, renamed);
+}
+
+/// A vendor that its add numbered, as the host added it under an employee's name, renamed in QuickBooks to a name of
+/// its own; the host's user then types its street, which its modify must carry whatever QuickBooks made of the number.
+/// (One that an earlier version numbered is refused as in use, as the README says.)
+void StreetOfRenamedVendor(Trip& trip, Draw& draw) {
+    std::vector<std::pair<std::string, std::string>> numbered;  // the host's contact and name
+    for (const auto& [contact, name] : Contacts(trip, "Vendor")) {
+        const Element vendor = trip.company.Find("Vendor", LinkOfPerson(trip, "Vendor", contact));
+        if (trip.IsVendorAddedUnderEmployeesName(contact) && vendor && vendor.Text("Name") != name)
+            numbered.emplace_back(contact, name);
     }
-    ChangeInQuickBooks(trip, id, {{"Name", renamed}});
-    trip.Touched(id, {enVendors});
-    // A host name that another contact holds is numbered by the fetch.
-    if (trip.office.db.Exists(Sql{"SELECT * FROM contact WHERE contact_name = ?", renamed})) return;
-    trip::Watch watch{.what = "the name of vendor " + name + ", renamed in QuickBooks",
-                      .isTypedInHost = false,
-                      .table = enVendors,
-                      .wasLinked = !contact.empty(),
-                      .typed = {renamed},
-                      .here =
-                          [&trip, id] {
-                              const Element record = trip.company.Find("Vendor", id);
-                              return Lines({record ? record.Text("Name") : std::string()});
-                          },
-                      .link = id,
-                      .edit = "name of vendor"};
-    // The Australian fetch writes a vendor into the older table of staff and vendors.
-    if (!trip.IsAustralian() && !contact.empty()) {
-        watch.there = [&trip, contact] {
-            return Lines({trip.office.Read({"contact", "contact_id", contact}).Text("contact_name")});
-        };
-    }
-    trip.Watch(contact.empty() ? id : contact, std::move(watch));
+    if (numbered.empty()) return;
+    const auto& [contact, name] = numbered[draw.Below(numbered.size())];
+    trip.EditBy("QuickBooks");
+    RenameVendorInQuickBooks(trip, trip.company.Find("Vendor", LinkOfPerson(trip, "Vendor", contact)),
+                             name + " Studio");
+    trip.system.Advance(std::chrono::minutes(1));
+    trip.EditBy("host");
+    TypeStreetInHost(trip, draw, contact, name, true);
+    // Where the newer side wins, a fetch keeps the host's newer record, and QuickBooks' name comes in only after the
+    // modify that leaves it has made QuickBooks' record the newer: any time until the office settles.
+    trip.TouchedUntilSettled(contact);
 }
 
 /// Whether the element, or one below it, holds the id.
@@ -2165,12 +2222,15 @@ const EditKind kEdits[] = {
     {"host-add-client", HostAddClient},
     {"qb-add-vendor", QuickBooksAddVendor},
     {"host-company", HostCompany},
-    {"qb-company", QuickBooksCompany, 2},
+    // Where the Australian fetch must write a vendor's company into the older table, or keep it out under
+    // never-overwrite.
+    {"qb-company", QuickBooksCompany, 3},
     {"qb-item-parent", QuickBooksItemParent},
     {"lost-parent", LostParent},
     // Where a fetch must tell the host's change of a slip from its own: drawn more often than the others.
     {"slip-of-replaced-line", SlipOfReplacedLine, 4},
-    {"host-invoice", HostInvoice},
+    // Where the send of invoices must have rows to prepare its special items for, as after one is lost in QuickBooks.
+    {"host-invoice", HostInvoice, 3},
     {"qb-invoice", QuickBooksInvoice},
     {"qb-ref-left-out", QuickBooksRefLeftOut},
     // Where a replaced line's copy must come in or stay out by what it charges, and where the options change.
@@ -2195,15 +2255,17 @@ const EditKind kEdits[] = {
     {"qb-email", [](Trip& trip, Draw& draw) { QuickBooksReach(trip, draw, kEmail); }},
     {"host-place-of-employee", [](Trip& trip, Draw& draw) { PlaceOfPerson(trip, draw, "Employee", true); }},
     {"qb-place-of-employee", [](Trip& trip, Draw& draw) { PlaceOfPerson(trip, draw, "Employee", false); }},
-    {"host-place-of-client", [](Trip& trip, Draw& draw) { PlaceOfPerson(trip, draw, "Customer", true); }},
-    {"qb-place-of-customer", [](Trip& trip, Draw& draw) { PlaceOfPerson(trip, draw, "Customer", false); }},
+    // Where a fetch of clients must weigh the host's change of a client against QuickBooks' by the options.
+    {"host-place-of-client", [](Trip& trip, Draw& draw) { PlaceOfPerson(trip, draw, "Customer", true); }, 2},
+    {"qb-place-of-customer", [](Trip& trip, Draw& draw) { PlaceOfPerson(trip, draw, "Customer", false); }, 2},
     {"host-status-of-project", [](Trip& trip, Draw& draw) { JobStatus(trip, draw, true); }},
     {"qb-status-of-job", [](Trip& trip, Draw& draw) { JobStatus(trip, draw, false); }},
     {"host-street-of-project", [](Trip& trip, Draw& draw) { ProjectStreet(trip, draw, true); }},
     {"qb-street-of-job", [](Trip& trip, Draw& draw) { ProjectStreet(trip, draw, false); }},
     // Where a copy of a fetched line must be told by what its line charged, as the host changed the line's row.
     {"row-of-replaced-line", RowOfReplacedLine, 2},
-    {"host-add-vendor", HostAddVendor},
+    {"host-add-vendor", HostAddVendor, 3},
+    {"street-of-renamed-vendor", StreetOfRenamedVendor, 3},
 };
 
 }  // namespace

@@ -216,6 +216,11 @@ public:
 
     /// A slip that the host's user entered, which the expense log sends, rather than one that a fetch made.
     void SlipMadeInHost(const std::string& key) { m_slipsMadeInHost.insert(key); }
+    /// A vendor that the host's user added under an employee's name, rather than one that an earlier version numbered.
+    void VendorAddedUnderEmployeesName(const std::string& key) { m_vendorsUnderEmployeesNames.insert(key); }
+    [[nodiscard]] bool IsVendorAddedUnderEmployeesName(const std::string& key) const {
+        return m_vendorsUnderEmployeesNames.contains(key);
+    }
     [[nodiscard]] bool IsSlipMadeInHost(const std::string& key) const { return m_slipsMadeInHost.contains(key); }
     /// A row of a bill line that the sample office starts with, as "table key".
     void RowAtStart(const std::string& row) { m_rowsAtStart.insert(row); }
@@ -264,6 +269,7 @@ private:
     std::map<std::string, trip::Watch> m_watches;  ///< by record
     std::set<std::string> m_typedAsStreet;
     std::set<std::string> m_slipsMadeInHost;
+    std::set<std::string> m_vendorsUnderEmployeesNames;
     std::set<std::string> m_rowsAtStart;            ///< "table key" of the bill rows that the sample office starts with
     std::map<std::string, TypedSlip> m_typedSlips;  ///< by host key: the values last typed in the host
     std::map<std::string, TypedSlip> m_typedEntries;  ///< by QuickBooks id: the values last typed in QuickBooks
