@@ -645,10 +645,26 @@ void TypeStreetInHost(Trip& trip, Draw& draw, const std::string& contact, const 
     trip.Watch(contact, std::move(watch));
 }
 
-/// A client's or a vendor's street retyped in the host.
+/// Whether QuickBooks holds the vendor's first line as an earlier version's modify wrote it for a vendor without a
+/// street: the company, and the line break with nothing after it.
+bool HoldsBareCompanyLine(Trip& trip, const std::string& contact) {
+    const std::string link = trip.office.Read({"contact", "contact_id", contact}).Text("QB_ID");
+    const Element vendor = link.empty() ? Element() : trip.company.Find("Vendor", link);
+    const std::string first = vendor ? vendor.Text("VendorAddress/Addr1") : std::string();
+    return first.size() > 2 && first.ends_with("\r\n");
+}
+
+/// A client's or a vendor's street retyped in the host. Three times in four the street goes under a vendor whose
+/// QuickBooks first line is a bare company line that an earlier version wrote, where the office still holds one: its
+/// next fetch must read no street there and keep the host's.
 void HostStreetEdit(Trip& trip, Draw& draw, bool isVendor) {
-    const auto contacts = Contacts(trip, isVendor ? "Vendor" : "Client");
+    auto contacts = Contacts(trip, isVendor ? "Vendor" : "Client");
     if (contacts.empty()) return;
+    if (isVendor && !trip.IsAustralian() && draw.Below(4) != 0) {
+        auto bare = contacts;
+        std::erase_if(bare, [&](const auto& each) { return !HoldsBareCompanyLine(trip, each.first); });
+        if (!bare.empty()) contacts = std::move(bare);
+    }
     const auto& [contact, name] = contacts[draw.Below(contacts.size())];
     TypeStreetInHost(trip, draw, contact, name, isVendor);
 }
@@ -2199,7 +2215,9 @@ void QuickBooksTimeEntry(Trip& trip, Draw& draw) {
 
 const EditKind kEdits[] = {
     {"host-street-of-client", [](Trip& trip, Draw& draw) { HostStreetEdit(trip, draw, false); }},
-    {"host-street-of-vendor", [](Trip& trip, Draw& draw) { HostStreetEdit(trip, draw, true); }},
+    // Where a fetch must read no street in a vendor's bare company line that an earlier version wrote, before a send
+    // writes today's layout over it.
+    {"host-street-of-vendor", [](Trip& trip, Draw& draw) { HostStreetEdit(trip, draw, true); }, 3},
     {"host-employee-without-a-name", HostNamelessEmployee},
     {"host-rename-client", HostRenameClient},
     {"host-parent", HostParent},
