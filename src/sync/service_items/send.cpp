@@ -2,6 +2,7 @@
 #include "services/keys.h"
 #include "services/requests.h"
 #include "services/state.h"
+#include "sync/common/item_import.h"
 #include "sync/common/item_send.h"
 #include "sync/common/links.h"
 #include "sync/common/refusals.h"
@@ -168,6 +169,20 @@ void FillHead_QBXML(RequestElement item, const Recordset& row, std::string_view 
     if (!row.IsNull("IsInActive")) item["IsActive"].Set(IsActive(row) ? "1" : "0");
 }
 
+/// A fetch keys its row of an item at the top level in the older table by the item's name, not by the code's key. Where
+/// the code has no row of its own key there, the row of that name's key, whose item QuickBooks no longer holds, stands
+/// for the item added in its place, or the next fetch would add a second row of the name beside the one with the dead
+/// link. Both are found by their keys: no add reads the table whole.
+void FollowOlderActivity(SendRun& run, const std::string& key, const std::string& name, const std::string& listId) {
+    if (run.db.Exists(Sql{"SELECT * FROM Activity WHERE ActivityID = ?", key})) return;
+    const Recordset older = run.db.Open(
+        Sql{"SELECT ActivityID, ActivitySub, QBLinkID FROM Activity WHERE ActivityID = ?", TopLevelKey(name)});
+    if (older.Eof() || !older.Text("ActivitySub").empty()) return;
+    const std::string link = older.Text("QBLinkID");
+    if (link.empty() || link == listId || !fp_GetUpdateXml(run, "ItemQueryRq", link).IsAbsent()) return;
+    kOlderActivities.Link(run.db, older.Text("ActivityID"), listId);
+}
+
 void AddActivity_QBXML(SendRun& run, const Recordset& row) {
     const auto listId = kQbxml.Add(run, [&](int attempt) {
         MessageSet document = MessageSet::ForProcessor();
@@ -181,6 +196,7 @@ void AddActivity_QBXML(SendRun& run, const Recordset& row) {
     const std::string key = row.Text("ActivityID");
     TableOf(row).Link(run.db, key, *listId);
     kOlderActivities.Link(run.db, key, *listId);
+    FollowOlderActivity(run, key, NameOf(row), *listId);
     if (row.IsNull("LastUpdated")) kOlderActivities.Stamp(run.db, key, NowUTC());
 }
 

@@ -113,6 +113,53 @@ TEST_P(ServiceItemSend, AddsAgainOnlyWhatQuickBooksSaysItHasLost) {
     EXPECT_THAT(TextsOf(company.All("ItemService"), "ListID"), ElementsAre(AllOf(office.LinkOf(code), Not(link))));
 }
 
+/// On the Australian way a fetch keys the older table's row of an item by the item's name, not by the code's key. A
+/// code whose item QuickBooks lost is added again: its row of the name there stands for the new item, so that the next
+/// fetch finds it and adds no second row; a row of the name whose item QuickBooks still holds, renamed, keeps its link.
+TEST_P(ServiceItemSend, GivesTheOlderRowOfACodesNameTheItemAddedInPlaceOfOneThatQuickBooksLost) {
+    struct Case {
+        std::string_view name;
+        bool isRenamed;  // else deleted in QuickBooks
+    };
+    for (const Case& each : {Case{"QuickBooks deleted the item", false}, Case{"QuickBooks renamed the item", true}}) {
+        SCOPED_TRACE(each.name);
+        office.db.Execute(Sql{"DELETE FROM pref_job_codes"});
+        office.db.Execute(Sql{"DELETE FROM Activity"});
+        for (const Element& item : company.All("ItemService")) company.Remove(IdOf(item));
+        const HostRow code = AddLinkedCode("Site Notes");
+        const std::string lost = office.LinkOf(code);
+        const HostRow older = office.Add("Activity", "ActivityID",
+                                         {{"ActivityID", "Site Notes:"},
+                                          {"ActivityCode", "Site Notes"},
+                                          {"ActivityDescription", "Site Notes"},
+                                          {"QBLinkID", lost},
+                                          {"LastUpdated", kNow - std::chrono::hours(24)}});
+        if (each.isRenamed) {
+            company.Change(lost, {{"Name", "Site Notes Old"}});
+            office.Change(code, {{"QBLinkID", "80000999-1362410160"}});
+        } else {
+            company.Remove(lost);
+        }
+
+        EXPECT_TRUE(Send(enActivities));
+        const Element added = company.Find("ItemService", "Site Notes");
+        ASSERT_TRUE(added);
+        EXPECT_EQ(office.LinkOf(code), IdOf(added));
+        if (IsAustralian()) {
+            EXPECT_EQ(office.LinkOf(older), each.isRenamed ? lost : IdOf(added));
+        }
+
+        EXPECT_TRUE(Fetch(enActivities));
+        if (IsAustralian()) {
+            EXPECT_EQ(office.Count("Activity"), each.isRenamed ? 2 : 1);
+            EXPECT_EQ(office.Linked("Activity", each.isRenamed ? lost : IdOf(added))["ActivityID"], "Site Notes:");
+        } else {
+            EXPECT_EQ(office.Count("pref_job_codes"), each.isRenamed ? 2 : 1);
+        }
+        EXPECT_THAT(Boxes(), IsEmpty());
+    }
+}
+
 TEST_P(ServiceItemSend, SendsAParentBeforeItsChildrenAndEveryOtherRowInItsPlace) {
     // The keys give the order of the send query: a child, its parent, which QuickBooks has lost, another child and
     // a code of its own.
