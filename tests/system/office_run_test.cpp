@@ -1896,6 +1896,44 @@ TEST_P(OfficeBillEdit, RemovesTheRowAndSlipOfABillsOnlyLineAsOfAnyOtherLine) {
     }
 }
 
+// Only the expense log was fetched when QuickBooks' user removed the only line of the bill without a number. A fetch of
+// vendor bills that lets QuickBooks win does not add the bill, as no line of it is left to reach a job, but still
+// takes what the fetch of the expense log made of the line: on the qbXML way its row, on the SDK way its slip.
+TEST_P(OfficeBillEdit, RemovesWhatAFetchOfTheExpenseLogMadeOfTheOnlyLineOfABillThatTheFetchDoesNotAdd) {
+    for (const std::string_view option : {"", "_OptMostRecent", "_OptNever", "IsSync"}) {
+        SCOPED_TRACE(fmt::format("options {}", option.empty() ? "off" : option));
+        OfficeWorld world(GetParam());
+        ASSERT_TRUE(world.Fetch(enExpenseLog));
+        const std::string billId = BillOfExpenseLine(world, "Large format scans");
+        const std::string old = LineOfIn(world, billId, "Large format scans");
+        ASSERT_FALSE(old.empty());
+        const auto held = [&](const std::string& link) {
+            return world.IsAustralian()
+                       ? CountIn(world, Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?", link})
+                       : BillableSlipsOf(world, link);
+        };
+        ASSERT_EQ(held(old), 1);
+        SetBillOptions(world, option);
+        world.system.Advance(std::chrono::minutes(1));
+        world.company.Change(billId, {{"Memo", "Lines checked"}});
+        WithoutExpenseLine(world, "Large format scans");
+
+        ASSERT_TRUE(world.Fetch(enVendorBill));
+
+        const bool isGone = option != "_OptNever";
+        EXPECT_EQ(held(old), isGone ? 0 : 1);
+        EXPECT_FALSE(world.office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", billId}));
+        if (isGone) {
+            EXPECT_THAT(world.Log(), HasSubstr("QBLinkID = '" + old + "' of the bill with TxnID = '" + billId +
+                                               "' is deleted, because the line is no longer on the bill in "
+                                               "QuickBooks"));
+        }
+        const auto rows = world.simulation.RowCounts();
+        ASSERT_TRUE(world.Fetch(enVendorBill));
+        EXPECT_EQ(world.simulation.RowCounts(), rows) << "a further fetch changes nothing";
+    }
+}
+
 // "Drawings to the planning office" went out from the host as a slip, and so as a line of a bill; the host's user then
 // changes the slip, its units and total or only a note, and QuickBooks' user replaces the line with a copy. A copy that
 // charges what the line did, or what the slip now does, is kept out beside the slip, with its log line: the slip holds

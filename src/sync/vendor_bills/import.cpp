@@ -51,10 +51,10 @@ public:
         }
         PullCustomers(bill);
 
+        const bool isNew = !row;
         {
             // One bill is written whole or not at all, so that no fetch takes half of it for done.
             Transaction transaction(db);
-            const bool isNew = !row;
             if (isNew) row = db.NewRow("VendorBill");
             const HostBill host = WriteBill(*row, bill, vendorId, isNew);
 
@@ -82,6 +82,8 @@ public:
                 return;
             }
         }
+        // The bill's transaction took back what it removed of the lines that have left the bill.
+        if (isNew) RemoveFetchedOfGoneLinesOf(bill);
         RecordSentLinesOf(bill);
     }
 
@@ -96,6 +98,18 @@ private:
             if (IsSentSlip(m_job.db, line.Text("TxnLineID"))) sent.Note(line);
         }
         sent.Finish();
+    }
+
+    /// A bill that the fetch does not add still loses what a fetch of the expense log made of its lines that have left
+    /// it, as that fetch removes it from a bill that the host does not hold.
+    void RemoveFetchedOfGoneLinesOf(const Element& bill) const {
+        LineCharges charges(m_job.db, IdOf(bill), false);
+        RowsOfGoneLines gone(m_job, HeldBill{.bill = bill, .number = bill.Text("RefNumber"), .isFetched = false},
+                             BillHolding::RowsAndSlips, charges, "Move Vendor Bills to PL");
+        FetchedLinesOfBill fetched(m_job.db, IdOf(bill));
+        RemoveFetchedOfGoneLines(m_job, bill, fetched, gone, "Move Vendor Bills to PL");
+        charges.Record();
+        gone.Report();
     }
 
     HostBill WriteBill(Recordset& row, const Element& bill, const std::string& vendorId, bool isNew) const {
