@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "platform/guid.h"
 #include "platform/qbxml/request.h"
 #include "platform/text.h"
 #include "system/round_trip_parts.h"
@@ -313,9 +314,12 @@ bool Trip::IsRateFollowed(const std::string& group, const std::string& key, cons
 std::vector<std::string> Trip::RatesFollowedByActivity(const std::string& key) {
     const std::string link =
         office.db.Scalar(Sql{"SELECT QBLinkID FROM Activity WHERE ActivityID = ?", key}).Or(std::string()).Text();
+    // The host's row of a code has the code's key. A fetch keys the row that it adds by the item's name, which is no
+    // code's key: such a row follows its item's code alone.
+    const Value code = Guid::Parse(key) ? Value(key) : Value();
     std::vector<std::string> rates =
-        Column(Sql{"SELECT bill_rate FROM pref_job_codes WHERE pref_job_code_id = ? OR (QBLinkID = ? AND ? <> '')", key,
-                   link, link});
+        Column(Sql{"SELECT bill_rate FROM pref_job_codes WHERE pref_job_code_id = ? OR (QBLinkID = ? AND ? <> '')",
+                   code, link, link});
     if (const Element item = company.Find("ItemService", link)) rates.push_back(PriceOf(item));
     return rates;
 }

@@ -477,6 +477,17 @@ TEST(RoundTripFields, KeepTheRateOfTheCodeOfASpecialItemAddedAgain) {
     for (const trip::Failure& failure : trip::Play(Plan::Parse(line))) ADD_FAILURE() << line << ": " << failure.Text();
 }
 
+/// On the Australian way a fetch keys the older row that it adds of an item by the item's name ("Survey 25:"), not by
+/// a code's key: here the item that the send added again for a job code of a ring whose records QuickBooks lost. The
+/// rate that the host's user then types goes to QuickBooks and comes back into that row, which follows the code of
+/// its item.
+TEST(RoundTripFields, FollowTheRateOfACodeInTheOlderRowThatAFetchKeyedByName) {
+    const char* line =
+        "seed 3023, AU, is-sync, earlier-office | host-ring-of-parents@15524650520412871861 > send enAll | "
+        "host-rate@4500271889424649061 > fetch enAll";
+    for (const trip::Failure& failure : trip::Play(Plan::Parse(line))) ADD_FAILURE() << line << ": " << failure.Text();
+}
+
 /// A fetch of vendor bills alone, before any fetch of the expense log, writes a row of each line of a bill that the
 /// host did not hold. On the SDK way random seeds seldom fetch the bills first, and a fetch that writes no line drops
 /// the bill as well, so only the vendor's being in the host says that its lines were due.
