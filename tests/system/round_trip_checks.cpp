@@ -1110,7 +1110,9 @@ void Trip::CheckInvoiceLines(bool isSend, const std::vector<enTables>& tables, c
     const auto differ = [&](const std::string& invoice, const std::string& what, About about) {
         Fail(kInvoiceLines, fmt::format("{}: {}", Describe(invoice), what), step, std::move(about));
     };
-    const auto money = [](double amount) { return Currency::FromDouble(amount).Round(2, Halves::AwayFromZero); };
+    // Straight to the cent, as QuickBooks rounds quantity times rate: by way of four places, 598.0249875 would first
+    // become 598.025 and then 598.03.
+    const auto money = [](double amount) { return Currency::FromDouble(plqb::Round(amount, 2, Halves::AwayFromZero)); };
     for (const Element& invoice : company.All("Invoice")) {
         const std::string id = IdOf(invoice);
         // Only an invoice that the step carried: the host holds it now, and did not before.
