@@ -854,8 +854,14 @@ void Trip::CheckWatches(bool isSend, const std::vector<enTables>& tables, const 
             if (!reached && !isCarried) return false;
             if (!reached) {
                 About about = AboutOf(watch, there);
-                if (watch.table == enClients && IsNameInUse(HostNameOf(record), watch.link))
+                // Also a name that was free when it was typed, and that the same send gave another record first: a
+                // send adds employees before it modifies vendors, and numbers one whose name the vendor holds.
+                if ((watch.table == enClients || watch.table == enVendors) &&
+                    IsNameInUse(HostNameOf(record), watch.link)) {
                     about.facts.insert("named in the host as another QuickBooks record");
+                    const std::vector<std::string> shown = Boxes();
+                    about.boxes.assign(shown.begin() + static_cast<std::ptrdiff_t>(m_boxesBefore), shown.end());
+                }
                 Fail(kReaches,
                      fmt::format("{}: typed {}, the other side holds {}", watch.what, Joined(watch.typed),
                                  Joined(there)),
