@@ -188,7 +188,7 @@ void Trip::RunStep(const std::string& text, const std::string& name) {
     NoteHoldersBeforeStep();
     NoteSentBeforeStep();
     m_communicationsBefore = CommunicationsOf();
-    const std::size_t boxes = Boxes().size();
+    const std::size_t boxes = m_boxesBefore = Boxes().size();
     for (const enTables table : tables) {
         bool done = false;
         IgnoringErrors([&] { done = verb == "send" ? Send(table) : Fetch(table); });

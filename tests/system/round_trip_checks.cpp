@@ -854,8 +854,14 @@ void Trip::CheckWatches(bool isSend, const std::vector<enTables>& tables, const 
             if (!reached && !isCarried) return false;
             if (!reached) {
                 About about = AboutOf(watch, there);
-                if (watch.table == enClients && IsNameInUse(HostNameOf(record), watch.link))
+                // Also a name that was free when it was typed, and that the same send gave another record first: a
+                // send adds employees before it modifies vendors, and numbers one whose name the vendor holds.
+                if ((watch.table == enClients || watch.table == enVendors) &&
+                    IsNameInUse(HostNameOf(record), watch.link)) {
                     about.facts.insert("named in the host as another QuickBooks record");
+                    const std::vector<std::string> shown = Boxes();
+                    about.boxes.assign(shown.begin() + static_cast<std::ptrdiff_t>(m_boxesBefore), shown.end());
+                }
                 Fail(kReaches,
                      fmt::format("{}: typed {}, the other side holds {}", watch.what, Joined(watch.typed),
                                  Joined(there)),
@@ -1110,7 +1116,9 @@ void Trip::CheckInvoiceLines(bool isSend, const std::vector<enTables>& tables, c
     const auto differ = [&](const std::string& invoice, const std::string& what, About about) {
         Fail(kInvoiceLines, fmt::format("{}: {}", Describe(invoice), what), step, std::move(about));
     };
-    const auto money = [](double amount) { return Currency::FromDouble(amount).Round(2, Halves::AwayFromZero); };
+    // Straight to the cent, as QuickBooks rounds quantity times rate: by way of four places, 598.0249875 would first
+    // become 598.025 and then 598.03.
+    const auto money = [](double amount) { return Currency::FromDouble(plqb::Round(amount, 2, Halves::AwayFromZero)); };
     for (const Element& invoice : company.All("Invoice")) {
         const std::string id = IdOf(invoice);
         // Only an invoice that the step carried: the host holds it now, and did not before.

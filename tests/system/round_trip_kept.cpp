@@ -1,3 +1,5 @@
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <functional>
 #include <regex>
@@ -177,8 +179,26 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
          "changed there: its modify sends the name, QuickBooks refuses it, and every later send tries again",
          [](const Plan& plan, const Failure& failure) {
              const About& about = failure.about;
-             return !IsSdk(plan) && failure.invariant == kReaches && about.typedIn == "host" && about.wasLinked &&
+             return !IsSdk(plan) && failure.invariant == kReaches && !about.edit.ends_with(" of vendor") &&
+                    about.typedIn == "host" && about.wasLinked &&
                     Has(about, "named in the host as another QuickBooks record");
+         }},
+        {"A vendor renamed in the host to a name that QuickBooks has for another record when its modify is sent, on "
+         "the SDK way also one that the same send numbered an employee to before it, keeps its old name there: the "
+         "box shows QuickBooks' error and asks whether to transfer the rest",
+         [](const Plan& plan, const Failure& failure) {
+             const About& about = failure.about;
+             if (!IsSdk(plan) || failure.invariant != kReaches || about.edit != "name of vendor" ||
+                 about.typedIn != "host" || !about.wasLinked || about.typed.size() != 1 || about.held != about.before ||
+                 !Has(about, "named in the host as another QuickBooks record"))
+                 return false;
+             const std::string refused =
+                 fmt::format("The name \"{}\" of the list element is already in use.", about.typed.front());
+             const auto shown = [&](const std::string& text) {
+                 return std::ranges::any_of(
+                     about.boxes, [&](const std::string& box) { return box.find(text) != std::string::npos; });
+             };
+             return shown(refused) && shown("Do you want to transfer rest of the records?");
          }},
         {"A line emptied in QuickBooks stays in the host: the answer leaves the empty line out, and a fetch keeps the "
          "host's line where the answer has none",

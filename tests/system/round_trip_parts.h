@@ -631,6 +631,7 @@ private:
     std::map<std::string, Currency> m_booked;
     std::map<std::string, std::set<std::string>> m_invoiceNumbers;
     std::map<std::string, Communication> m_communicationsBefore;  ///< of the step being played, before its transfers
+    std::size_t m_boxesBefore = 0;         ///< of the step being played: how many boxes were shown before its transfers
     std::set<std::string> m_unsentSlips;   ///< before the step: the expense slips that no send took yet
     std::set<std::string> m_heldInvoices;  ///< before the step: the links of the invoices that the host holds
 };

@@ -61,6 +61,19 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
                        .before = {"Hillcrest"}};
     About renameLost = rename;
     renameLost.held = {"Northgate"};
+    const About vendorRefused{
+        .edit = "name of vendor",
+        .typedIn = "host",
+        .wasLinked = true,
+        .typed = {"1Tom Béranger"},
+        .held = {"Tom Béranger"},
+        .before = {"Tom Béranger"},
+        .facts = {"named in the host as another QuickBooks record"},
+        .boxes = {"QuickBooks has reported the following error:\n\nThe name \"1Tom Béranger\" of the list element is "
+                  "already in use.\nError Code: 3100",
+                  "Do you want to transfer rest of the records?"}};
+    About vendorUnrefused = vendorRefused;  // its modify went through, and left the name out
+    vendorUnrefused.boxes.clear();
     const About emptied{.edit = "street of customer",
                         .typedIn = "QuickBooks",
                         .typed = {"21 Harbour View"},
@@ -251,6 +264,8 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
                                 .wasLinked = true,
                                 .facts = {"named in the host as another QuickBooks record"}}),
          failure(reaches, About{.edit = "street of client", .typedIn = "host", .wasLinked = true})},
+        {"vendor renamed to the name that the same send numbered an employee to", us, failure(reaches, vendorRefused),
+         failure(reaches, vendorUnrefused)},
         {"line added in QuickBooks to a host bill", us,
          failure(replaced, About{.facts = {"copy charges otherwise", "on a bill entered in the host",
                                            "no record that a fetch made its row", "its row was made since the start"}}),
@@ -286,6 +301,8 @@ TEST(RoundTripKeptBehaviours, MatchTheirOwnCaseAndNotTheNextOne) {
         EXPECT_TRUE(trip::KeptBy(each.plan, each.next).empty())
             << each.limit << ": " << trip::KeptBy(each.plan, each.next);
     }
+    // Nor is an Australian vendor's rename the client's limit.
+    EXPECT_TRUE(trip::KeptBy(au, failure(reaches, vendorRefused)).empty());
     // The Australian way sends a client's name: its rename is no kept limit there.
     EXPECT_TRUE(trip::KeptBy(au, failure(reaches, rename)).empty());
     // The Australian way's fetches make no slip of a copy.
