@@ -92,6 +92,16 @@ Recordset SlipsOf(Connection& db, std::string_view lineId) {
     return FindByLink(db, Sql{"SELECT * FROM time_expense WHERE QBLinkID = ?", lineId});
 }
 
+/// Whether a row of a vendor bill that the host holds is the line's.
+bool IsOnVendorBill(Connection& db, std::string_view lineId) {
+    for (const LineTable* table : {&kTimeEntries, &kExpenses}) {
+        for (const Recordset& row : FindByLink(db, Sql{table->rows.selectByLink, lineId})) {
+            if (!row.Text("VendorBillID").empty()) return true;
+        }
+    }
+    return false;
+}
+
 /// Why a row stays although its line has left it; nothing when it goes. A row and the slips of its line go together,
 /// so that the row that ties a staying slip to its bill stays too.
 std::string_view WhyItStays(const FetchJob& job, const Recordset& row, const LineTable& table, const HeldBill& bill,
@@ -393,9 +403,12 @@ void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedL
     if (!gone.empty()) charges.ReadForNewBill();
     for (const std::string& lineId : gone) {
         std::vector<std::pair<std::string_view, std::string>> removed;  // the table and the key
-        for (const Recordset& slip : SlipsOf(job.db, lineId)) {
-            if (WhySlipStays(job, slip, bill).empty())
-                removed.emplace_back("time_expense", slip.Text("time_expense_id"));
+        // The slips of a line that a vendor bill holds a row of go with that row, or stay with it.
+        if (!IsOnVendorBill(job.db, lineId)) {
+            for (const Recordset& slip : SlipsOf(job.db, lineId)) {
+                if (WhySlipStays(job, slip, bill).empty())
+                    removed.emplace_back("time_expense", slip.Text("time_expense_id"));
+            }
         }
         std::vector<std::pair<BillRow, std::string_view>> stays;  // the row, and why
         for (Recordset row = job.db.Open(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ?", lineId}); !row.Eof();

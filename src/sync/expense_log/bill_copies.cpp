@@ -34,9 +34,9 @@ std::optional<RowsOfGoneLines> FindRowsOfGoneLines(const FetchJob& job, const El
     }
     std::optional<RowsOfGoneLines> gone(std::in_place, job, std::move(bill), holding, charges, kProcedure);
     if (held) gone->RemoveThoseThatMayGo();
-    // Only what was written down ties this fetch's slips, or rows, to a bill that the host does not hold, and on the
-    // qbXML way its rows to the lines of one that it holds: a fetch of vendor bills that the options keep from the bill
-    // does not join them to it.
+    // Only what was written down ties this fetch's slips, or rows, to a bill that the host does not hold, its slips to
+    // lines of one that it holds that no row holds, and on the qbXML way its rows to the lines of one that it holds: a
+    // fetch of vendor bills that the options keep from the bill, or from a line, does not join them to it.
     RemoveFetchedOfGoneLines(job, transaction, fetched, *gone, kProcedure);
     if (!gone->IsAnyFound()) return std::nullopt;
     return gone;
@@ -63,7 +63,8 @@ BillCopies::BillCopies(const FetchJob& job, const Element& transaction, ExpenseK
 BillCopies::BillCopies(const FetchJob& job, const Element& transaction, ExpenseKind kind, BillHolding holding,
                        const std::optional<Recordset>& held)
     : m_job(job),
-      m_billId(kind == ExpenseKind::Bill && (!held || holding == BillHolding::ExpenseRows) ? IdOf(transaction) : ""),
+      m_billId(kind == ExpenseKind::Bill ? IdOf(transaction) : ""),
+      m_isHeldWithRows(held.has_value() && holding == BillHolding::Slips),
       m_charges(job.db, kind == ExpenseKind::Bill ? IdOf(transaction) : std::string(), false),
       m_fetchedLines(job.db, m_billId),
       m_gone(kind == ExpenseKind::Bill ? FindRowsOfGoneLines(job, transaction, held, holding, m_charges, m_fetchedLines)
@@ -71,7 +72,10 @@ BillCopies::BillCopies(const FetchJob& job, const Element& transaction, ExpenseK
       m_sentLines(FindSentLines(job, transaction, held, kind)) {}
 
 void BillCopies::RecordMadeLine(const std::string& lineId) {
-    if (!m_billId.empty()) IgnoringErrors([&] { m_fetchedLines.Record(lineId); });
+    if (m_billId.empty()) return;
+    // The slip of a line that the host's vendor bill holds a row of is told by that row.
+    if (m_isHeldWithRows && (HasRow(kTimeEntries, lineId) || HasRow(kExpenses, lineId))) return;
+    IgnoringErrors([&] { m_fetchedLines.Record(lineId); });
 }
 
 bool BillCopies::IsKeptOut(const Element& line) {
