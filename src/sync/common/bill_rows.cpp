@@ -441,6 +441,28 @@ void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedL
     }
 }
 
+std::optional<RowsOfGoneLines> RemoveWhatLeftTheBill(const FetchJob& job, const Element& bill,
+                                                     const std::optional<Recordset>& held, BillHolding holding,
+                                                     LineCharges& charges, FetchedLinesOfBill& fetched,
+                                                     std::string_view procedure) {
+    HeldBill heldBill{.bill = bill, .number = bill.Text("RefNumber"), .isFetched = false};
+    if (held) {
+        heldBill.vendorBillId = held->Text("VendorBillID");
+        heldBill.number = held->Text("BillNumber");
+        if (!held->IsNull("BillDate")) heldBill.date = (*held)["BillDate"].Date();
+        heldBill.isFetched = IsFetchedBill(job.db, IdOf(bill));
+    }
+    std::optional<RowsOfGoneLines> gone(std::in_place, job, std::move(heldBill), holding, charges, procedure);
+    if (held) gone->RemoveThoseThatMayGo();
+    // Only what was written down ties a fetch of the expense log's slips, or rows, to a bill that the host does not
+    // hold, its slips to lines of one that it holds that no row holds, and on the qbXML way its rows to the lines of
+    // one that it holds: a fetch of vendor bills that the options keep from the bill, or from a line, does not join
+    // them to it.
+    RemoveFetchedOfGoneLines(job, bill, fetched, *gone, procedure);
+    if (!gone->IsAnyFound()) return std::nullopt;
+    return gone;
+}
+
 std::vector<BillRow> RowsOfGoneLines::Gather() {
     // A bill without lines has lost them all.
     const std::optional<std::unordered_set<std::string>> lineIds = LineIdsOf(m_bill.bill);

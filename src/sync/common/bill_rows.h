@@ -348,4 +348,12 @@ private:
     std::vector<std::string> m_notes;
 };
 
+/// The rows of a bill whose lines have left it, once what may go of them has gone: those of the host's vendor bill of
+/// it, where `held` is that bill (its VendorBillID, BillNumber and BillDate), and what a fetch of the expense log made
+/// of the lines that `fetched` holds, which no vendor bill may hold yet. Nothing where none was found.
+std::optional<RowsOfGoneLines> RemoveWhatLeftTheBill(const FetchJob& job, const Element& bill,
+                                                     const std::optional<Recordset>& held, BillHolding holding,
+                                                     LineCharges& charges, FetchedLinesOfBill& fetched,
+                                                     std::string_view procedure);
+
 }  // namespace plqb
