@@ -2267,6 +2267,92 @@ TEST_P(OfficeBillEdit, RemovesWhatAFetchOfTheExpenseLogMadeOfALineOfABillThatThe
     }
 }
 
+// A fetch of the expense log made the slip of R-2207's "Courier to site", or on the qbXML way its row, and no fetch of
+// vendor bills has given the line a row of the bill: the line left the bill before a fetch under never-overwrite added
+// the bill, or it is a copy charging otherwise that QuickBooks put in the place of a line of the bill that the host
+// held, and that only the expense log met. When QuickBooks' user removes the line, what the fetch made of it goes once
+// the options let QuickBooks win, whichever fetch comes next, unless the host had a hand in it.
+TEST_P(OfficeBillEdit, RemovesWhatAFetchOfTheExpenseLogMadeOfALineThatNoRowOfTheHostsBillHolds) {
+    const struct {
+        std::string_view name;
+        bool isCopyOnHeldBill;
+        std::string_view option;
+        bool isChangedInHost;
+        bool isGone;
+    } kCases[] = {
+        {"removed before the bill came, options off", false, "", false, true},
+        {"removed before the bill came, most recent", false, "_OptMostRecent", false, true},
+        {"removed before the bill came, IsSync", false, "IsSync", false, true},
+        {"removed before the bill came, changed in the host", false, "", true, false},
+        {"a copy removed, options off", true, "", false, true},
+        {"a copy removed, most recent", true, "_OptMostRecent", false, true},
+        {"a copy removed, never overwrite", true, "_OptNever", false, false},
+        {"a copy removed, changed in the host", true, "", true, false},
+    };
+    for (const auto& [name, isCopyOnHeldBill, option, isChangedInHost, isGone] : kCases) {
+        for (const bool isExpenseLogNext : {true, false}) {
+            SCOPED_TRACE(fmt::format("{}; {} next", name, isExpenseLogNext ? "the expense log" : "vendor bills"));
+            OfficeWorld world(GetParam());
+            const std::string bill = IdOf(world.company.Find("Bill", "R-2207"));
+            const auto held = [&](const std::string& link) {
+                return world.IsAustralian()
+                           ? CountIn(world, Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?", link})
+                           : BillableSlipsOf(world, link);
+            };
+            // Its last expense line cannot leave a bill by the sample QuickBooks' change; one that no job is charged
+            // with holds nothing in the host.
+            const auto remove = [&](const Element& line) {
+                return std::optional(Line("ExpenseLineRet", {{"AccountRef", line.Text("AccountRef/ListID")},
+                                                             {"Amount", line.Get("Amount")}}));
+            };
+            std::string line;
+            if (isCopyOnHeldBill) {
+                ASSERT_TRUE(world.Fetch(enAll));
+                line = EditLineOf(world, "R-2207", "Courier to site", [](const Element& old) {
+                    return std::optional(Again(old, false, {{"Amount", 50}}));
+                });
+                ASSERT_TRUE(world.Fetch(enExpenseLog));
+                ASSERT_EQ(held(line), 1) << "the copy comes in";
+                SetBillOptions(world, option);
+                EditLineOf(world, "R-2207", "Courier to site", remove);
+            } else {
+                ASSERT_TRUE(world.Fetch(enExpenseLog));
+                line = LineOfIn(world, "R-2207", "Courier to site");
+                EditLineOf(world, "R-2207", "Courier to site", remove);
+                SetBillOptions(world, "_OptNever");
+                ASSERT_TRUE(world.Fetch(enVendorBill));
+                ASSERT_TRUE(world.office.db.Exists(Sql{"SELECT * FROM VendorBill WHERE QBLinkID = ?", bill}));
+                ASSERT_EQ(held(line), 1) << "nothing linked is overwritten";
+                SetBillOptions(world, option);
+            }
+            ASSERT_FALSE(line.empty());
+            if (isChangedInHost) {
+                world.office.db.Execute(Sql{"UPDATE ExpenseLog SET ELMarkup = 10 WHERE QBLinkID = ?", line});
+                world.office.db.Execute(
+                    Sql{"UPDATE time_expense SET notes = 'sent twice', modified_by_id = ? WHERE QBLinkID = ?",
+                        kHostUser, line});
+            }
+            world.system.Advance(std::chrono::minutes(1));
+
+            ASSERT_TRUE(world.Fetch(isExpenseLogNext ? enExpenseLog : enVendorBill));
+
+            EXPECT_EQ(held(line), isGone ? 0 : 1);
+            if (isGone) {
+                // On the qbXML way a row that joined the bill when it came goes as the bill's.
+                EXPECT_THAT(world.Log(),
+                            testing::AnyOf(HasSubstr("QBLinkID = '" + line + "' of the bill with TxnID = '" + bill +
+                                                     "' is deleted, because the line is no longer on the bill"),
+                                           HasSubstr("QBLinkID = '" + line + "' of Bill No. R-2207 is deleted")));
+            }
+            ASSERT_TRUE(world.Fetch(enAll));
+            EXPECT_EQ(held(line), isGone ? 0 : 1);
+            const auto rows = world.simulation.RowCounts();
+            ASSERT_TRUE(world.Fetch(enAll));
+            EXPECT_EQ(world.simulation.RowCounts(), rows) << "a further fetch changes nothing";
+        }
+    }
+}
+
 // The first round made the retainer account and charge item in QuickBooks and brought them into the host. A QuickBooks
 // user deletes the item, or the item and its account, or books the item to another account and deletes the account;
 // the next send of invoices or payments adds what is missing again. Whichever sends and fetches follow, QuickBooks

@@ -29,7 +29,7 @@ Trip::Trip(const Plan& plan) : OfficeWorld(plan.country), Model([this] { return 
         if (rows == keys.end()) continue;
         for (const std::string& key : rows->second) RowAtStart(std::string(table) + " " + key);
     }
-    NoteLines(true, false);
+    NoteLines(true, false, false);
 }
 
 bool Trip::PlayEarlierVersionsRound() {

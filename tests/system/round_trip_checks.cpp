@@ -67,7 +67,9 @@ void Trip::Check(const Holdings& before, bool isSend, const std::vector<enTables
     CheckLinks(step);
     CheckBillLines(step);
     const bool isLinesFetch = !isSend && (Carries(tables, false, enVendorBill) || Carries(tables, false, enExpenseLog));
-    NoteLines(isLinesFetch && m_mode != Mode::SavedNeverOverwrite, isLinesFetch);
+    const bool isChargeNoted =
+        !isSend && (Carries(tables, false, enVendorBill) || (IsAustralian() && Carries(tables, false, enExpenseLog)));
+    NoteLines(isLinesFetch && m_mode != Mode::SavedNeverOverwrite, isLinesFetch, isChargeNoted);
     CheckBillMoney(isSend, tables, step);
     CheckPayments(step);
     CheckPostings(isSend, tables, step);
@@ -131,7 +133,7 @@ std::pair<std::string, std::string> Trip::ChargeOf(const Element& line) {
         what};
 }
 
-void Trip::NoteLines(bool isTaken, bool isMet) {
+void Trip::NoteLines(bool isTaken, bool isMet, bool isChargeNoted) {
     for (const Element& bill : company.All("Bill")) {
         for (const Element& line : bill.Children()) {
             const std::string id = line.Text("TxnLineID");
@@ -141,8 +143,9 @@ void Trip::NoteLines(bool isTaken, bool isMet) {
             const bool isFirst = seen.bill.empty();
             if (isFirst) seen.first = m_checks;
             if (isFirst || isTaken) seen.taken = charged;
-            seen = {IdOf(bill), std::string(line.Name()),    std::move(charged), std::move(what), seen.first,
-                    m_checks,   isMet ? m_checks : seen.met, seen.taken};
+            std::string chargedWhenMet = isChargeNoted ? charged : seen.chargedWhenMet;
+            seen = {IdOf(bill), std::string(line.Name()),    std::move(charged), std::move(what),          seen.first,
+                    m_checks,   isMet ? m_checks : seen.met, seen.taken,         std::move(chargedWhenMet)};
         }
     }
 }
@@ -862,6 +865,7 @@ void Trip::CheckWatches(bool isSend, const std::vector<enTables>& tables, const 
                     const std::vector<std::string> shown = Boxes();
                     about.boxes.assign(shown.begin() + static_cast<std::ptrdiff_t>(m_boxesBefore), shown.end());
                 }
+                if (watch.edit == "line of bill" && IsRowKeptFromChange(record)) about.facts.insert(kRowKeptFromChange);
                 Fail(kReaches,
                      fmt::format("{}: typed {}, the other side holds {}", watch.what, Joined(watch.typed),
                                  Joined(there)),
@@ -871,6 +875,23 @@ void Trip::CheckWatches(bool isSend, const std::vector<enTables>& tables, const 
         }
         return false;
     });
+}
+
+bool Trip::IsRowKeptFromChange(const std::string& id) {
+    const auto seen = m_lines.find(id);
+    if (seen == m_lines.end() || seen->second.chargedWhenMet.empty()) return false;
+    const double met = AmountOf(seen->second.chargedWhenMet).first.ToDouble();
+    bool isAny = false;
+    bool isOtherwise = false;
+    for (const Sql& query : {Sql{"SELECT TEHours, TECostRate FROM TimeEntry WHERE QBLinkID = ?", id},
+                             Sql{"SELECT ELUnits, ELCost FROM ExpenseLog WHERE QBLinkID = ?", id}}) {
+        for (const Recordset& row : office.db.Open(query)) {
+            isAny = true;
+            const double charged = row.At(0).Or(0).Double() * row.At(1).Or(0).Money().ToDouble();
+            isOtherwise = isOtherwise || std::abs(charged - met) >= 0.015;
+        }
+    }
+    return isAny && isOtherwise;
 }
 
 std::string Trip::HostNameOf(const std::string& contact) {

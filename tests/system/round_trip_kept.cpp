@@ -240,6 +240,15 @@ const std::vector<KeptBehaviour>& KeptBehaviours() {
              return failure.invariant == kInvoicePaid && about.group == "Invoice" && !about.logged.empty() &&
                     Has(about, "differs by what the host booked of payments changed in QuickBooks since");
          }},
+        {"A bill line that is removed in QuickBooks keeps its row where the options kept the row from a change of the "
+         "line that a fetch met",
+         [](const Plan& plan, const Failure& failure) {
+             const About& about = failure.about;
+             const bool mayKeep = plan.mode != Mode::Off && plan.mode != Mode::SavedNeverOverwrite;
+             return mayKeep && failure.invariant == kReaches && about.edit == "line of bill" &&
+                    about.typedIn == "QuickBooks" && Has(about, kRowKeptFromChange) && !about.held.empty() &&
+                    !about.held.front().starts_with("0 rows");
+         }},
         {"A bill line whose customer is removed in QuickBooks is passed over by the fetches: its row and its slip keep "
          "the quantity and the amount that the host took of it before",
          [](const Plan&, const Failure& failure) {

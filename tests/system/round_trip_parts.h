@@ -88,6 +88,9 @@ constexpr const char* kBillHeld =
 constexpr const char* kPaymentHeld = "a booked payment holds no more than QuickBooks' amount";
 constexpr const char* kNoTwin = "no send makes a numbered twin of an item";
 constexpr const char* kCustomerRemoved = "its line's customer removed in QuickBooks";
+/// Of a bill line that left its bill: its row charges otherwise than the line did when a fetch last met it, as the
+/// options kept the row from that change.
+constexpr const char* kRowKeptFromChange = "its row kept by the options from a change of its line that a fetch met";
 constexpr const char* kSentSlips =
     "QuickBooks' line of a slip that a send took holds its quantity, amount, billable flag and date";
 constexpr const char* kInvoiceLines =
@@ -354,6 +357,7 @@ private:
         /// What it charged when the host last took it: when first seen, or after the last fetch of bills whose options
         /// let QuickBooks' change reach the host. A change made in QuickBooks after it never reached the host's rows.
         std::string taken;
+        std::string chargedWhenMet;  ///< what it charged when a fetch that writes that down last met it
     };
 
     /// What one row or billable slip holds of its line: its money, and the project that it is booked to.
@@ -482,8 +486,9 @@ private:
     std::pair<std::string, SeenLine> LineThatMayOwnCopy(const std::string& id, const SeenLine& gone,
                                                         const Element& copy, const std::vector<Element>& lines);
     /// Notes every bill line that QuickBooks holds now; `isTaken` after a step that took QuickBooks' bills, `isMet`
-    /// after one that fetched them, whatever its options.
-    void NoteLines(bool isTaken, bool isMet);
+    /// after one that fetched them, whatever its options, and `isChargeNoted` after one whose fetch writes down what
+    /// the lines of rows charge: that of vendor bills, and on the qbXML way that of the expense log.
+    void NoteLines(bool isTaken, bool isMet, bool isChargeNoted);
     int HeldRows(const std::string& id);
     int HeldSlips(const std::string& id);
     /// Each line that QuickBooks holds is held by one row and one billable slip; and a line that QuickBooks replaced
@@ -559,6 +564,9 @@ private:
     std::string HostNameOf(const std::string& contact);
     /// Whether a QuickBooks record other than the one of that id holds the name.
     bool IsNameInUse(const std::string& name, const std::string& id);
+    /// Whether the host's rows of the bill line charge otherwise than the line did when a fetch that writes down what
+    /// lines charge last met it.
+    bool IsRowKeptFromChange(const std::string& id);
     static About AboutOf(const trip::Watch& watch, std::vector<std::string> held);
     static std::string Joined(const std::vector<std::string>& lines);
     /// What an edit changed, and what holds it on the other side, until a send and a fetch have carried it.

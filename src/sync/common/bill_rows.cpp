@@ -92,6 +92,16 @@ Recordset SlipsOf(Connection& db, std::string_view lineId) {
     return FindByLink(db, Sql{"SELECT * FROM time_expense WHERE QBLinkID = ?", lineId});
 }
 
+/// Whether a row of a vendor bill that the host holds is the line's.
+bool IsOnVendorBill(Connection& db, std::string_view lineId) {
+    for (const LineTable* table : {&kTimeEntries, &kExpenses}) {
+        for (const Recordset& row : FindByLink(db, Sql{table->rows.selectByLink, lineId})) {
+            if (!row.Text("VendorBillID").empty()) return true;
+        }
+    }
+    return false;
+}
+
 /// Why a row stays although its line has left it; nothing when it goes. A row and the slips of its line go together,
 /// so that the row that ties a staying slip to its bill stays too.
 std::string_view WhyItStays(const FetchJob& job, const Recordset& row, const LineTable& table, const HeldBill& bill,
@@ -393,9 +403,12 @@ void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedL
     if (!gone.empty()) charges.ReadForNewBill();
     for (const std::string& lineId : gone) {
         std::vector<std::pair<std::string_view, std::string>> removed;  // the table and the key
-        for (const Recordset& slip : SlipsOf(job.db, lineId)) {
-            if (WhySlipStays(job, slip, bill).empty())
-                removed.emplace_back("time_expense", slip.Text("time_expense_id"));
+        // The slips of a line that a vendor bill holds a row of go with that row, or stay with it.
+        if (!IsOnVendorBill(job.db, lineId)) {
+            for (const Recordset& slip : SlipsOf(job.db, lineId)) {
+                if (WhySlipStays(job, slip, bill).empty())
+                    removed.emplace_back("time_expense", slip.Text("time_expense_id"));
+            }
         }
         std::vector<std::pair<BillRow, std::string_view>> stays;  // the row, and why
         for (Recordset row = job.db.Open(Sql{"SELECT * FROM ExpenseLog WHERE QBLinkID = ?", lineId}); !row.Eof();
@@ -426,6 +439,28 @@ void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedL
                             lineId, txnId, kOffTheBill.where));
         }
     }
+}
+
+std::optional<RowsOfGoneLines> RemoveWhatLeftTheBill(const FetchJob& job, const Element& bill,
+                                                     const std::optional<Recordset>& held, BillHolding holding,
+                                                     LineCharges& charges, FetchedLinesOfBill& fetched,
+                                                     std::string_view procedure) {
+    HeldBill heldBill{.bill = bill, .number = bill.Text("RefNumber"), .isFetched = false};
+    if (held) {
+        heldBill.vendorBillId = held->Text("VendorBillID");
+        heldBill.number = held->Text("BillNumber");
+        if (!held->IsNull("BillDate")) heldBill.date = (*held)["BillDate"].Date();
+        heldBill.isFetched = IsFetchedBill(job.db, IdOf(bill));
+    }
+    std::optional<RowsOfGoneLines> gone(std::in_place, job, std::move(heldBill), holding, charges, procedure);
+    if (held) gone->RemoveThoseThatMayGo();
+    // Only what was written down ties a fetch of the expense log's slips, or rows, to a bill that the host does not
+    // hold, its slips to lines of one that it holds that no row holds, and on the qbXML way its rows to the lines of
+    // one that it holds: a fetch of vendor bills that the options keep from the bill, or from a line, does not join
+    // them to it.
+    RemoveFetchedOfGoneLines(job, bill, fetched, *gone, procedure);
+    if (!gone->IsAnyFound()) return std::nullopt;
+    return gone;
 }
 
 std::vector<BillRow> RowsOfGoneLines::Gather() {

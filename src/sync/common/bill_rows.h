@@ -164,11 +164,12 @@ bool ChargesAsLastMet(const Recordset& row, const LineTable& table, const SentLi
 
 class RowsOfGoneLines;
 
-/// What a fetch of the expense log made of the lines of a bill that the host did not hold as a vendor bill, where
-/// those lines are no longer on the bill: their slips, and on the qbXML way their rows of ExpenseLog, which no vendor
-/// bill holds, also where the host holds the bill now. Each goes unless the host had a hand in it, it is on an invoice,
-/// or the options keep it; what goes is logged. A row that stays is handed to `staying`, which keeps its line's copy
-/// out. `fetched` holds the lines of the bill.
+/// What a fetch of the expense log made of the lines of a bill that the host did not hold as a vendor bill, or of
+/// lines that no row of the host's vendor bill held, where those lines are no longer on the bill: their slips, and on
+/// the qbXML way their rows of ExpenseLog, which no vendor bill holds, also where the host holds the bill now. The
+/// slips of a line that a vendor bill holds a row of are that row's to take. Each goes unless the host had a hand in
+/// it, it is on an invoice, or the options keep it; what goes is logged. A row that stays is handed to `staying`, which
+/// keeps its line's copy out. `fetched` holds the lines of the bill.
 void RemoveFetchedOfGoneLines(const FetchJob& job, const Element& bill, FetchedLinesOfBill& fetched,
                               RowsOfGoneLines& staying, std::string_view procedure);
 
@@ -346,5 +347,13 @@ private:
     std::vector<BillRow> m_leaving;  ///< found by the qbXML fetch of the expense log, which leaves them to their copies
     std::vector<std::string> m_notes;
 };
+
+/// The rows of a bill whose lines have left it, once what may go of them has gone: those of the host's vendor bill of
+/// it, where `held` is that bill (its VendorBillID, BillNumber and BillDate), and what a fetch of the expense log made
+/// of the lines that `fetched` holds, which no vendor bill may hold yet. Nothing where none was found.
+std::optional<RowsOfGoneLines> RemoveWhatLeftTheBill(const FetchJob& job, const Element& bill,
+                                                     const std::optional<Recordset>& held, BillHolding holding,
+                                                     LineCharges& charges, FetchedLinesOfBill& fetched,
+                                                     std::string_view procedure);
 
 }  // namespace plqb

@@ -19,29 +19,6 @@ std::optional<Recordset> HeldBillOf(const FetchJob& job, const Element& transact
     return held;
 }
 
-/// The rows of the bill whose lines have left it, once what this fetch holds of them has gone where it may: those of
-/// the host's vendor bill of it, and those that a fetch of the expense log made where `fetched` holds their lines,
-/// which no vendor bill may hold yet. Nothing where there are none.
-std::optional<RowsOfGoneLines> FindRowsOfGoneLines(const FetchJob& job, const Element& transaction,
-                                                   const std::optional<Recordset>& held, BillHolding holding,
-                                                   LineCharges& charges, FetchedLinesOfBill& fetched) {
-    HeldBill bill{.bill = transaction, .number = transaction.Text("RefNumber"), .isFetched = false};
-    if (held) {
-        bill.vendorBillId = held->Text("VendorBillID");
-        bill.number = held->Text("BillNumber");
-        if (!held->IsNull("BillDate")) bill.date = (*held)["BillDate"].Date();
-        bill.isFetched = IsFetchedBill(job.db, IdOf(transaction));
-    }
-    std::optional<RowsOfGoneLines> gone(std::in_place, job, std::move(bill), holding, charges, kProcedure);
-    if (held) gone->RemoveThoseThatMayGo();
-    // Only what was written down ties this fetch's slips, or rows, to a bill that the host does not hold, and on the
-    // qbXML way its rows to the lines of one that it holds: a fetch of vendor bills that the options keep from the bill
-    // does not join them to it.
-    RemoveFetchedOfGoneLines(job, transaction, fetched, *gone, kProcedure);
-    if (!gone->IsAnyFound()) return std::nullopt;
-    return gone;
-}
-
 /// The sent slips of a bill, which the host need not hold as a vendor bill. The log names the bill as the host holds
 /// it, or else by QuickBooks' number or id.
 std::optional<SentLinesOfBill> FindSentLines(const FetchJob& job, const Element& transaction,
@@ -63,15 +40,20 @@ BillCopies::BillCopies(const FetchJob& job, const Element& transaction, ExpenseK
 BillCopies::BillCopies(const FetchJob& job, const Element& transaction, ExpenseKind kind, BillHolding holding,
                        const std::optional<Recordset>& held)
     : m_job(job),
-      m_billId(kind == ExpenseKind::Bill && (!held || holding == BillHolding::ExpenseRows) ? IdOf(transaction) : ""),
+      m_billId(kind == ExpenseKind::Bill ? IdOf(transaction) : ""),
+      m_isHeldWithRows(held.has_value() && holding == BillHolding::Slips),
       m_charges(job.db, kind == ExpenseKind::Bill ? IdOf(transaction) : std::string(), false),
       m_fetchedLines(job.db, m_billId),
-      m_gone(kind == ExpenseKind::Bill ? FindRowsOfGoneLines(job, transaction, held, holding, m_charges, m_fetchedLines)
-                                       : std::nullopt),
+      m_gone(kind == ExpenseKind::Bill
+                 ? RemoveWhatLeftTheBill(job, transaction, held, holding, m_charges, m_fetchedLines, kProcedure)
+                 : std::nullopt),
       m_sentLines(FindSentLines(job, transaction, held, kind)) {}
 
 void BillCopies::RecordMadeLine(const std::string& lineId) {
-    if (!m_billId.empty()) IgnoringErrors([&] { m_fetchedLines.Record(lineId); });
+    if (m_billId.empty()) return;
+    // The slip of a line that the host's vendor bill holds a row of is told by that row.
+    if (m_isHeldWithRows && (HasRow(kTimeEntries, lineId) || HasRow(kExpenses, lineId))) return;
+    IgnoringErrors([&] { m_fetchedLines.Record(lineId); });
 }
 
 bool BillCopies::IsKeptOut(const Element& line) {

@@ -36,7 +36,8 @@ public:
     void NoteCharge(const Element& line);
 
     /// This fetch made a slip or a row of the line, which is written down where nothing else tells it later: where the
-    /// host does not hold the bill yet, and of the rows of the qbXML way, where it may be the host's own bill.
+    /// host does not hold the bill yet, or holds no row of the line, and of the rows of the qbXML way, where it may be
+    /// the host's own bill.
     void RecordMadeLine(const std::string& lineId);
 
 private:
@@ -47,7 +48,8 @@ private:
     bool IsCopyOfGoneRow(const Element& line);
 
     const FetchJob& m_job;
-    std::string m_billId;               ///< the TxnID, where the line of a new row or slip is to be written down
+    std::string m_billId;               ///< the TxnID of a bill, whose lines of new rows or slips are written down
+    bool m_isHeldWithRows;              ///< the host holds the bill, whose rows the fetch of vendor bills writes
     LineCharges m_charges;              ///< of a bill
     FetchedLinesOfBill m_fetchedLines;  ///< of the bill with `m_billId`
     std::optional<RowsOfGoneLines> m_gone;

@@ -104,12 +104,11 @@ private:
     /// it, as that fetch removes it from a bill that the host does not hold.
     void RemoveFetchedOfGoneLinesOf(const Element& bill) const {
         LineCharges charges(m_job.db, IdOf(bill), false);
-        RowsOfGoneLines gone(m_job, HeldBill{.bill = bill, .number = bill.Text("RefNumber"), .isFetched = false},
-                             BillHolding::RowsAndSlips, charges, "Move Vendor Bills to PL");
         FetchedLinesOfBill fetched(m_job.db, IdOf(bill));
-        RemoveFetchedOfGoneLines(m_job, bill, fetched, gone, "Move Vendor Bills to PL");
+        const std::optional<RowsOfGoneLines> gone = RemoveWhatLeftTheBill(
+            m_job, bill, std::nullopt, BillHolding::RowsAndSlips, charges, fetched, "Move Vendor Bills to PL");
         charges.Record();
-        gone.Report();
+        if (gone) gone->Report();
     }
 
     HostBill WriteBill(Recordset& row, const Element& bill, const std::string& vendorId, bool isNew) const {

@@ -176,7 +176,9 @@ LineImport::~LineImport() = default;
 
 void LineImport::RemoveRowsOfGoneLines() {
     m_gone->RemoveThoseThatMayGo();
-    if (m_way.expenseLogMakesRows) RemoveFetchedOfGoneLines();
+    // What a fetch of the expense log made of a line that no row of the bill holds: on the qbXML way its rows, and on
+    // the SDK way the slip of a line that left the bill before a fetch of vendor bills gave it a row.
+    RemoveFetchedOfGoneLines();
 }
 
 void LineImport::RemoveFetchedOfGoneLines() {
