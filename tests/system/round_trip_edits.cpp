@@ -1446,9 +1446,11 @@ void QuickBooksCompany(Trip& trip, Draw& draw) {
                       .link = id,
                       .edit = "company of " + kind};
     if (trip.IsAustralian()) {
-        // The Australian fetch writes the company into the older tables.
+        // The Australian fetch writes the company into the older tables; the sends read the current ones, and give
+        // QuickBooks their company.
         const Sql older = OlderRowOf(kind, id, kind == "Vendor" ? SqlName("EmpCompany") : SqlName("ClientCompany"));
         watch.wasLinked = trip.office.db.Exists(older);
+        watch.isSentOver = !contact.empty();
         watch.there = [&trip, older] { return trip.Column(older); };
     } else if (!contact.empty()) {
         watch.there = [&trip, contact, kind] {

@@ -483,6 +483,19 @@ TEST(RoundTripFields, BringAVendorsPlaceTypedInQuickBooksIntoTheHost) {
     }
 }
 
+/// On the Australian way a send with the options off gives QuickBooks the host's company over one typed there, as the
+/// sends read the current tables: also for the vendor and the client that a send linked and that no fetch has given an
+/// older row yet, whose company then comes back from QuickBooks as the host held it.
+TEST(RoundTripFields, GiveQuickBooksTheHostsCompanyOverOneTypedThereWithTheOptionsOff) {
+    for (const char* line :
+         {"seed 109, AU, off | > send enAll | qb-company@133059100681956423 > fetch enClients",
+          "seed 2016, AU, off | host-add-client@10133765798305304471 > fetch enExpenseLog | > send enAll | "
+          "qb-company@6738636109252183421 > fetch enVendors"}) {
+        for (const trip::Failure& failure : trip::Play(Plan::Parse(line)))
+            ADD_FAILURE() << line << ": " << failure.Text();
+    }
+}
+
 /// On an office that earlier versions left, the host's user types a job code's rate, which a fetch under `IsSync`
 /// keeps, and QuickBooks' user deletes a special item of invoices. The next send of invoices adds the item again, and
 /// gives it the rate of the job code that follows it, so that the fetches after bring back the rate that the host's
