@@ -383,8 +383,9 @@ TEST_P(OfficeRun, BooksATimeEntryAtItsItemsRateAfterTheFetchOfWhatItNamesFailed)
     }
 }
 
-// The host's user bills time that QuickBooks' user entered and a fetch brought. Such an entry holds the key of its code
-// in the older table, by name ("CONSULT:") or as a company code's key; the host's own entry holds its project's code.
+// The host's user bills time that QuickBooks' user entered, or a vendor's time on a bill, that a fetch brought. Such an
+// entry holds the key of its code in the older table, by name ("CONSULT:") or as a company code's key; the host's own
+// entry holds its project's code.
 // Each goes out as a line of its hours and money on the item that its code stands for, and the invoice is sent once.
 TEST_P(OfficeRun, BillsAFetchedTimeEntryOnTheItemOfItsCode) {
     if (!IsAustralian()) GTEST_SKIP() << "Only the older table keeps time under the key of a code.";
@@ -429,14 +430,21 @@ TEST_P(OfficeRun, BillsAFetchedTimeEntryOnTheItemOfItsCode) {
             world.office.db.Scalar(Sql{"SELECT pref_job_code_id FROM pref_job_codes WHERE QBLinkID = ?", drafting})
                 .Text());
 
-        // A new invoice of the reading room bills both, and an hour of drafting that the host's user entered.
+        // A new invoice of the reading room bills the two, and an hour of drafting that the host's user entered.
         const Value roomDrafting = world.office.db.Scalar(
             Sql{"SELECT project_job_code_id FROM project_job_code WHERE project_id = ? AND pref_job_code_id = "
                 "(SELECT pref_job_code_id FROM pref_job_codes WHERE QBLinkID = ?)",
                 room, drafting});
         const HostRow invoice = world.office.Add("invoice", "invoice_id", {{"project_id", room}});
-        world.office.db.Execute(
-            Sql{"UPDATE TimeEntry SET TransactionID = ? WHERE QBLinkID IN (?, ?)", invoice.key, advice, plans});
+        // So also a vendor's time that the fetch of bills wrote from a line on a service item.
+        const std::string survey = IdOf(world.company.Find("ItemService", "Survey Work"));
+        const std::string surveyed =
+            world.office.db
+                .Scalar(Sql{"SELECT TEID FROM TimeEntry WHERE VendorBillID IS NOT NULL AND ActivityID = ?", "SURVEY:"})
+                .Text();
+        ASSERT_FALSE(surveyed.empty());
+        world.office.db.Execute(Sql{"UPDATE TimeEntry SET TransactionID = ? WHERE QBLinkID IN (?, ?) OR TEID = ?",
+                                    invoice.key, advice, plans, surveyed});
         world.office.Add("TimeEntry", "TEID",
                          {{"TransactionID", invoice.key},
                           {"ActivityID", roomDrafting},
@@ -449,6 +457,7 @@ TEST_P(OfficeRun, BillsAFetchedTimeEntryOnTheItemOfItsCode) {
         for (const auto& [item, entry] :
              {std::pair{consulting, Sql{"SELECT TEHours, TEBillRate FROM TimeEntry WHERE QBLinkID = ?", advice}},
               std::pair{drafting, Sql{"SELECT TEHours, TEBillRate FROM TimeEntry WHERE QBLinkID = ?", plans}},
+              std::pair{survey, Sql{"SELECT TEHours, TEBillRate FROM TimeEntry WHERE TEID = ?", surveyed}},
               std::pair{drafting,
                         Sql{"SELECT TEHours, TEBillRate FROM TimeEntry WHERE TEDescription = ?", "Sections"}}}) {
             const Recordset row = world.office.db.Open(entry);
@@ -456,7 +465,7 @@ TEST_P(OfficeRun, BillsAFetchedTimeEntryOnTheItemOfItsCode) {
             total += amount;
             billed.push_back(fmt::format("{} {:.2f} {}", item, row["TEHours"].Double(), amount.ToFixed(2)));
         }
-        ASSERT_EQ(billed.size(), 3U);
+        ASSERT_EQ(billed.size(), 4U);
         const Value contact = world.office.db.Scalar(Sql{"SELECT contact_id FROM Project WHERE project_id = ?", room});
         world.office.Change(invoice, {{"contact_id", contact},
                                       {"invoice_number", "13-103"},
