@@ -383,6 +383,136 @@ TEST_P(OfficeRun, BooksATimeEntryAtItsItemsRateAfterTheFetchOfWhatItNamesFailed)
     }
 }
 
+// The host's user bills time that QuickBooks' user entered, or a vendor's time on a bill, that a fetch brought. Such an
+// entry holds the key of its code in the older table, by name ("CONSULT:") or as a company code's key; the host's own
+// entry holds its project's code.
+// Each goes out as a line of its hours and money on the item that its code stands for, and the invoice is sent once.
+TEST_P(OfficeRun, BillsAFetchedTimeEntryOnTheItemOfItsCode) {
+    if (!IsAustralian()) GTEST_SKIP() << "Only the older table keeps time under the key of a code.";
+    const std::pair<const char*, std::function<void(sandbox::Company&, const std::string& item)>> kEdits[] = {
+        {"as fetched", {}},
+        {"its item renamed in QuickBooks",
+         [](sandbox::Company& books, const std::string& item) {
+             books.Change(item, {{"Name", "Advice"}});
+         }},
+        {"its item deleted in QuickBooks",
+         [](sandbox::Company& books, const std::string& item) { books.Remove(item); }},
+    };
+    for (const auto& [editName, edit] : kEdits) {
+        SCOPED_TRACE(editName);
+        OfficeWorld world(GetParam());
+        ASSERT_TRUE(world.RunOffice());
+        const std::string room =
+            world.office.db.Scalar(Sql{"SELECT project_id FROM Project WHERE project_name = ?", "Reading Room"}).Text();
+        const std::string roomLink =
+            world.office.db.Scalar(Sql{"SELECT QBLinkID FROM Project WHERE project_id = ?", room}).Text();
+        const std::string priya = world.company.All("TimeTracking").at(0).Text("EntityRef/ListID");
+        const std::string consulting = IdOf(world.company.Find("ItemService", "Consulting"));
+        const std::string drafting = IdOf(world.company.Find("ItemService", "Drafting"));
+        ASSERT_FALSE(roomLink.empty());
+        ASSERT_FALSE(drafting.empty());
+        const auto enter = [&](const std::string& item, const char* duration) {
+            return IdOf(world.company.Add("TimeTracking", {{"TxnDate", kNow.Date() - std::chrono::days(1)},
+                                                           {"EntityRef", priya},
+                                                           {"CustomerRef", roomLink},
+                                                           {"ItemServiceRef", item},
+                                                           {"Duration", duration},
+                                                           {"IsBillable", true}}));
+        };
+        const std::string advice = enter(consulting, "PT2H30M0S");
+        const std::string plans = enter(drafting, "PT1H15M0S");
+        ASSERT_TRUE(world.Fetch(enTimeEntries));
+        const std::size_t before = world.company.Count("Invoice");
+        EXPECT_EQ(world.office.db.Scalar(Sql{"SELECT ActivityID FROM TimeEntry WHERE QBLinkID = ?", advice}).Text(),
+                  "CONSULT:");
+        EXPECT_EQ(
+            world.office.db.Scalar(Sql{"SELECT ActivityID FROM TimeEntry WHERE QBLinkID = ?", plans}).Text(),
+            world.office.db.Scalar(Sql{"SELECT pref_job_code_id FROM pref_job_codes WHERE QBLinkID = ?", drafting})
+                .Text());
+
+        // A new invoice of the reading room bills the two, and an hour of drafting that the host's user entered.
+        const Value roomDrafting = world.office.db.Scalar(
+            Sql{"SELECT project_job_code_id FROM project_job_code WHERE project_id = ? AND pref_job_code_id = "
+                "(SELECT pref_job_code_id FROM pref_job_codes WHERE QBLinkID = ?)",
+                room, drafting});
+        const HostRow invoice = world.office.Add("invoice", "invoice_id", {{"project_id", room}});
+        // So also a vendor's time that the fetch of bills wrote from a line on a service item.
+        const std::string survey = IdOf(world.company.Find("ItemService", "Survey Work"));
+        const std::string surveyed =
+            world.office.db
+                .Scalar(Sql{"SELECT TEID FROM TimeEntry WHERE VendorBillID IS NOT NULL AND ActivityID = ?", "SURVEY:"})
+                .Text();
+        ASSERT_FALSE(surveyed.empty());
+        world.office.db.Execute(Sql{"UPDATE TimeEntry SET TransactionID = ? WHERE QBLinkID IN (?, ?) OR TEID = ?",
+                                    invoice.key, advice, plans, surveyed});
+        world.office.Add("TimeEntry", "TEID",
+                         {{"TransactionID", invoice.key},
+                          {"ActivityID", roomDrafting},
+                          {"TEDescription", "Sections"},
+                          {"TEHours", 1},
+                          {"TEBillRate", 95},
+                          {"TEBill", -1}});
+        std::vector<std::string> billed;
+        Currency total;
+        for (const auto& [item, entry] :
+             {std::pair{consulting, Sql{"SELECT TEHours, TEBillRate FROM TimeEntry WHERE QBLinkID = ?", advice}},
+              std::pair{drafting, Sql{"SELECT TEHours, TEBillRate FROM TimeEntry WHERE QBLinkID = ?", plans}},
+              std::pair{survey, Sql{"SELECT TEHours, TEBillRate FROM TimeEntry WHERE TEID = ?", surveyed}},
+              std::pair{drafting,
+                        Sql{"SELECT TEHours, TEBillRate FROM TimeEntry WHERE TEDescription = ?", "Sections"}}}) {
+            const Recordset row = world.office.db.Open(entry);
+            const Currency amount = Currency::FromDouble(row["TEHours"].Double() * row["TEBillRate"].Double());
+            total += amount;
+            billed.push_back(fmt::format("{} {:.2f} {}", item, row["TEHours"].Double(), amount.ToFixed(2)));
+        }
+        ASSERT_EQ(billed.size(), 4U);
+        const Value contact = world.office.db.Scalar(Sql{"SELECT contact_id FROM Project WHERE project_id = ?", room});
+        world.office.Change(invoice, {{"contact_id", contact},
+                                      {"invoice_number", "13-103"},
+                                      {"invoice_method", "Hourly Rate"},
+                                      {"invoice_date", kNow.Date()},
+                                      {"remit_date", kNow.Date() + std::chrono::days(30)},
+                                      {"flag_finalized", 1},
+                                      {"invoice_paid", 0},
+                                      {"clc_total_adjustment", 0},
+                                      {"time_amount", total},
+                                      {"invoice_amount", total},
+                                      {"invoice_remaining", total},
+                                      {"modify_date", kNow.Date()}});
+        world.office.Add("TransactionTable", "TransactionID",
+                         {{"TransactionID", invoice.key},
+                          {"TransactionInvNum", "13-103"},
+                          {"TransactionInvBillAmt", total},
+                          {"InvoiceDate", kNow.Date()}});
+        if (edit) edit(world.company, consulting);
+        world.desktop.ClearHistory();
+
+        if (!world.company.Find("ItemService", consulting)) {
+            // As for a code that the host entered: QuickBooks refuses the dead link, and nothing is sent until the
+            // host's user links the code to an item again.
+            EXPECT_FALSE(world.Send(enInvoices));
+            EXPECT_THAT(world.Boxes(), ElementsAre(HasSubstr("invalid reference to QuickBooks Item")));
+            EXPECT_EQ(world.company.Count("Invoice"), before);
+            const std::string again = IdOf(world.company.Add("ItemService", {{"Name", "Consulting"}}));
+            world.office.db.Execute(Sql{"UPDATE Activity SET QBLinkID = ? WHERE QBLinkID = ?", again, consulting});
+            billed.front().replace(0, consulting.size(), again);
+            world.desktop.ClearHistory();
+        }
+        EXPECT_TRUE(world.Send(enInvoices));
+        EXPECT_THAT(world.Boxes(), IsEmpty());
+        ASSERT_EQ(world.company.Count("Invoice"), before + 1) << "sent once";
+        const Element sent = world.company.Find("Invoice", "13-103");
+        ASSERT_TRUE(sent);
+        std::vector<std::string> lines;
+        for (const Element& line : sent.Children("InvoiceLineRet")) {
+            lines.push_back(fmt::format("{} {:.2f} {}", line.Text("ItemRef/ListID"), line.Get("Quantity").Double(),
+                                        line.Get("Amount").Money().ToFixed(2)));
+        }
+        EXPECT_THAT(lines, testing::UnorderedElementsAreArray(billed));
+        EXPECT_EQ(Total(sent), total);
+    }
+}
+
 // The user replaces the bill's prints line in QuickBooks by a copy: the office then holds its money once, in the rows
 // of the vendor bill and in the slips alike, and none of them keeps the line that is gone.
 TEST_P(OfficeRun, HoldsTheMoneyOfABillLineThatWasReplacedOnce) {

@@ -1160,15 +1160,17 @@ void Trip::CheckInvoiceLines(bool isSend, const std::vector<enTables>& tables, c
         }
         if (isSend) {
             // Each time slip of an invoice that the send took goes as a line of its quantity and amount, where the
-            // invoice lists its slips: at the rate invoiced, on the Australian way at its bill rate, to the cent.
+            // invoice lists its slips: at the rate invoiced, on the Australian way at its bill rate, to the cent. An
+            // Australian slip names its project's job code, or where a fetch made it the row of its code in Activity.
             const Sql slips =
                 isAustralian
                     ? Sql{"SELECT Entry.TEHours * COALESCE(Entry.WUD, 1) AS units, Entry.TEBillRate AS rate, "
-                          "Entry.TEBill AS charged, NULL AS invoiced, Code.QBLinkID AS item FROM TimeEntry Entry "
-                          "INNER JOIN TransactionTable Invoice ON Invoice.TransactionID = Entry.TransactionID "
-                          "LEFT JOIN project_job_code Job ON Job.project_job_code_id = Entry.ActivityID LEFT JOIN "
-                          "pref_job_codes Code ON Code.pref_job_code_id = Job.pref_job_code_id WHERE "
-                          "Invoice.QBLinkID = ?",
+                          "Entry.TEBill AS charged, NULL AS invoiced, COALESCE(Code.QBLinkID, Older.QBLinkID) AS item "
+                          "FROM TimeEntry Entry INNER JOIN TransactionTable Invoice ON Invoice.TransactionID = "
+                          "Entry.TransactionID LEFT JOIN project_job_code Job ON Job.project_job_code_id = "
+                          "Entry.ActivityID LEFT JOIN pref_job_codes Code ON Code.pref_job_code_id = "
+                          "Job.pref_job_code_id LEFT JOIN Activity Older ON Older.ActivityID = Entry.ActivityID "
+                          "WHERE Invoice.QBLinkID = ?",
                           id}
                     : Sql{"SELECT Slip.hours AS units, Slip.bill_rate AS rate, Slip.charge_status_id AS charged, "
                           "Slip.invoiced_amount AS invoiced, Code.QBLinkID AS item FROM time_expense Slip INNER JOIN "

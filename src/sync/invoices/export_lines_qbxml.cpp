@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/error.h"
+#include "services/connection.h"
 #include "services/line_lookups.h"
 #include "sync/invoices/export_draft.h"
 #include "sync/invoices/export_items.h"
@@ -62,10 +63,19 @@ void AddManualLines(InvoiceDraft& draft, const Section& section) {
     }
 }
 
+/// The older table keys a time entry's code in two ways: by the project's job code, as the host enters its time, or by
+/// the `Activity` row itself, as the fetches of QuickBooks' time and bills write it. Either stands for the item that
+/// the code links to.
+std::string ItemOfSlip(Connection& db, const Section& section, const std::string& code) {
+    std::string item = GetQBLinkIDForEntity(db, section.code, code);
+    if (!item.empty() || section.code != LinkedEntity::Activity || code.empty()) return item;
+    return gf_GetSQLValue(db, Sql{"SELECT QBLinkID FROM Activity WHERE ActivityID = ?;", code});
+}
+
 /// A slip's line, still without quantity and price. A slip must have a code, although that need not be linked.
 InvoiceLine SlipLine(const InvoiceDraft& draft, const Section& section, const Value& code, const Value& description) {
     if (code.IsNull()) throw Error(errors::kInvalidUseOfNull, "Invalid use of Null");
-    const std::string item = GetQBLinkIDForEntity(draft.db, section.code, code.Text());
+    const std::string item = ItemOfSlip(draft.db, section, code.Text());
     return {.itemLink = item,
             .itemName = FallbackItem(),
             .description = description,
