@@ -1859,7 +1859,8 @@ TEST_P(OfficeBillEdit, KeepsOutTheCopyOfALineBesideItsRowThatTheHostChanged) {
 
 // Earlier versions wrote down nothing of what a fetched line charged. On such an office a copy of "Large format scans"
 // comes in beside the row whose cost the host changed, as the row tells it alone, until a fetch of vendor bills has
-// met the line again: from then on it is kept out.
+// met the line again: from then on it is kept out. On the SDK way the line's slip, which a fetch of the expense log
+// made as the line charged, tells the copy before that.
 TEST_P(OfficeBillEdit, TellsTheCopyOfALineThatAnEarlierVersionFetchedOnceAFetchOfVendorBillsMetIt) {
     if (GetParam() == std::string_view("CA") || GetParam() == std::string_view("UK"))
         GTEST_SKIP() << "The American edition stands for the SDK way.";
@@ -1889,7 +1890,7 @@ TEST_P(OfficeBillEdit, TellsTheCopyOfALineThatAnEarlierVersionFetchedOnceAFetchO
             << "the host's row stays as the host made it";
         const double copyHeld = CountIn(world, Sql{"SELECT COUNT(*) FROM ExpenseLog WHERE QBLinkID = ?", copy}) +
                                 BillableSlipsOf(world, copy);
-        if (isMetAgain) {
+        if (isMetAgain || !world.IsAustralian()) {
             EXPECT_EQ(copyHeld, 0) << "the copy is kept out";
             EXPECT_THAT(world.Log(), HasSubstr("Skipping the line with TxnLineID = '" + copy + "'"));
         } else {
@@ -2479,6 +2480,57 @@ TEST_P(OfficeBillEdit, RemovesWhatAFetchOfTheExpenseLogMadeOfALineThatNoRowOfThe
             const auto rows = world.simulation.RowCounts();
             ASSERT_TRUE(world.Fetch(enAll));
             EXPECT_EQ(world.simulation.RowCounts(), rows) << "a further fetch changes nothing";
+        }
+    }
+}
+
+// ALD-1052 was entered in the host and sent, its "Site walk with the curator" as a row of 2 hours. QuickBooks' user
+// makes the line 3 hours, and a fetch of the expense log alone meets it, so that only the line's slip tells the 3
+// hours. When the user then replaces the line by a copy, the host's row stays, with its slip, and a copy of those 3
+// hours is kept out, whichever fetch comes next, so that the line's money is held once; a copy that charges otherwise
+// comes in.
+TEST_P(OfficeBillEdit, KeepsOutTheCopyOfALineOfTheHostsBillThatChargesWhatItsSlipDoes) {
+    if (IsAustralian()) GTEST_SKIP() << "the qbXML way makes no slips of the item lines of bills";
+    const std::string walk = "Site walk with the curator";
+    for (const bool isFetchedBefore : {false, true}) {
+        for (const bool isSameCharge : {true, false}) {
+            for (const bool isExpenseLogNext : {true, false}) {
+                SCOPED_TRACE(fmt::format("{}; {}; {} next", isFetchedBefore ? "after a round" : "sent alone",
+                                         isSameCharge ? "a copy" : "a copy that charges otherwise",
+                                         isExpenseLogNext ? "the expense log" : "vendor bills"));
+                OfficeWorld world(GetParam());
+                ASSERT_TRUE(isFetchedBefore ? world.RunOffice() : world.Send(enAll));
+                const std::string old = EditLineOf(world, "ALD-1052", walk, [](const Element& line) {
+                    return std::optional(Again(line, true, {{"Quantity", 3}, {"Amount", 255}}));
+                });
+                ASSERT_TRUE(old.empty()) << "the line keeps its id";
+                const std::string line = LineOfIn(world, "ALD-1052", walk);
+                ASSERT_TRUE(world.Fetch(enExpenseLog));
+                ASSERT_EQ(BillableSlipsOf(world, line), 1);
+                const std::string copy = EditLineOf(world, "ALD-1052", walk, [&](const Element& each) {
+                    return std::optional(isSameCharge ? Again(each, false)
+                                                      : Again(each, false, {{"Quantity", 4}, {"Amount", 340}}));
+                });
+
+                ASSERT_TRUE(world.Fetch(isExpenseLogNext ? enExpenseLog : enVendorBill));
+                ASSERT_TRUE(world.Fetch(enAll));
+
+                const auto count = [&](const Sql& query) { return CountIn(world, query); };
+                EXPECT_EQ(count(Sql{"SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ? AND TEHours = 2", line}), 1)
+                    << "the host's row stays";
+                EXPECT_EQ(BillableSlipsOf(world, line), 1);
+                EXPECT_EQ(count(Sql{"SELECT COUNT(*) FROM TimeEntry WHERE QBLinkID = ?", copy}), isSameCharge ? 0 : 1);
+                EXPECT_EQ(BillableSlipsOf(world, copy), isSameCharge ? 0 : 1);
+                if (isSameCharge) {
+                    EXPECT_THAT(world.Log(),
+                                HasSubstr(": Skipping the line with TxnLineID = '" + copy +
+                                          "' of Bill No. ALD-1052, because the TimeEntry row with QBLinkID = '" + line +
+                                          "', whose place it takes, was entered in the host"));
+                }
+                const auto rows = world.simulation.RowCounts();
+                ASSERT_TRUE(world.Fetch(enAll));
+                EXPECT_EQ(world.simulation.RowCounts(), rows) << "a further fetch changes nothing";
+            }
         }
     }
 }

@@ -152,6 +152,22 @@ bool TakesPlaceOf(const Charge& charge, const BillRow& row) {
            charge.cost == row.cost;
 }
 
+/// A slip of the line of a row that stays stays with it, and holds the line's money as the row does: a copy that
+/// charges what the slip does is the line's. On the SDK way the fetch of the expense log makes such a slip as it meets
+/// the line, also where no fetch of vendor bills wrote down what the line charged, as on the host's own bill, whose
+/// row tells only what the host entered.
+bool ChargesAsSlip(Connection& db, const Charge& charge, const BillRow& row) {
+    const bool isSameItem =
+        charge.itemId == row.itemId || (!charge.classItemId.empty() && charge.classItemId == row.itemId);
+    if (!isSameItem || charge.projectId != row.projectId) return false;
+    for (const Recordset& slip : SlipsOf(db, row.lineId)) {
+        if (slip["hours"].Or(0).Double() == charge.quantity &&
+            slip["total"].Or(0).Money().Round(2, Halves::AwayFromZero) == charge.amount)
+            return true;
+    }
+    return false;
+}
+
 /// A quantity as a line holds it: to two decimals.
 std::string QuantityText(double quantity) {
     return FormatFixed(quantity, 2);
@@ -549,8 +565,9 @@ void RowsOfGoneLines::RemoveRowReplacedBy(const LineTable& table, const Charge& 
 
 bool RowsOfGoneLines::IsCopyOf(const Element& line, const Charge& charge, const BillRow& row) {
     if (TakesPlaceOf(charge, row)) return true;
-    const SentLine* charged = m_charges.Of(row.lineId);
-    return charged && ChargesAsRecordedLine(line, *charged);
+    if (const SentLine* charged = m_charges.Of(row.lineId); charged && ChargesAsRecordedLine(line, *charged))
+        return true;
+    return ChargesAsSlip(m_job.db, charge, row);
 }
 
 void RowsOfGoneLines::RemoveRowOfCopy(std::optional<Recordset>& row, const std::string& lineId) {
