@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "platform/error.h"
 #include "platform/text.h"
@@ -45,6 +46,11 @@ private:
 std::string LookUp(Connection& db, KeyedQuery query, std::string_view key) {
     return key.empty() ? std::string() : gf_GetSQLValue(db, Sql{query, key});
 }
+
+constexpr KeyedQuery kLinkOfProjectJobCode{
+    "SELECT pref_job_codes.QBLinkID from project_job_code inner join pref_job_codes on "
+    "pref_job_codes.pref_job_code_id = project_job_code.pref_job_code_id "
+    "WHERE project_job_code_ID = ?;"};
 
 /// Projects, activities and expense codes each have a class, and groups that have one too.
 struct ClassOwner {
@@ -122,18 +128,25 @@ std::string GetQBLinkIDForEntity(Connection& db, LinkedEntity kind, std::string_
         case LinkedEntity::Project: return LookUp(db, "SELECT QBLinkID FROM Project WHERE project_id = ?;", key);
         case LinkedEntity::ProjectPhase:
             return LookUp(db, "SELECT QBLinkID FROM Project_phase WHERE project_phase_id = ?;", key);
-        case LinkedEntity::Activity:
-            return LookUp(db,
-                          "SELECT pref_job_codes.QBLinkID from project_job_code inner join pref_job_codes on "
-                          "pref_job_codes.pref_job_code_id = project_job_code.pref_job_code_id "
-                          "WHERE project_job_code_ID = ?;",
-                          key);
+        case LinkedEntity::Activity: return LookUp(db, kLinkOfProjectJobCode, key);
         case LinkedEntity::ProjectActivity: return LinkOfProjectActivity(db, key);
         case LinkedEntity::Expense: return LookUp(db, "SELECT QBLinkID FROM Expense WHERE ExpID = ?;", key);
         case LinkedEntity::AccountCode:
             return LookUp(db, "SELECT QBLinkID FROM account_code WHERE account_code_id = ?;", key);
     }
     return {};
+}
+
+std::string GetQBLinkIDForOlderTimeCode(Connection& db, std::string_view key) {
+    if (key.empty()) return {};
+    // One read tells both what a project's job code links to and that the key is none: a key of the other form is
+    // no GUID, which the database may refuse to compare, or no project's job code.
+    const std::optional<std::string> ofProjectCode = OrOnError(std::optional<std::string>(), [&] {
+        const Recordset row = db.Open(Sql{kLinkOfProjectJobCode, key});
+        return row.Eof() ? std::optional<std::string>() : std::optional(row.Text("QBLinkID"));
+    });
+    if (ofProjectCode) return *ofProjectCode;
+    return LookUp(db, "SELECT QBLinkID FROM Activity WHERE ActivityID = ?;", key);
 }
 
 std::string GetValueListDescription(Connection& db, std::string_view valueId) {

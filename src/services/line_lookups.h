@@ -47,6 +47,10 @@ enum class LinkedEntity {
 /// The QuickBooks id that the host record is linked to.
 std::string GetQBLinkIDForEntity(Connection& db, LinkedEntity kind, std::string_view key);
 
+/// The item of a time entry's code in the older table, which keys it in two ways: by the project's job code, as the
+/// host enters its time, or by the `Activity` row itself, as the fetches of QuickBooks' time and bills write it.
+std::string GetQBLinkIDForOlderTimeCode(Connection& db, std::string_view key);
+
 std::string GetValueListDescription(Connection& db, std::string_view valueId);
 
 /// The contact types that make a contact a vendor, for IN (...); 'Nothing' when there are none.

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "platform/error.h"
-#include "services/connection.h"
 #include "services/line_lookups.h"
 #include "sync/invoices/export_draft.h"
 #include "sync/invoices/export_items.h"
@@ -63,13 +62,10 @@ void AddManualLines(InvoiceDraft& draft, const Section& section) {
     }
 }
 
-/// The older table keys a time entry's code in two ways: by the project's job code, as the host enters its time, or by
-/// the `Activity` row itself, as the fetches of QuickBooks' time and bills write it. Either stands for the item that
-/// the code links to.
+/// A slip's item. The older table keys a time entry's code by the project's job code or by its `Activity` row.
 std::string ItemOfSlip(Connection& db, const Section& section, const std::string& code) {
-    std::string item = GetQBLinkIDForEntity(db, section.code, code);
-    if (!item.empty() || section.code != LinkedEntity::Activity || code.empty()) return item;
-    return gf_GetSQLValue(db, Sql{"SELECT QBLinkID FROM Activity WHERE ActivityID = ?;", code});
+    return section.code == LinkedEntity::Activity ? GetQBLinkIDForOlderTimeCode(db, code)
+                                                  : GetQBLinkIDForEntity(db, section.code, code);
 }
 
 /// A slip's line, still without quantity and price. A slip must have a code, although that need not be linked.
